@@ -1,0 +1,235 @@
+#include "app/HeadlessDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <map>
+#include <ostream>
+
+#include "game/SessionFields.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
+
+namespace app {
+namespace {
+
+constexpr float FrameTime = 1.0f / 60.0f;
+
+// Floats are written with the shortest digits that read back as the same
+// float, so 0.1f dumps as 0.1 rather than its double expansion.
+nlohmann::ordered_json FloatJson(float value) {
+  if (!std::isfinite(value))
+    return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double widened = 0.0;
+  std::from_chars(buffer, end, widened);
+  return widened;
+}
+
+template <class T>
+bool ParseExact(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseFlag(const std::string& text, bool& out) {
+  if (text == "true")
+    out = true;
+  else if (text == "false")
+    out = false;
+  else
+    return false;
+  return true;
+}
+
+// The first component of type T, shown and passing `accept`, in the topmost scene.
+template <class T, class Accept>
+T* FindInTopScene(platform::Engine& engine, Accept accept) {
+  auto scenes = engine.Scenes().LoadedScenes();
+  if (scenes.empty()) return nullptr;
+  T* found = nullptr;
+  scenes.back()->ForEachObject([&](platform::GameObject& object) {
+    if (found || !object.IsShown()) return;
+    if (auto* component = object.GetComponent<T>(); component && accept(*component))
+      found = component;
+  });
+  return found;
+}
+
+nlohmann::ordered_json ObjectsOf(const platform::Scene& scene) {
+  nlohmann::ordered_json objects = nlohmann::ordered_json::object();
+  std::map<std::string, int> seen;
+  scene.ForEachObject([&](platform::GameObject& object) {
+    const int n = ++seen[object.Name()];
+    const std::string key = n == 1 ? object.Name() : object.Name() + "#" + std::to_string(n);
+    nlohmann::ordered_json entry = {{"active", object.ActiveSelf()}, {"shown", object.IsShown()}};
+    if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
+    if (auto* input = object.GetComponent<platform::TextInput>()) entry["text"] = input->Text();
+    if (auto* button = object.GetComponent<platform::Button>())
+      entry["enabled"] = button->Interactable() && button->Enabled();
+    objects[key] = std::move(entry);
+  });
+  return objects;
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(GameApp& app, std::ostream& out, std::ostream& err)
+    : app_(app), out_(out), err_(err) {}
+
+int HeadlessDriver::Fail(int status, const std::string& message) {
+  err_ << "solmea: " << message << std::endl;
+  return status;
+}
+
+int HeadlessDriver::Run(std::istream& in, bool interactive) {
+  std::string line;
+  int lineNumber = 0;
+  if (interactive) err_ << "> " << std::flush;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    ParsedLine parsed = ParseDriverLine(line);
+    int status = 0;
+    if (!parsed.error.empty())
+      status = Fail(ExitUnknown, "line " + std::to_string(lineNumber) + ": " + parsed.error);
+    else if (parsed.command.kind == DriverCommand::Kind::Quit)
+      return 0;
+    else
+      status = Execute(parsed.command);
+    if (status != 0 && !interactive) return status;
+    if (interactive) err_ << "> " << std::flush;
+  }
+  return 0;
+}
+
+int HeadlessDriver::Execute(const DriverCommand& command) {
+  using Kind = DriverCommand::Kind;
+  switch (command.kind) {
+    case Kind::None:
+    case Kind::Quit: return 0;
+    case Kind::Tap: return Tap(command.name);
+    case Kind::Call: return Call(command.name);
+    case Kind::Frames: Frames(command.count, command.deltaTime); return 0;
+    case Kind::Wait: {
+      // Whole 1/60 s frames until at least that much time has passed.
+      const auto count = static_cast<std::int32_t>(std::ceil(command.seconds * 60.0 - 1e-9));
+      Frames(count, FrameTime);
+      return 0;
+    }
+    case Kind::Set: return Set(command.name, command.value);
+    case Kind::Save: return SaveKey(command.name, command.value);
+    case Kind::Type: return Type(command.value);
+    case Kind::Dump: out_ << Dump().dump() << std::endl; return 0;
+  }
+  return 0;
+}
+
+void HeadlessDriver::Frames(std::int32_t count, float deltaTime) {
+  for (std::int32_t i = 0; i < count; ++i) app_.Frame(deltaTime);
+}
+
+int HeadlessDriver::Tap(const std::string& handler) {
+  auto* button = FindInTopScene<platform::Button>(app_.Engine(), [&](const platform::Button& b) {
+    return b.HandlerName() == handler && b.CanPress();
+  });
+  if (!button)
+    return Fail(ExitNoTarget, "no shown, enabled button calls " + handler + " in the top scene");
+  button->Press();
+  Frames(1, FrameTime);
+  return 0;
+}
+
+int HeadlessDriver::Call(const std::string& handler) {
+  auto call = app_.Engine().Scenes().FindHandler(handler);
+  if (!call) return Fail(ExitNoTarget, "no loaded scene offers a handler " + handler);
+  call();
+  Frames(1, FrameTime);
+  return 0;
+}
+
+int HeadlessDriver::Set(const std::string& field, const std::string& value) {
+  for (const game::SessionField& f : game::SessionFields(game::Session())) {
+    if (f.name != field) continue;
+    bool ok = std::visit(
+        [&](auto* target) {
+          using T = std::remove_pointer_t<decltype(target)>;
+          if constexpr (std::is_same_v<T, bool>)
+            return ParseFlag(value, *target);
+          else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            if (value == "null")
+              *target = std::nullopt;
+            else
+              *target = value;
+            return true;
+          } else
+            return ParseExact(value, *target);
+        },
+        f.target);
+    if (!ok) return Fail(ExitUnknown, "\"" + value + "\" is not a value for " + field);
+    Frames(1, FrameTime);
+    return 0;
+  }
+  return Fail(ExitUnknown, "no session field is named " + field);
+}
+
+int HeadlessDriver::SaveKey(const std::string& key, const std::string& value) {
+  bool flag = false;
+  std::int32_t number = 0;
+  if (ParseFlag(value, flag))
+    app_.Save().WriteFlag(key, flag);
+  else if (ParseExact(value, number))
+    app_.Save().WriteInt(key, number);
+  else
+    return Fail(ExitUnknown,
+                "a save value is a 32-bit integer or true/false, not \"" + value + "\"");
+  app_.Save().Flush();
+  Frames(1, FrameTime);
+  return 0;
+}
+
+int HeadlessDriver::Type(const std::string& text) {
+  auto* input =
+      FindInTopScene<platform::TextInput>(app_.Engine(), [](const auto&) { return true; });
+  if (!input) return Fail(ExitNoTarget, "no text input is shown in the top scene");
+  input->SetText(text);
+  Frames(1, FrameTime);
+  return 0;
+}
+
+nlohmann::ordered_json HeadlessDriver::Dump() const {
+  nlohmann::ordered_json dump;
+  platform::SceneManager& scenes = app_.Engine().Scenes();
+  dump["scenes"] = nlohmann::ordered_json::array();
+  nlohmann::ordered_json objects = nlohmann::ordered_json::object();
+  for (platform::Scene* scene : scenes.LoadedScenes()) {
+    dump["scenes"].push_back(scene->Name());
+    objects[scene->Name()] = ObjectsOf(*scene);
+  }
+  if (!scenes.KeptObjects().Roots().empty())
+    objects[scenes.KeptObjects().Name()] = ObjectsOf(scenes.KeptObjects());
+
+  nlohmann::ordered_json session = nlohmann::ordered_json::object();
+  for (const game::SessionField& f : game::SessionFields(game::Session())) {
+    session[std::string(f.name)] = std::visit(
+        [](auto* target) -> nlohmann::ordered_json {
+          using T = std::remove_pointer_t<decltype(target)>;
+          if constexpr (std::is_same_v<T, float>)
+            return FloatJson(*target);
+          else if constexpr (std::is_same_v<T, std::optional<std::string>>)
+            return *target ? nlohmann::ordered_json(**target) : nlohmann::ordered_json(nullptr);
+          else
+            return *target;
+        },
+        f.target);
+  }
+  dump["session"] = std::move(session);
+  dump["save"] = nlohmann::ordered_json::parse(app_.Save().Dump().dump());
+  dump["prefs"] = nlohmann::ordered_json::parse(app_.Prefs().Dump().dump());
+  dump["objects"] = std::move(objects);
+  return dump;
+}
+
+}  // namespace app

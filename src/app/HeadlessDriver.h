@@ -1,0 +1,46 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DriverCommand.h"
+#include "app/GameApp.h"
+
+namespace app {
+
+// Plays the game without a window from a script of commands (see the
+// README): taps, handler calls, frames, state edits and JSON dumps. Every
+// command that can change something is followed by one 1/60 s frame, so a
+// requested scene load has happened and the new scene has started.
+class HeadlessDriver {
+ public:
+  static constexpr int ExitUnknown = 2;   // unknown command, field or malformed value
+  static constexpr int ExitNoTarget = 3;  // nothing to tap, call or type into
+
+  HeadlessDriver(GameApp& app, std::ostream& out, std::ostream& err);
+
+  // Runs a whole script; returns the process exit status. Interactive runs
+  // report errors and carry on.
+  int Run(std::istream& in, bool interactive);
+  // Runs one command; returns 0 or the exit status of its error.
+  int Execute(const DriverCommand& command);
+
+  nlohmann::ordered_json Dump() const;
+
+ private:
+  int Fail(int status, const std::string& message);
+  int Tap(const std::string& handler);
+  int Call(const std::string& handler);
+  int Set(const std::string& field, const std::string& value);
+  int SaveKey(const std::string& key, const std::string& value);
+  int Type(const std::string& text);
+  void Frames(std::int32_t count, float deltaTime);
+
+  GameApp& app_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "game/GameComponents.h"
+
+#include "game/BTN.h"
+#include "game/Main.h"
+#include "game/Title.h"
+
+namespace game {
+
+void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTexts& texts) {
+  registry.Register<Title>("Title");
+  registry.Register<BTN>("BTN");
+  registry.Register("Main", [&texts] { return std::make_unique<Main>(texts); });
+}
+
+}  // namespace game

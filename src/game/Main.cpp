@@ -1,0 +1,117 @@
+#include "game/Main.h"
+
+#include <string>
+
+#include "game/SaveKeys.h"
+#include "game/SessionState.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/FieldBinder.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Label.h"
+
+namespace game {
+
+void Main::Describe(platform::FieldBinder& b) {
+  b.Ref("MainTxt", MainTxt);
+  b.Ref("MainTxtE", MainTxtE);
+  b.Object("Yazirushi", Yazirushi);
+  b.Object("BTN", BTN);
+  b.Object("PageObj00", PageObj00);
+  b.Object("PageObj01", PageObj01);
+  b.Object("PageObj02", PageObj02);
+  b.Object("PageObj03", PageObj03);
+  b.Object("PageObj04", PageObj04);
+  b.Object("PageObj05", PageObj05);
+  b.Object("Zibun01", Zibun01);
+  b.Object("Zibun02", Zibun02);
+  b.Object("ZibunKao01", ZibunKao01);
+  b.Object("ZibunKao02", ZibunKao02);
+  for (int c = 1; c <= CharacterCount; ++c) {
+    const std::string n = std::to_string(c);
+    for (int v = 1; v <= 3; ++v) b.Object("Kyara" + n + std::to_string(v), Kyara[c][v]);
+    for (int v = 1; v <= 2; ++v) b.Object("Kao" + n + std::to_string(v), Kao[c][v]);
+    b.Object("BGM" + n, BGM[c]);
+  }
+  b.Object("SE1", SE1);
+  b.Object("SE2", SE2);
+  b.Object("SE3", SE3);
+  b.Object("SE6", SE6);
+  b.Object("SE7", SE7);
+  b.Object("SucessSE", SucessSE);
+  b.Object("GameOverSE", GameOverSE);
+  b.Object("SEObj", SEObj);
+  b.Object("BGMObj", BGMObj);
+  b.Ref("LvTxt", LvTxt);
+  b.Ref("TekiHPTxt", TekiHPTxt);
+  b.Ref("GameOverLevelUpTxt", GameOverLevelUpTxt);
+  b.Ref("HPTxt", HPTxt);
+  b.Ref("STMTxt", STMTxt);
+  b.Ref("STRTxt", STRTxt);
+  b.Ref("AGITxt", AGITxt);
+  b.Ref("LUCTxt", LUCTxt);
+  b.Ref("HPTxt2", HPTxt2);
+  b.Ref("STMTxt2", STMTxt2);
+  b.Ref("STRTxt2", STRTxt2);
+  b.Ref("AGITxt2", AGITxt2);
+  b.Ref("LUCTxt2", LUCTxt2);
+  b.Ref("LvTxt2", LvTxt2);
+  b.Ref("StatusTxt", StatusTxt);
+  b.Ref("StResetTxt", StResetTxt);
+  b.Object("StResetObj", StResetObj);
+  b.Object("StatusT5", StatusT5);
+  b.Object("StatusT50", StatusT50);
+  b.Object("StatusT500", StatusT500);
+  b.Ref("SkillCoolTxt", SkillCoolTxt);
+  b.Object("RankObj", RankObj);
+  b.Object("OptionObj", OptionObj);
+  b.Object("AdsBtn", AdsBtn);
+  b.Object("TapAdsBtn", TapAdsBtn);
+  b.Object("AdsText", AdsText);
+  b.Object("Kuro", Kuro);
+  b.Object("Kuro2", Kuro2);
+  b.Float("T1", T1);
+  b.Float("T2", T2);
+  b.Float("T3", T3);
+  b.Float("T5", T5);
+  b.Float("T6", T6);
+  b.Float("T99", T99);
+}
+
+void Main::Start() {
+  Status();
+  for (platform::GameObject* panel : {PageObj01, PageObj02, PageObj03, PageObj04, PageObj05})
+    panel->SetActive(false);
+
+  // Until the tutorial is finished no page runs; it shows over the battle.
+  if (!Read(GetEngine().Save(), SaveKeys::StartTuF)) {
+    PageObj00->SetActive(false);
+    PageObj05->SetActive(true);
+    Status();
+    return;
+  }
+
+  CarryOutPage(Session().PageInt);
+  Status();
+}
+
+void Main::CarryOutPage(std::int32_t page) {
+  switch (page) {
+    case 1: Page1(); break;
+    case 2: Page2(); break;
+    case 3: Page3(); break;
+    case 4: Page4(); break;
+    case 5: Page5(); break;
+    case 6: Page6(); break;
+    case 7: Page7(); break;
+    case 8: Page8(); break;
+    case 9: Page9(); break;
+    case 10: Page10(); break;
+    default: return;  // the status page and unknown values show the standing layout
+  }
+  // Pages that move the battle on close the option menu; the command page, a
+  // lost battle's end and the defeated enemy's page leave it as it is.
+  const bool keepsOptionMenu = page == 2 || page == 10 || (page == 9 && Session().HP < 1);
+  if (!keepsOptionMenu) OptionObj->SetActive(false);
+}
+
+}  // namespace game

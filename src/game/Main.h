@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class GameObject;
+class Label;
+}  // namespace platform
+
+namespace game {
+
+struct GameTexts;
+
+// The battle scene's controller. Every load of the battle scene runs its
+// start step once: the status derivation, the first-start tutorial gate, the
+// page that PageInt names, and the derivation again. Its fields are the
+// battle screen's objects, filled in from scene data.
+class Main final : public platform::Component {
+ public:
+  static constexpr int CharacterCount = 10;
+
+  explicit Main(const GameTexts& texts) : texts_(texts) {}
+
+  void Describe(platform::FieldBinder& binder) override;
+  void Start() override;
+
+  // Brings the derived part of the session up to date and shows it.
+  void Status();
+
+  // The pages of a battle, carried out at scene start.
+  void Page1();
+  void Page2();
+  void Page3();
+  void Page4();
+  void Page5();
+  void Page6();
+  void Page7();
+  void Page8();
+  void Page9();
+  void Page10();
+
+  // Message area.
+  platform::Label* MainTxt = nullptr;
+  platform::Label* MainTxtE = nullptr;
+  platform::GameObject* Yazirushi = nullptr;
+  // The continue control that carries the button bound to Page1Go.
+  platform::GameObject* BTN = nullptr;
+  // Page panels.
+  platform::GameObject* PageObj00 = nullptr;
+  platform::GameObject* PageObj01 = nullptr;
+  platform::GameObject* PageObj02 = nullptr;
+  platform::GameObject* PageObj03 = nullptr;
+  platform::GameObject* PageObj04 = nullptr;
+  platform::GameObject* PageObj05 = nullptr;
+  // Heroine pictures.
+  platform::GameObject* Zibun01 = nullptr;
+  platform::GameObject* Zibun02 = nullptr;
+  platform::GameObject* ZibunKao01 = nullptr;
+  platform::GameObject* ZibunKao02 = nullptr;
+  // Enemy pictures by character 1..10: bodies 1..3 (strong, weakened,
+  // beaten) and faces 1..2 (normal, hit); index 0 is unused.
+  std::array<std::array<platform::GameObject*, 4>, CharacterCount + 1> Kyara{};
+  std::array<std::array<platform::GameObject*, 3>, CharacterCount + 1> Kao{};
+  // Music and sound objects.
+  std::array<platform::GameObject*, CharacterCount + 1> BGM{};
+  platform::GameObject* SE1 = nullptr;
+  platform::GameObject* SE2 = nullptr;
+  platform::GameObject* SE3 = nullptr;
+  platform::GameObject* SE6 = nullptr;
+  platform::GameObject* SE7 = nullptr;
+  platform::GameObject* SucessSE = nullptr;
+  platform::GameObject* GameOverSE = nullptr;
+  platform::GameObject* SEObj = nullptr;
+  platform::GameObject* BGMObj = nullptr;
+  // Battle labels.
+  platform::Label* LvTxt = nullptr;
+  platform::Label* TekiHPTxt = nullptr;
+  platform::Label* GameOverLevelUpTxt = nullptr;
+  platform::Label* HPTxt = nullptr;
+  platform::Label* STMTxt = nullptr;
+  platform::Label* STRTxt = nullptr;
+  platform::Label* AGITxt = nullptr;
+  platform::Label* LUCTxt = nullptr;
+  // Status screen.
+  platform::Label* HPTxt2 = nullptr;
+  platform::Label* STMTxt2 = nullptr;
+  platform::Label* STRTxt2 = nullptr;
+  platform::Label* AGITxt2 = nullptr;
+  platform::Label* LUCTxt2 = nullptr;
+  platform::Label* LvTxt2 = nullptr;
+  platform::Label* StatusTxt = nullptr;
+  platform::Label* StResetTxt = nullptr;
+  platform::GameObject* StResetObj = nullptr;
+  platform::GameObject* StatusT5 = nullptr;
+  platform::GameObject* StatusT50 = nullptr;
+  platform::GameObject* StatusT500 = nullptr;
+  // Other labels and objects.
+  platform::Label* SkillCoolTxt = nullptr;
+  platform::GameObject* RankObj = nullptr;
+  platform::GameObject* OptionObj = nullptr;
+  platform::GameObject* AdsBtn = nullptr;
+  platform::GameObject* TapAdsBtn = nullptr;
+  platform::GameObject* AdsText = nullptr;
+  platform::GameObject* Kuro = nullptr;
+  platform::GameObject* Kuro2 = nullptr;
+  // Timers in seconds; every load of the scene starts them afresh.
+  float T1 = 0.08f;
+  float T2 = 0.1f;
+  float T3 = 0.08f;
+  float T5 = 1.0f;
+  float T6 = 0.4f;
+  float T99 = 0.2f;
+  // Stamina cost of the current action.
+  std::int32_t StmTurn = 0;
+
+ private:
+  void CarryOutPage(std::int32_t page);
+
+  const GameTexts& texts_;
+};
+
+}  // namespace game

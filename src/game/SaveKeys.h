@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/storage/SaveStore.h"
+
+namespace game {
+
+// Every save key with the one default that all its readers use.
+struct IntKey {
+  const char* name;
+  std::int32_t defaultValue;
+};
+struct FlagKey {
+  const char* name;
+  bool defaultValue;
+};
+
+namespace SaveKeys {
+inline constexpr FlagKey StartTuF{"StartTuF", false};
+inline constexpr IntKey ClearInt{"ClearInt", 0};
+inline constexpr IntKey HP{"HP", 10};
+inline constexpr IntKey STM{"STM", 10};
+inline constexpr IntKey STR{"STR", 10};
+inline constexpr IntKey AGI{"AGI", 10};
+inline constexpr IntKey LUC{"LUC", 10};
+inline constexpr IntKey Lv{"Lv", 1};
+inline constexpr IntKey StatusTimes{"StatusTimes", 5};
+inline constexpr IntKey StatusInt{"StatusInt", 0};
+inline constexpr FlagKey StReset{"StReset", false};
+inline constexpr IntKey ReviewInt{"ReviewInt", 0};
+}  // namespace SaveKeys
+
+inline std::int32_t Read(const platform::SaveStore& save, IntKey key) {
+  return save.ReadInt(key.name, key.defaultValue);
+}
+inline bool Read(const platform::SaveStore& save, FlagKey key) {
+  return save.ReadFlag(key.name, key.defaultValue);
+}
+inline void Write(platform::SaveStore& save, IntKey key, std::int32_t value) {
+  save.WriteInt(key.name, value);
+}
+inline void Write(platform::SaveStore& save, FlagKey key, bool value) {
+  save.WriteFlag(key.name, value);
+}
+
+}  // namespace game

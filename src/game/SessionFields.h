@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "game/SessionState.h"
+
+namespace game {
+
+// The fields of SessionState by name, for the scripted driver's `set` and
+// `dump` and for tests. Keeps the names in one place, in declaration order.
+struct SessionField {
+  std::string_view name;
+  std::variant<std::int32_t*, float*, bool*, std::optional<std::string>*> target;
+};
+
+std::vector<SessionField> SessionFields(SessionState& state);
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/SessionState.h"
+
+namespace game {
+
+SessionState& Session() {
+  static SessionState state;
+  return state;
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#include "game/Title.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scene/FieldBinder.h"
+#include "platform/scene/GameObject.h"
+
+namespace game {
+
+void Title::Describe(platform::FieldBinder& b) {
+  b.Float("T1", T1);
+  b.Float("T2", T2);
+  b.Object("Fade", Fade);
+}
+
+void Title::Update(float deltaTime) {
+  T1 -= deltaTime;
+  if (T1 > 0.0f) return;
+  Fade->SetActive(true);
+  T2 -= deltaTime;
+  if (T2 <= 0.0f) GetEngine().Scenes().LoadScene("Main");
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "platform/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::atomic<LogLevel> threshold{LogLevel::Info};
+
+const char* LevelTag(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void LogMessage(LogLevel level, std::string_view message) {
+  if (level < threshold.load(std::memory_order_relaxed)) return;
+  // One fputs per line so that lines from the network thread never interleave.
+  std::string line = std::string("[") + LevelTag(level) + "] ";
+  line.append(message);
+  line.push_back('\n');
+  std::fputs(line.c_str(), stderr);
+}
+
+void SetLogThreshold(LogLevel level) { threshold.store(level, std::memory_order_relaxed); }
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// The development log: one line per message on stderr, tagged with its level.
+// Kept as free functions on purpose: logging is a side channel, not state that
+// code should have to be handed.
+enum class LogLevel { Info, Warning, Error };
+
+void LogMessage(LogLevel level, std::string_view message);
+
+inline void LogInfo(std::string_view message) { LogMessage(LogLevel::Info, message); }
+inline void LogWarning(std::string_view message) { LogMessage(LogLevel::Warning, message); }
+inline void LogError(std::string_view message) { LogMessage(LogLevel::Error, message); }
+
+// Messages below this level are dropped; Info by default. Benchmarks and the
+// quiet test runs raise it.
+void SetLogThreshold(LogLevel level);
+
+}  // namespace platform

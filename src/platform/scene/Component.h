@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Routine.h"
+
+namespace platform {
+
+class Engine;
+class FieldBinder;
+class GameObject;
+
+// A piece of behaviour on a display object. The engine calls the steps in the
+// order game developers expect: Awake when the object is first shown, OnEnable
+// each time the component becomes active, Start once before its first Update,
+// Update every frame while active, OnDisable when it stops being active, and
+// OnDestroy when its object goes away. Awake of every shown object of a scene
+// runs before any Start of that scene.
+class Component {
+ public:
+  virtual ~Component();
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // Declares the fields that scene data fills in and the handlers that
+  // buttons can be bound to. Called once, before Awake.
+  virtual void Describe(FieldBinder& binder);
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update(float deltaTime) { (void)deltaTime; }
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  GameObject& Object() const { return *object_; }
+  Engine& GetEngine() const { return *engine_; }
+
+  // The component's own switch; it runs only while it is enabled and its
+  // object is shown.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+
+  // Runs the routine now up to its first wait; it then resumes on later
+  // frames until it ends, the component is destroyed or its object hidden.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+  bool HasRoutines() const { return !routines_.empty() || !startedThisFrame_.empty(); }
+
+ private:
+  friend class GameObject;
+  friend class SceneManager;
+  friend class SceneBuilder;
+
+  // Engine bookkeeping, driven by GameObject and SceneManager.
+  void Attach(GameObject& object, Engine& engine);
+  void BecomeActive();
+  void BecomeInactive();
+  void StepRoutines(float deltaTime);
+
+  GameObject* object_ = nullptr;
+  Engine* engine_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool active_ = false;  // OnEnable has run without a matching OnDisable
+  bool destroyed_ = false;
+  std::vector<Routine> routines_;
+  // Routines started since the last routine pass wait for the next frame,
+  // even when started in this frame's Start or Update.
+  std::vector<Routine> startedThisFrame_;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace platform {
+
+// A resumable routine: a coroutine that waits across frames. A routine body
+// returns Routine and uses co_await with NextFrame, WaitSeconds or WaitUntil.
+// Routines belong to the component that started them and end with it.
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  // What the routine waits for before its next resumption.
+  struct Wait {
+    enum class Kind { None, Frame, Seconds, Until } kind = Kind::None;
+    float seconds = 0.0f;
+    std::function<bool()> until;
+  };
+
+  struct promise_type {
+    Wait wait;
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+
+  Routine() = default;
+  explicit Routine(Handle handle) : handle_(handle) {}
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Done() const { return !handle_ || handle_.done(); }
+
+  // Resumes the routine if its wait is over; frame time counts down timed waits.
+  void Step(float deltaTime) {
+    if (Done()) return;
+    Wait& wait = handle_.promise().wait;
+    switch (wait.kind) {
+      case Wait::Kind::Seconds:
+        wait.seconds -= deltaTime;
+        if (wait.seconds > 0.0f) return;
+        break;
+      case Wait::Kind::Until:
+        if (!wait.until()) return;
+        break;
+      case Wait::Kind::None:
+      case Wait::Kind::Frame: break;
+    }
+    Resume();
+  }
+
+  // Runs the body up to its first wait (used when a routine is started).
+  void Resume() {
+    if (Done()) return;
+    handle_.promise().wait = {};
+    handle_.resume();
+  }
+
+ private:
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+
+  Handle handle_;
+};
+
+// Awaitables for routine bodies.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait.kind = Routine::Wait::Kind::Frame;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait.kind = Routine::Wait::Kind::Seconds;
+    h.promise().wait.seconds = seconds;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> condition;
+  bool await_ready() const { return condition(); }
+  void await_suspend(Routine::Handle h) {
+    h.promise().wait.kind = Routine::Wait::Kind::Until;
+    h.promise().wait.until = std::move(condition);
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace platform

@@ -1,0 +1,308 @@
+#include "platform/scene/SceneBuilder.h"
+
+#include <cxxabi.h>
+
+#include <set>
+#include <unordered_map>
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/FieldBinder.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+std::string ReadableTypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::string text = status == 0 && name ? name.get() : type.name();
+  if (auto colon = text.rfind("::"); colon != std::string::npos) text = text.substr(colon + 2);
+  return text;
+}
+
+// Finds objects by name for field references: inside the subtree being built
+// first (so a template's parts refer to each other), then in the whole scene.
+// A name that two objects share at the deciding level is an error.
+class NameIndex {
+ public:
+  NameIndex(Scene& scene, GameObject* subtree) {
+    if (subtree) Index(*subtree, local_);
+    scene.ForEachObject([&](GameObject& object) { Add(object, global_); });
+  }
+
+  GameObject* Find(std::string_view name, std::string& problem) const {
+    for (const auto* index : {&local_, &global_}) {
+      auto it = index->find(std::string(name));
+      if (it == index->end()) continue;
+      if (it->second.count > 1) {
+        problem = std::to_string(it->second.count) + " objects are named \"" + std::string(name) +
+                  "\", so the reference is ambiguous";
+        return nullptr;
+      }
+      return it->second.first;
+    }
+    problem = "no object is named \"" + std::string(name) + "\"";
+    return nullptr;
+  }
+
+ private:
+  struct Entry {
+    GameObject* first = nullptr;
+    int count = 0;
+  };
+  using Map = std::unordered_map<std::string, Entry>;
+
+  static void Add(GameObject& object, Map& map) {
+    Entry& entry = map[object.Name()];
+    if (!entry.first) entry.first = &object;
+    ++entry.count;
+  }
+  static void Index(GameObject& object, Map& map) {
+    Add(object, map);
+    for (const auto& child : object.Children()) Index(*child, map);
+  }
+
+  Map local_;
+  Map global_;
+};
+
+// Fills one component's fields from its data.
+class FieldResolver final : public FieldBinder {
+ public:
+  FieldResolver(Scene& scene, const NameIndex& names, const ComponentData& data, std::string where,
+                std::map<std::string, std::function<void()>, std::less<>>& offered,
+                Component& owner)
+      : scene_(scene),
+        names_(names),
+        data_(data),
+        where_(std::move(where)),
+        offered_(offered),
+        owner_(owner) {}
+
+  void Object(std::string_view field, GameObject*& target) override {
+    target = Lookup(field, ReferenceName(field));
+  }
+
+  void ObjectList(std::string_view field, std::vector<GameObject*>& targets) override {
+    targets.clear();
+    const json* value = Value(field);
+    if (!value) return;
+    if (!value->is_array()) Fail(field, "expected a list of object names");
+    for (const auto& item : *value) {
+      if (!item.is_string()) Fail(field, "expected a list of object names");
+      targets.push_back(Lookup(field, item.get<std::string>()));
+    }
+  }
+
+  void Float(std::string_view field, float& value) override {
+    if (const json* v = Value(field)) {
+      if (!v->is_number()) Fail(field, "expected a number");
+      value = v->get<float>();
+    }
+  }
+  void Int(std::string_view field, std::int32_t& value) override {
+    if (const json* v = Value(field)) {
+      if (!v->is_number_integer()) Fail(field, "expected a whole number");
+      const auto wide = v->get<std::int64_t>();
+      if (wide < INT32_MIN || wide > INT32_MAX) Fail(field, "number out of range");
+      value = static_cast<std::int32_t>(wide);
+    }
+  }
+  void Bool(std::string_view field, bool& value) override {
+    if (const json* v = Value(field)) {
+      if (!v->is_boolean()) Fail(field, "expected true or false");
+      value = v->get<bool>();
+    }
+  }
+  void Text(std::string_view field, std::string& value) override {
+    if (const json* v = Value(field)) {
+      if (!v->is_string()) Fail(field, "expected a text");
+      value = v->get<std::string>();
+    }
+  }
+  void TextList(std::string_view field, std::vector<std::string>& value) override {
+    if (const json* v = Value(field)) {
+      if (!v->is_array()) Fail(field, "expected a list of texts");
+      value.clear();
+      for (const auto& item : *v) {
+        if (!item.is_string()) Fail(field, "expected a list of texts");
+        value.push_back(item.get<std::string>());
+      }
+    }
+  }
+  void Colour(std::string_view field, Color& value) override {
+    if (const json* v = Value(field)) {
+      if (!v->is_string()) Fail(field, "expected a colour like #RRGGBB");
+      value = ParseColor(v->get<std::string>(), Prefix(field));
+    }
+  }
+
+  void Handler(std::string_view name, std::function<void()> handler) override {
+    if (scene_.HasHandler(name) || offered_.contains(name))
+      throw SceneError(where_ + ": the handler \"" + std::string(name) +
+                       "\" is offered twice in this scene");
+    Component* owner = &owner_;
+    offered_.emplace(std::string(name), [owner, handler = std::move(handler)] {
+      if (!owner->IsDestroyed()) handler();
+    });
+  }
+
+  void HandlerRef(std::string_view field, std::function<void()>& target,
+                  std::string& handlerName) override {
+    Text(field, handlerName);
+    if (!handlerName.empty()) lateHandlers_.push_back({std::string(field), &target, handlerName});
+  }
+
+  // Checks that the data names no field the component does not have, and
+  // binds handler references once the whole scene has offered its handlers.
+  void CheckAllUsed() const {
+    for (const auto& [key, value] : data_.fields.items())
+      if (!used_.contains(key)) Fail(key, "the component has no such field");
+  }
+
+  void BindHandlers() const {
+    for (const auto& late : lateHandlers_) {
+      auto offered = offered_.find(late.handler);
+      if (offered != offered_.end()) {
+        *late.target = offered->second;
+        continue;
+      }
+      if (auto existing = scene_.FindHandler(late.handler)) {
+        *late.target = existing;
+        continue;
+      }
+      Fail(late.field, "no component of this scene offers a handler \"" + late.handler + "\"");
+    }
+  }
+
+ protected:
+  void ComponentRef(std::string_view field, const std::type_info& type,
+                    std::function<bool(GameObject&)> assign) override {
+    GameObject* object = Lookup(field, ReferenceName(field));
+    if (!assign(*object))
+      Fail(field,
+           "object \"" + object->Name() + "\" has no " + ReadableTypeName(type) + " component");
+  }
+
+ private:
+  struct LateHandler {
+    std::string field;
+    std::function<void()>* target;
+    std::string handler;
+  };
+
+  const json* Value(std::string_view field) {
+    used_.insert(std::string(field));
+    auto it = data_.fields.find(std::string(field));
+    return it == data_.fields.end() ? nullptr : &*it;
+  }
+
+  std::string ReferenceName(std::string_view field) {
+    const json* value = Value(field);
+    if (!value) return std::string(field);
+    if (!value->is_string()) Fail(field, "expected an object name");
+    return value->get<std::string>();
+  }
+
+  GameObject* Lookup(std::string_view field, const std::string& name) const {
+    std::string problem;
+    GameObject* object = names_.Find(name, problem);
+    if (!object) Fail(field, problem);
+    return object;
+  }
+
+  std::string Prefix(std::string_view field) const {
+    return where_ + ", field \"" + std::string(field) + "\"";
+  }
+  [[noreturn]] void Fail(std::string_view field, const std::string& what) const {
+    throw SceneError(Prefix(field) + ": " + what);
+  }
+
+  Scene& scene_;
+  const NameIndex& names_;
+  const ComponentData& data_;
+  std::string where_;
+  std::map<std::string, std::function<void()>, std::less<>>& offered_;
+  Component& owner_;
+  std::set<std::string, std::less<>> used_;
+  std::vector<LateHandler> lateHandlers_;
+};
+
+void CollectShown(GameObject& object, std::vector<Component*>& out) {
+  if (!object.IsShown()) return;
+  for (const auto& component : object.Components()) out.push_back(component.get());
+  for (const auto& child : object.Children()) CollectShown(*child, out);
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry)
+    : scene_(scene), engine_(engine), registry_(registry) {}
+
+std::unique_ptr<GameObject> SceneBuilder::MakeObject(const ObjectData& data,
+                                                     const std::string& path) {
+  auto object = std::make_unique<GameObject>(data.name, scene_);
+  object->SetActiveQuietly(data.active);
+  object->GetLayout() = data.layout;
+  const std::string here = path.empty() ? data.name : path + "/" + data.name;
+  for (const auto& componentData : data.components) {
+    std::unique_ptr<Component> component = registry_.Create(componentData.type);
+    if (!component)
+      throw SceneError("scene \"" + scene_.Name() + "\": object \"" + here +
+                       "\": unknown component type \"" + componentData.type + "\"");
+    component->Attach(*object, engine_);
+    Component& added = object->AddComponent(std::move(component));
+    pending_.push_back({&added, &componentData, here});
+  }
+  for (const auto& childData : data.children) object->AddChild(MakeObject(childData, here));
+  return object;
+}
+
+std::vector<GameObject*> SceneBuilder::Build(const std::vector<ObjectData>& objects,
+                                             GameObject* parent) {
+  pending_.clear();
+  std::vector<GameObject*> tops;
+  const std::string path = parent ? parent->Name() : "";
+  for (const auto& data : objects) {
+    auto object = MakeObject(data, path);
+    GameObject* raw = object.get();
+    if (parent)
+      parent->AddChild(std::move(object));
+    else
+      scene_.AdoptRoot(std::move(object));
+    tops.push_back(raw);
+  }
+  BindFields(parent ? tops.front() : nullptr);
+  return tops;
+}
+
+void SceneBuilder::BindFields(GameObject* top) {
+  const NameIndex names(scene_, top);
+  std::map<std::string, std::function<void()>, std::less<>> offered;
+  std::vector<std::unique_ptr<FieldResolver>> resolvers;
+  for (const Pending& pending : pending_) {
+    const std::string where = "scene \"" + scene_.Name() + "\": object \"" + pending.path +
+                              "\", component \"" + pending.data->type + "\"";
+    auto resolver = std::make_unique<FieldResolver>(scene_, names, *pending.data, where, offered,
+                                                    *pending.component);
+    pending.component->Describe(*resolver);
+    resolver->CheckAllUsed();
+    resolvers.push_back(std::move(resolver));
+  }
+  for (const auto& resolver : resolvers) resolver->BindHandlers();
+  for (auto& [name, call] : offered) {
+    scene_.handlers_.emplace(name, std::move(call));
+  }
+}
+
+void SceneBuilder::Activate(const std::vector<GameObject*>& tops) {
+  // Collect first: Awake may show or hide objects, which wakes them itself.
+  std::vector<Component*> shown;
+  for (GameObject* top : tops) CollectShown(*top, shown);
+  for (Component* component : shown)
+    if (component->Enabled() && component->Object().IsShown()) component->BecomeActive();
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+// Turns object data into live objects of a scene: makes the objects and their
+// components, fills every declared field from the data and checks every name
+// (missing objects, ambiguous names, unknown fields, handlers). Errors are
+// SceneErrors that name the scene, object, component and field. Building
+// runs no component step; Activate then wakes what is shown.
+class SceneBuilder {
+ public:
+  SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry);
+
+  // Builds the objects under parent (or as roots) and returns the new top objects.
+  std::vector<GameObject*> Build(const std::vector<ObjectData>& objects, GameObject* parent);
+  // Awake and OnEnable for every shown component of the given subtrees, in hierarchy order.
+  static void Activate(const std::vector<GameObject*>& tops);
+
+ private:
+  std::unique_ptr<GameObject> MakeObject(const ObjectData& data, const std::string& path);
+  void BindFields(GameObject* top);
+
+  Scene& scene_;
+  Engine& engine_;
+  const ComponentRegistry& registry_;
+  struct Pending {
+    Component* component;
+    const ComponentData* data;
+    std::string path;
+  };
+  std::vector<Pending> pending_;
+};
+
+}  // namespace platform

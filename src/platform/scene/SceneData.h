@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/Layout.h"
+
+namespace platform {
+
+// A scene file that cannot be used: its message names the scene, the object
+// and the field at fault.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The parsed form of a scene file (assets/scenes/NAME.json, described in
+// docs/scene-format.md). Parsing checks the shape; names are checked when the
+// scene is built.
+struct ComponentData {
+  std::string type;
+  nlohmann::json fields = nlohmann::json::object();
+};
+
+struct ObjectData {
+  std::string name;
+  bool active = true;
+  Layout layout;
+  std::vector<ComponentData> components;
+  std::vector<ObjectData> children;
+};
+
+struct SceneData {
+  std::string name;
+  std::vector<ObjectData> objects;
+  std::map<std::string, ObjectData, std::less<>> templates;
+};
+
+SceneData ParseSceneData(std::string_view text, const std::string& sceneName);
+
+// Reads scene files from one folder, once each. Scene names are plain
+// identifiers, so a name can never reach outside the folder.
+class SceneLibrary {
+ public:
+  explicit SceneLibrary(std::filesystem::path folder);
+
+  const SceneData& Get(const std::string& sceneName);
+  bool Exists(const std::string& sceneName) const;
+  std::vector<std::string> SceneNames() const;
+
+  // For tests and tools: a scene given as text instead of a file.
+  void Add(const std::string& sceneName, std::string_view text);
+
+ private:
+  std::filesystem::path folder_;
+  std::map<std::string, std::unique_ptr<SceneData>, std::less<>> cache_;
+};
+
+bool IsValidSceneName(std::string_view name);
+
+// "#RRGGBB" or "#RRGGBBAA"; `where` prefixes the error message.
+Color ParseColor(const std::string& text, const std::string& where);
+
+}  // namespace platform

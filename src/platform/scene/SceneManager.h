@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+enum class LoadMode { Single, Additive };
+
+// Owns the loaded scenes and applies load and unload requests between steps:
+// a request made in a handler or a component step takes effect at the start
+// of the next frame, so the new scene reads the state the handler left. A
+// single load replaces every request made before it in the same step, so of
+// two loads in one handler the last one counts. Objects kept across loads
+// live in a scene of their own that is never unloaded.
+class SceneManager {
+ public:
+  SceneManager(SceneLibrary& library, const ComponentRegistry& registry, Engine& engine);
+  ~SceneManager();
+
+  void LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
+  void UnloadScene(const std::string& name);
+  bool HasPendingRequests() const { return !pending_.empty(); }
+
+  // Loaded scenes in load order; the last one is the topmost.
+  std::vector<Scene*> LoadedScenes() const;
+  Scene* GetScene(std::string_view name) const;
+  Scene& KeptObjects() { return *kept_; }
+
+  // The first object of that name in the loaded scenes, then in the kept objects.
+  GameObject* Find(std::string_view name) const;
+  void KeepAcrossLoads(GameObject& root);
+  // Hides the object, runs its components' last steps now, and frees it at
+  // the end of the frame.
+  void Destroy(GameObject& object);
+
+  // The handler of that name, looked up from the topmost scene down.
+  std::function<void()> FindHandler(std::string_view name) const;
+
+  // One frame: pending requests, Start of new components, Update, routines,
+  // then the removal of destroyed objects.
+  void Tick(float deltaTime);
+  void ApplyPendingRequests();
+
+  // Builds a scene without running any component step, to check its data.
+  void Validate(const std::string& name);
+
+ private:
+  struct Request {
+    enum class Kind { Load, Unload } kind;
+    std::string scene;
+    LoadMode mode;
+  };
+
+  void Unload(const std::string& name);
+  void CollectComponents(std::vector<Component*>& out) const;
+
+  SceneLibrary& library_;
+  const ComponentRegistry& registry_;
+  Engine& engine_;
+  std::unique_ptr<Scene> kept_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<Request> pending_;
+  std::vector<Component*> frameComponents_;  // reused every frame
+};
+
+}  // namespace platform

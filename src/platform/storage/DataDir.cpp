@@ -1,0 +1,74 @@
+#include "platform/storage/DataDir.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kAppFolder = "solmea-rpg";
+
+// An environment value counts only when it is an absolute path; a relative one
+// would make the data folder depend on where the game happened to be started.
+std::filesystem::path AbsoluteFromEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return {};
+  std::filesystem::path path(value);
+  return path.is_absolute() ? path : std::filesystem::path();
+}
+
+std::filesystem::path HomeFromUserDatabase() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir) {
+    return {};
+  }
+  std::filesystem::path home(found->pw_dir);
+  return home.is_absolute() ? home : std::filesystem::path();
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+  if (auto xdg = AbsoluteFromEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / kAppFolder;
+  auto home = AbsoluteFromEnv("HOME");
+  if (home.empty()) home = HomeFromUserDatabase();
+  if (home.empty()) {
+    // No home at all (a stripped-down service account): the working folder is
+    // the only place left that the user can be expected to find.
+    LogWarning("data folder: no home folder known; using the working folder");
+    home = std::filesystem::current_path();
+  }
+  return home / ".local" / "share" / kAppFolder;
+}
+
+void EnsureDir(const std::filesystem::path& dir) {
+  // Walk down from the root so that every folder made here gets 0700, not
+  // whatever the umask would give create_directories.
+  std::filesystem::path current;
+  for (const auto& part : dir) {
+    current /= part;
+    if (mkdir(current.c_str(), 0700) == 0) continue;
+    int err = errno;
+    // An existing folder can still fail mkdir with EACCES or EROFS higher up the tree.
+    std::error_code ec;
+    if (std::filesystem::is_directory(current, ec)) continue;
+    if (err == EEXIST) err = ENOTDIR;
+    throw std::filesystem::filesystem_error("cannot create data folder", current,
+                                            std::error_code(err, std::generic_category()));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/InstallKey.h"
+#include "platform/storage/ValueFile.h"
+
+namespace platform {
+
+// The player's progress: ints and flags under text keys, kept in memory and
+// written to disk only by Flush, so the game decides when a checkpoint is taken.
+// Saves are signed with a per-install key so that hand-edited, damaged or
+// copied-in files are noticed; such a file is set aside (never deleted) and the
+// last good copy, else a fresh start, is used. Loading never throws for bad files.
+//
+// Files in the data folder:
+//   install.key  32 random bytes, the signing key; mode 0600.
+//   save.dat     the current save; save.prev is the one before it.
+//   *.bad-<UTC yyyymmddThhmmss>[-n]  files that failed their check, kept for a person.
+// A save file is two lines:
+//   {"flags":{"met_sage":true},"format":1,"ints":{"gold":120}}
+//   <HMAC-SHA512-256 (crypto_auth) of the first line, without its newline, as 64 hex digits>
+// The first line is compact JSON with keys sorted, so equal values give equal bytes.
+//
+// Not safe to use from more than one thread; the game calls it from the main thread.
+class SaveStore {
+ public:
+  explicit SaveStore(std::filesystem::path dataDir);
+
+  int32_t ReadInt(const std::string& key, int32_t defaultValue) const;
+  void WriteInt(const std::string& key, int32_t value);
+  bool ReadFlag(const std::string& key, bool defaultValue) const;
+  void WriteFlag(const std::string& key, bool value);
+
+  // Makes every write so far durable, all or nothing. Returns false (and logs why)
+  // if the disk refused; the values stay in memory and on disk as they were.
+  bool Flush();
+
+  // Every key with its value, sorted by key: ints as numbers, flags as true/false.
+  nlohmann::json Dump() const;
+
+ private:
+  // Held by pointer so the key's bytes never move or get copied with the store.
+  std::unique_ptr<InstallKey> key_;
+  ValueFile file_;
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "platform/storage/ValueFile.h"
+
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataDir.h"
+
+namespace platform {
+namespace {
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+}  // namespace
+
+ValueFile::ValueFile(std::string label, std::filesystem::path mainPath,
+                     std::filesystem::path previousPath)
+    : label_(std::move(label)),
+      mainPath_(std::move(mainPath)),
+      previousPath_(std::move(previousPath)) {}
+
+void ValueFile::Prepare() {
+  // On failure keep going in memory; Flush tries again and reports it then.
+  std::string problem;
+  if (EnsureFolder(&problem)) {
+    RemoveLeftoverTemps(mainPath_);
+  } else {
+    LogWarning(label_ + ": " + problem);
+  }
+}
+
+bool ValueFile::EnsureFolder(std::string* problem) const {
+  try {
+    EnsureDir(mainPath_.parent_path());
+    return true;
+  } catch (const std::filesystem::filesystem_error& e) {
+    *problem = e.what();
+    return false;
+  }
+}
+
+void ValueFile::Load(const Decoder& decode) {
+  values_ = ValueMap();
+  changed_ = false;
+  mainIsGood_ = false;
+  for (const auto& path : {mainPath_, previousPath_}) {
+    if (!Exists(path)) continue;
+    auto bytes = ReadWholeFile(path);
+    DecodedValues decoded =
+        bytes ? decode(*bytes) : DecodedValues{std::nullopt, "cannot be read or is too large"};
+    if (decoded.values) {
+      values_ = std::move(*decoded.values);
+      mainIsGood_ = path == mainPath_;
+      return;
+    }
+    SetAsideFile(path, decoded.problem);
+  }
+}
+
+bool ValueFile::HasFiles() const { return Exists(mainPath_) || Exists(previousPath_); }
+
+void ValueFile::SetAsideAll(std::string_view reason) {
+  for (const auto& path : {mainPath_, previousPath_}) {
+    if (Exists(path)) SetAsideFile(path, reason);
+  }
+  mainIsGood_ = false;
+}
+
+bool ValueFile::Flush(const Encoder& encode) {
+  if (!changed_) return true;
+  std::string problem;
+  if (!EnsureFolder(&problem)) return FlushFailed(problem);
+  std::optional<std::filesystem::path> keep;
+  if (mainIsGood_) {
+    keep = previousPath_;
+  } else if (Exists(mainPath_)) {
+    // A damaged main file is still here (setting it aside failed at load); try once
+    // more rather than writing over it.
+    SetAsideFile(mainPath_, "was damaged at load");
+    if (Exists(mainPath_)) return false;
+  }
+  FileResult result = WriteFileAtomic(mainPath_, encode(values_), keep);
+  if (!result.ok) return FlushFailed(result.error);
+  changed_ = false;
+  mainIsGood_ = true;
+  return true;
+}
+
+bool ValueFile::FlushFailed(std::string_view reason) const {
+  LogWarning(label_ + ": could not save, keeping the last saved state: " + std::string(reason));
+  return false;
+}
+
+void ValueFile::Set(const std::string& key, StoredValue value) {
+  if (values_.Set(key, std::move(value))) changed_ = true;
+}
+
+void ValueFile::SetAsideFile(const std::filesystem::path& path, std::string_view reason) {
+  std::string error;
+  auto moved = SetAside(path, &error);
+  std::string line = label_ + ": " + path.string() + " " + std::string(reason);
+  line += moved ? "; set aside as " + moved->filename().string() : "; " + error;
+  LogWarning(line);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#include "platform/ui/Button.h"
+
+#include "platform/scene/FieldBinder.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+void Button::Describe(FieldBinder& binder) {
+  binder.HandlerRef("handler", handler_, handlerName_);
+  binder.ObjectList("show", show_);
+  binder.ObjectList("hide", hide_);
+  binder.TextList("keys", keys_);
+  binder.Bool("enabled", interactable_);
+}
+
+bool Button::Press() {
+  if (!CanPress()) return false;
+  for (GameObject* object : hide_) object->SetActive(false);
+  for (GameObject* object : show_) object->SetActive(true);
+  if (handler_) handler_();
+  return true;
+}
+
+}  // namespace platform

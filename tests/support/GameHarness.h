@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "app/GameApp.h"
+#include "game/SessionState.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Label.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+// The whole game over the real assets, with its stores in a temp folder and
+// a fixed seed. The session record is process-wide, so each harness starts
+// it afresh, as a new process would.
+class GameHarness {
+ public:
+  explicit GameHarness(std::uint64_t seed = 1) : app_(Options(dir_, seed)) {
+    game::Session() = game::SessionState{};
+    Frame();
+  }
+
+  app::GameApp& App() { return app_; }
+  platform::SaveStore& Save() { return app_.Save(); }
+  game::SessionState& State() { return game::Session(); }
+  const std::filesystem::path& DataDir() const { return dir_.Path(); }
+
+  void Frame(float deltaTime = 1.0f / 60.0f) { app_.Frame(deltaTime); }
+  // Runs a handler as a button press would, then the frame that applies its loads.
+  void Press(const std::string& handler) {
+    auto call = app_.Engine().Scenes().FindHandler(handler);
+    if (!call) throw std::runtime_error("no handler " + handler);
+    call();
+    Frame();
+  }
+  // Goes straight into the battle scene with the tutorial finished.
+  void EnterBattle() {
+    Save().WriteFlag("StartTuF", true);
+    app_.Engine().Scenes().LoadScene("Main");
+    Frame();
+  }
+  void ReloadBattle() {
+    app_.Engine().Scenes().LoadScene("Main");
+    Frame();
+  }
+
+  platform::GameObject& Object(const std::string& name) {
+    platform::GameObject* object = app_.Engine().Scenes().Find(name);
+    if (!object) throw std::runtime_error("no object " + name);
+    return *object;
+  }
+  bool Shown(const std::string& name) { return Object(name).IsShown(); }
+  std::string Text(const std::string& name) {
+    auto* label = Object(name).GetComponent<platform::Label>();
+    if (!label) throw std::runtime_error(name + " is not a label");
+    return label->Text();
+  }
+
+ private:
+  static app::GameOptions Options(const TempDir& dir, std::uint64_t seed) {
+    app::GameOptions options;
+    options.dataDir = dir.Path();
+    options.seed = seed;
+    options.localeId = "en_US";
+    return options;
+  }
+
+  TempDir dir_;
+  app::GameApp app_;
+};
+
+}  // namespace testsupport
