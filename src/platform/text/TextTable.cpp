@@ -1,5 +1,6 @@
 #include "platform/text/TextTable.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,23 @@ TextTable TextTable::Load(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return FromJson(text.str(), file.string());
+}
+
+TextTable TextTable::LoadFolder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (error) throw std::runtime_error("cannot read the texts folder " + folder.string());
+  std::sort(files.begin(), files.end());
+  TextTable merged;
+  for (const auto& file : files) {
+    for (auto& [key, text] : Load(file).texts_) {
+      if (!merged.texts_.emplace(key, std::move(text)).second)
+        throw std::runtime_error(file.string() + ": the text \"" + key + "\" is also in another file");
+    }
+  }
+  return merged;
 }
 
 TextTable TextTable::FromJson(std::string_view text, const std::string& sourceName) {

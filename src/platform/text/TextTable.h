@@ -16,6 +16,9 @@ class TextTable {
   // Throws std::runtime_error with the file's name when it cannot be used.
   static TextTable Load(const std::filesystem::path& file);
   static TextTable FromJson(std::string_view text, const std::string& sourceName);
+  // Every *.json file of a folder, so that each part of the game keeps its
+  // texts in a file of its own. A key found in two files is an error.
+  static TextTable LoadFolder(const std::filesystem::path& folder);
 
   const std::string& Get(const std::string& key) const;
   bool Has(const std::string& key) const { return texts_.contains(key); }
