@@ -11,6 +11,7 @@ class BTN final : public platform::Component {
  public:
   void Describe(platform::FieldBinder& binder) override;
 
+  // Navigation and commands of the battle.
   void Page1Go();
   void TujoATK();
   void SkillGo();
@@ -23,6 +24,13 @@ class BTN final : public platform::Component {
   void StartTu();
 
  private:
+  // Each part of the game offers its own handlers, from its own file.
+  void DescribeNavigation(platform::FieldBinder& binder);
+  void DescribeStatus(platform::FieldBinder& binder);
+  void DescribeSound(platform::FieldBinder& binder);
+  void DescribeServices(platform::FieldBinder& binder);
+  void DescribeRanking(platform::FieldBinder& binder);
+
   void ReloadBattle();
 };
 

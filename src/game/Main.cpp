@@ -8,12 +8,14 @@
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "presentation/TextFader.h"
 
 namespace game {
 
 void Main::Describe(platform::FieldBinder& b) {
   b.Ref("MainTxt", MainTxt);
   b.Ref("MainTxtE", MainTxtE);
+  b.Ref("TextFader", TextFader);
   b.Object("Yazirushi", Yazirushi);
   b.Object("BTN", BTN);
   b.Object("PageObj00", PageObj00);
@@ -30,7 +32,7 @@ void Main::Describe(platform::FieldBinder& b) {
     const std::string n = std::to_string(c);
     for (int v = 1; v <= 3; ++v) b.Object("Kyara" + n + std::to_string(v), Kyara[c][v]);
     for (int v = 1; v <= 2; ++v) b.Object("Kao" + n + std::to_string(v), Kao[c][v]);
-    b.Object("BGM" + n, BGM[c]);
+    b.Object("BGM" + n, BGMTracks[c]);
   }
   b.Object("SE1", SE1);
   b.Object("SE2", SE2);
@@ -92,6 +94,10 @@ void Main::Start() {
 
   CarryOutPage(Session().PageInt);
   Status();
+}
+
+void Main::ShowMessage(const std::string& text) {
+  (Session().EigoF ? MainTxtE : MainTxt)->SetText(text);
 }
 
 void Main::CarryOutPage(std::int32_t page) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/scene/Component.h"
 
@@ -9,6 +10,10 @@ namespace platform {
 class GameObject;
 class Label;
 }  // namespace platform
+
+namespace presentation {
+class TextFader;
+}
 
 namespace game {
 
@@ -26,9 +31,17 @@ class Main final : public platform::Component {
 
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;
+  // The battle display: timed page effects and the refresh of every label.
+  void Update(float deltaTime) override;
 
   // Brings the derived part of the session up to date and shows it.
   void Status();
+  // Starts the current enemy's music through the persistent holder.
+  void BGM();
+  // Works out the stamina cost of the current action into StmTurn.
+  void StmGage();
+  // Writes the page's message into the label of the display language.
+  void ShowMessage(const std::string& text);
 
   // The pages of a battle, carried out at scene start.
   void Page1();
@@ -45,6 +58,7 @@ class Main final : public platform::Component {
   // Message area.
   platform::Label* MainTxt = nullptr;
   platform::Label* MainTxtE = nullptr;
+  presentation::TextFader* TextFader = nullptr;
   platform::GameObject* Yazirushi = nullptr;
   // The continue control that carries the button bound to Page1Go.
   platform::GameObject* BTN = nullptr;
@@ -65,7 +79,8 @@ class Main final : public platform::Component {
   std::array<std::array<platform::GameObject*, 4>, CharacterCount + 1> Kyara{};
   std::array<std::array<platform::GameObject*, 3>, CharacterCount + 1> Kao{};
   // Music and sound objects.
-  std::array<platform::GameObject*, CharacterCount + 1> BGM{};
+  // The music objects BGM1..BGM10 by character; index 0 is unused.
+  std::array<platform::GameObject*, CharacterCount + 1> BGMTracks{};
   platform::GameObject* SE1 = nullptr;
   platform::GameObject* SE2 = nullptr;
   platform::GameObject* SE3 = nullptr;

@@ -15,4 +15,9 @@ void Main::Page8() {}
 void Main::Page9() {}
 void Main::Page10() {}
 
+// Filled in with the battle's music, stamina and display.
+void Main::BGM() {}
+void Main::StmGage() {}
+void Main::Update(float) {}
+
 }  // namespace game
