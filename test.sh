@@ -8,7 +8,8 @@ source scripts/deps.sh
 jobs=$(nproc)
 
 echo "== formatting"
-files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 2>/dev/null || true)
+files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+  'server/*.cpp' 'server/*.h' 2>/dev/null || true)
 if [ -n "$files" ]; then
   # shellcheck disable=SC2086
   clang-format --dry-run -Werror $files
@@ -17,13 +18,13 @@ fi
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build and test under ASan/UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLMEA_SANITIZE=ON -DSOLMEA_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== benchmark (short run)"
 build/solmea_bench --benchmark_min_time=0.05

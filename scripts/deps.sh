@@ -7,6 +7,8 @@ SOLMEA_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libicu-dev nlohmann-json3-dev
+  libsqlite3-dev libcpp-httplib-dev
+  libpq-dev postgresql
 )
 
 missing=()

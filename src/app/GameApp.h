@@ -5,10 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "app/ServiceLayers.h"
 #include "game/GameTexts.h"
+#include "platform/audio/HeadlessAudio.h"
+#include "platform/cloud/CloudStore.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
+#include "ranking/RankingBoards.h"
 
 namespace app {
 
@@ -17,6 +21,10 @@ struct GameOptions {
   std::filesystem::path dataDir;  // empty: the user's data folder
   std::uint64_t seed = 0;         // 0: seeded from the clock
   std::string localeId;           // empty: the device's number format
+  // The ranking server to use; empty: the build's, else the store on the device.
+  std::string rankingServer;
+  // The device language and the store services' back ends.
+  ServiceOptions services;
 };
 
 // One run of the game: the stores, the game's content, the engine with
@@ -30,17 +38,34 @@ class GameApp {
   platform::Engine& Engine() { return *engine_; }
   platform::SaveStore& Save() { return save_; }
   platform::PlainPrefs& Prefs() { return prefs_; }
+  // What the game plays; headless until the window brings a real mixer.
+  platform::HeadlessAudio& Audio() { return audio_; }
+  // Ads, review, reminders, links and the device, as the game reaches them.
+  ServiceLayers& Layers() { return *services_; }
   void Frame(float deltaTime) { engine_->Tick(deltaTime); }
 
  private:
   platform::SaveStore save_;
   platform::PlainPrefs prefs_;
+  // Before the engine, whose audio sources stop their clips as it goes.
+  platform::HeadlessAudio audio_;
   game::GameTexts texts_;
+  ranking::RankingBoards boards_;
+  // Before the engine, which delivers the store's answers every frame.
+  std::unique_ptr<platform::CloudStore> cloud_;
   platform::SceneLibrary scenes_;
   platform::ComponentRegistry registry_;
+  // Before the engine, which delivers their callbacks every frame.
+  std::unique_ptr<ServiceLayers> services_;
   std::unique_ptr<platform::Engine> engine_;
 };
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested);
+
+// The ranking's data store: our server when one is named (by the options,
+// else by the build), else the SQLite store in the player's data folder.
+std::unique_ptr<platform::CloudStore> OpenRankingStore(const std::string& server,
+                                                       const std::filesystem::path& dataDir,
+                                                       const ranking::RankingBoards& boards);
 
 }  // namespace app

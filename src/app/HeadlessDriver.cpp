@@ -228,6 +228,8 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
   dump["session"] = std::move(session);
   dump["save"] = nlohmann::ordered_json::parse(app_.Save().Dump().dump());
   dump["prefs"] = nlohmann::ordered_json::parse(app_.Prefs().Dump().dump());
+  // The clips playing now, in the order they started.
+  dump["audio"] = app_.Audio().Playing();
   dump["objects"] = std::move(objects);
   return dump;
 }

@@ -10,12 +10,14 @@
 
 #include "app/GameApp.h"
 #include "app/HeadlessDriver.h"
+#include "platform/cloud/RemoteCloudStore.h"
 #include "platform/scene/SceneData.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: solmea [--headless] [--seed N] [--data-dir DIR] [--script FILE] [--assets DIR]\n";
+    "usage: solmea [--headless] [--seed N] [--data-dir DIR] [--script FILE] [--assets DIR]\n"
+    "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "solmea: " << message << "\n" << Usage;
@@ -31,12 +33,20 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--headless") continue;
+    // The store services: loads that fail, and the desktop's own notifier and opener.
+    if (arg == "--ads-fail" || arg == "--review-fail" || arg == "--desktop") {
+      (arg == "--ads-fail"      ? options.services.adsFailLoads
+       : arg == "--review-fail" ? options.services.reviewFails
+                                : options.services.desktop) = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage;
       return 0;
     }
     const char* v = nullptr;
-    if (arg == "--seed" || arg == "--data-dir" || arg == "--script" || arg == "--assets") {
+    if (arg == "--seed" || arg == "--data-dir" || arg == "--script" || arg == "--assets" ||
+        arg == "--ranking-server") {
       v = value();
       if (!v) return UsageError(arg + " needs a value");
     }
@@ -50,6 +60,10 @@ int main(int argc, char** argv) {
       script = v;
     } else if (arg == "--assets") {
       options.assetDir = v;
+    } else if (arg == "--ranking-server") {
+      if (!platform::RemoteCloudStore::IsServerUrl(v))
+        return UsageError("--ranking-server takes an address such as http://127.0.0.1:8480");
+      options.rankingServer = v;
     } else {
       return UsageError("unknown option " + arg);
     }

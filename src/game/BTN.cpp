@@ -16,12 +16,6 @@ void BTN::Describe(platform::FieldBinder& b) {
   DescribeRanking(b);
 }
 
-// Parts that offer no handlers yet.
-void BTN::DescribeStatus(platform::FieldBinder&) {}
-void BTN::DescribeSound(platform::FieldBinder&) {}
-void BTN::DescribeServices(platform::FieldBinder&) {}
-void BTN::DescribeRanking(platform::FieldBinder&) {}
-
 void BTN::DescribeNavigation(platform::FieldBinder& b) {
   b.Handler("Page1Go", [this] { Page1Go(); });
   b.Handler("TujoATK", [this] { TujoATK(); });

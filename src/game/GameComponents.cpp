@@ -3,14 +3,28 @@
 #include "game/BTN.h"
 #include "game/Main.h"
 #include "game/Title.h"
+#include "presentation/CharFader.h"
+#include "presentation/CharLimiter.h"
+#include "presentation/Eigo.h"
+#include "presentation/FadeOut.h"
+#include "presentation/MultiOutline.h"
+#include "presentation/Sound.h"
 #include "presentation/TextFader.h"
+#include "presentation/TextFaderE.h"
 
 namespace game {
 
 void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTexts& texts) {
   registry.Register<Title>("Title");
   registry.Register<presentation::TextFader>("TextFader");
+  registry.Register<presentation::TextFaderE>("TextFaderE");
+  registry.Register<presentation::CharLimiter>("CharLimiter");
+  registry.Register<presentation::CharFader>("CharFader");
+  registry.Register<presentation::MultiOutline>("MultiOutline");
+  registry.Register<presentation::FadeOut>("FadeOut");
+  registry.Register("Eigo", [&texts] { return std::make_unique<presentation::Eigo>(texts); });
   registry.Register<BTN>("BTN");
+  registry.Register<presentation::Sound>("Sound");
   registry.Register("Main", [&texts] { return std::make_unique<Main>(texts); });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LineBreakText.h"
 #include "presentation/TextFader.h"
 
 namespace game {
@@ -97,7 +98,10 @@ void Main::Start() {
 }
 
 void Main::ShowMessage(const std::string& text) {
-  (Session().EigoF ? MainTxtE : MainTxt)->SetText(text);
+  if (Session().EigoF)
+    MainTxtE->SetText(text);
+  else
+    MainTxt->SetText(text);
 }
 
 void Main::CarryOutPage(std::int32_t page) {

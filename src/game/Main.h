@@ -2,13 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "game/LabelText.h"
+#include "platform/review/ReviewService.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
 
 namespace platform {
 class GameObject;
 class Label;
+class LineBreakText;
 }  // namespace platform
 
 namespace presentation {
@@ -55,8 +61,16 @@ class Main final : public platform::Component {
   void Page9();
   void Page10();
 
+  // Asks the review service for its dialog; the battle-end page starts it
+  // once per install. It ends with this controller.
+  platform::Routine GetRewiew();
+  // The review service's client, and the ticket of the dialog it runs.
+  std::unique_ptr<platform::review::ReviewManager> _reviewManager;
+  std::optional<platform::review::ReviewInfo> _playReviewInfo;
+
   // Message area.
-  platform::Label* MainTxt = nullptr;
+  // The Japanese message, broken into lines by Japanese rules.
+  platform::LineBreakText* MainTxt = nullptr;
   platform::Label* MainTxtE = nullptr;
   presentation::TextFader* TextFader = nullptr;
   platform::GameObject* Yazirushi = nullptr;
@@ -133,8 +147,13 @@ class Main final : public platform::Component {
 
  private:
   void CarryOutPage(std::int32_t page);
+  // The battle display's two steps, run by Update.
+  void PlayPageEffect(float deltaTime);
+  void RefreshLabels();
 
   const GameTexts& texts_;
+  // Reused by the label refresh, so that frames do not allocate.
+  LabelText labelText_;
 };
 
 }  // namespace game

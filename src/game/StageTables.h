@@ -23,6 +23,34 @@ constexpr float StrongPictureThreshold(std::int32_t stage) {
   return thresholds[stage - 1];
 }
 
+// The enemy's hit points at the start of a battle; 0 outside the stages.
+// Single precision on purpose: the battle's arithmetic is float, and these
+// literals round to the stored values (30e9 is held as 30,000,001,024).
+constexpr float StartingEnemyHP(std::int32_t stage) {
+  constexpr float hitPoints[StageCount] = {200.0f, 1e4f,  5e4f,  1e5f,  1e6f,  1e7f,  1e8f,
+                                           1e9f,   1e10f, 1e10f, 2e10f, 3e10f, 4e10f, 5e10f,
+                                           6e10f,  7e10f, 8e10f, 9e10f, 1e11f, 1e12f};
+  return IsStage(stage) ? hitPoints[stage - 1] : 0.0f;
+}
+
+// How the enemy strikes on its turn in stages 1..10: the evasion roll must
+// reach the threshold, and the damage roll runs from 1 to the maximum. From
+// stage 11 on the threshold is drawn every turn (1..RepeatThresholdMax) and
+// the maximum stays at stage 10's.
+struct EnemyStrike {
+  float evasionThreshold;
+  std::int32_t damageMax;
+};
+inline constexpr std::int32_t RepeatThresholdMax = 100000;
+inline constexpr std::int32_t RepeatDamageMax = 100000;
+
+constexpr EnemyStrike FirstRoundStrike(std::int32_t stage) {
+  constexpr EnemyStrike strikes[10] = {
+      {7.0f, 3},       {50.0f, 10},     {100.0f, 30},    {250.0f, 100},     {500.0f, 500},
+      {1000.0f, 1000}, {2000.0f, 2000}, {5000.0f, 5000}, {10000.0f, 10000}, {50000.0f, 100000}};
+  return strikes[stage - 1];
+}
+
 // Levels earned by the damage of a battle: the first row whose bound the
 // total does not exceed.
 constexpr std::int32_t DamageLevelTerm(float sumDamage) {

@@ -1,68 +1,16 @@
 // Plays the built game binary from scripts, as people and tools do.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "support/PlayGame.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
-struct PlayResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::vector<nlohmann::json> dumps;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the game headless on a data folder with the script given as text.
-PlayResult Play(const std::filesystem::path& dataDir, const std::string& script) {
-  testsupport::TempDir work;
-  const auto scriptPath = work.Path() / "play.txt";
-  std::ofstream(scriptPath) << script;
-  const std::string out = (work.Path() / "out").string(), err = (work.Path() / "err").string();
-
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> args = {SOLMEA_BINARY, "--headless",       "--seed",
-                                   "7",           "--data-dir",       dataDir.string(),
-                                   "--script",    scriptPath.string()};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  PlayResult run;
-  if (posix_spawn(&pid, SOLMEA_BINARY, &files, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&files);
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);)
-    run.dumps.push_back(nlohmann::json::parse(line));
-  return run;
-}
+using testsupport::Play;
+using testsupport::PlayResult;
 
 TEST(HeadlessPlay, FreshInstallShowsTheTutorialThenTheFirstStage) {
   testsupport::TempDir data;

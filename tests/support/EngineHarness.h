@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/HeadlessAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
@@ -24,11 +25,14 @@ class EngineHarness {
 
   platform::Engine& Engine() {
     if (!engine_)
-      engine_ = std::make_unique<platform::Engine>(library_, registry_,
-                                                   platform::Services{save_, prefs_}, 1, "en_US");
+      engine_ = std::make_unique<platform::Engine>(
+          library_, registry_, platform::Services{.save = save_, .prefs = prefs_, .audio = &audio_},
+          1, "en_US");
     return *engine_;
   }
   platform::SceneManager& Scenes() { return Engine().Scenes(); }
+  // What the audio sources of the scenes have played.
+  platform::HeadlessAudio& Audio() { return audio_; }
 
   // Adds a scene and loads it alone, running the frame that applies the load.
   void AddAndLoad(const std::string& name, const std::string& json) {
@@ -42,6 +46,7 @@ class EngineHarness {
   TempDir dir_;
   platform::SaveStore save_;
   platform::PlainPrefs prefs_;
+  platform::HeadlessAudio audio_;
   platform::SceneLibrary library_;
   platform::ComponentRegistry registry_;
   std::unique_ptr<platform::Engine> engine_;

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "game/Main.h"
 #include "game/SessionState.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "support/TempDir.h"
 
@@ -33,6 +35,15 @@ class GameHarness {
     call();
     Frame();
   }
+  // Presses the button on the named object as a player's tap would: only a
+  // shown, enabled button takes it. Then the frame that applies its loads.
+  bool Tap(const std::string& objectName) {
+    auto* button = Object(objectName).GetComponent<platform::Button>();
+    if (!button) throw std::runtime_error(objectName + " is not a button");
+    const bool taken = button->Press();
+    Frame();
+    return taken;
+  }
   // Goes straight into the battle scene with the tutorial finished.
   void EnterBattle() {
     Save().WriteFlag("StartTuF", true);
@@ -55,6 +66,15 @@ class GameHarness {
     if (!label) throw std::runtime_error(name + " is not a label");
     return label->Text();
   }
+  // The battle controller of the loaded battle scene, to run a page or a
+  // step of it on its own.
+  game::Main& Battle() {
+    auto* main = Object("GameController").GetComponent<game::Main>();
+    if (!main) throw std::runtime_error("no battle controller");
+    return *main;
+  }
+  platform::HeadlessAudio& Audio() { return app_.Audio(); }
+  platform::Random& Rand() { return app_.Engine().Rand(); }
 
  private:
   static app::GameOptions Options(const TempDir& dir, std::uint64_t seed) {

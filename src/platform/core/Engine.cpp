@@ -1,14 +1,35 @@
 #include "platform/core/Engine.h"
 
+#include "platform/audio/HeadlessAudio.h"
+#include "platform/cloud/CloudStore.h"
+#include "platform/core/MainThreadQueue.h"
+
 namespace platform {
+namespace {
+
+Services WithAudio(Services services, AudioOutput* fallback) {
+  if (!services.audio) services.audio = fallback;
+  return services;
+}
+
+}  // namespace
 
 Engine::Engine(SceneLibrary& library, const ComponentRegistry& registry, Services services,
                std::uint64_t seed, const std::string& localeId)
-    : services_(services), random_(seed), numbers_(localeId), scenes_(library, registry, *this) {}
+    : ownAudio_(services.audio ? nullptr : std::make_unique<HeadlessAudio>()),
+      services_(WithAudio(services, ownAudio_.get())),
+      random_(seed),
+      numbers_(localeId),
+      culture_(numbers_),
+      scenes_(library, registry, *this) {}
 
 void Engine::Tick(float deltaTime) {
   deltaTime_ = deltaTime;
   time_ += deltaTime;
+  // Store answers first, so a routine waiting for one resumes this frame.
+  if (services_.cloud) services_.cloud->DeliverCallbacks();
+  // The same for the store services' callbacks: loaded ads, rewards, reviews.
+  if (services_.store) services_.store->mainThread.Drain(deltaTime);
   scenes_.Tick(deltaTime);
 }
 

@@ -1,28 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Random.h"
+#include "platform/core/StoreServices.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/text/CultureFormat.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/Typesetter.h"
 
 namespace platform {
 
 class SaveStore;
 class PlainPrefs;
+class CloudStore;
 
 // The outside services that components reach through the engine. They are
 // owned by the app and outlive the engine.
 struct Services {
   SaveStore& save;
   PlainPrefs& prefs;
+  // The cloud data store of the online ranking; none in engine-only runs.
+  CloudStore* cloud = nullptr;
+  // Where audio sources play; none records into an output of the engine's
+  // own, as a run without sound would.
+  AudioOutput* audio = nullptr;
+  // Ads, review, reminders, links and the device; none in engine-only runs.
+  StoreServices* store = nullptr;
 };
 
 // What a component can reach: the scenes, randomness, number texts in the
-// device's format, the clock of frame time, and the services. One engine is
-// made per run and handed to every component; nothing here is global.
+// device's format, the typesetting of labels, the clock of frame time, and
+// the services. One engine is made per run and handed to every component;
+// nothing here is global.
 class Engine {
  public:
   Engine(SceneLibrary& library, const ComponentRegistry& registry, Services services,
@@ -31,8 +45,15 @@ class Engine {
   SceneManager& Scenes() { return scenes_; }
   Random& Rand() { return random_; }
   const NumberFormat& Numbers() const { return numbers_; }
+  // Patterns, parsing and dates in the same locale as Numbers().
+  const CultureFormat& Culture() const { return culture_; }
+  CloudStore* Cloud() { return services_.cloud; }
+  // The font and the line breaking that labels are set with.
+  Typesetter& Text() { return text_; }
   SaveStore& Save() { return services_.save; }
   PlainPrefs& Prefs() { return services_.prefs; }
+  AudioOutput& Audio() { return *services_.audio; }
+  StoreServices* Store() { return services_.store; }
 
   // Seconds of frame time since the engine started, and the last frame's length.
   double Time() const { return time_; }
@@ -41,9 +62,14 @@ class Engine {
   void Tick(float deltaTime);
 
  private:
+  // Only when the app gave no audio output; before services_ uses it.
+  std::unique_ptr<AudioOutput> ownAudio_;
   Services services_;
   Random random_;
   NumberFormat numbers_;
+  CultureFormat culture_;
+  // Before the scenes, which hold labels set by it.
+  Typesetter text_;
   SceneManager scenes_;
   double time_ = 0.0;
   float deltaTime_ = 0.0f;

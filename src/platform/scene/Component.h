@@ -35,6 +35,10 @@ class Component {
   virtual void Update(float deltaTime) { (void)deltaTime; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The last step of each frame, after every Update and routine, for active
+  // components: what is drawn is brought up to date here (labels rebuild
+  // their meshes), so a frame is drawn as its steps left it.
+  virtual void PrepareDraw() {}
 
   GameObject& Object() const { return *object_; }
   Engine& GetEngine() const { return *engine_; }

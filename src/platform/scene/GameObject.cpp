@@ -22,11 +22,13 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActivation() {
   const bool shown = IsShown();
-  for (const auto& component : components_) {
-    if (shown && component->Enabled())
-      component->BecomeActive();
+  // By index: a component's OnEnable may add components to this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& component = *components_[i];
+    if (shown && component.Enabled())
+      component.BecomeActive();
     else
-      component->BecomeInactive();
+      component.BecomeInactive();
   }
   for (const auto& child : children_) child->RefreshActivation();
 }
@@ -57,6 +59,12 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   return *components_.back();
+}
+
+void GameObject::AddComponentNow(std::unique_ptr<Component> component, Engine& engine) {
+  Component& added = AddComponent(std::move(component));
+  added.Attach(*this, engine);
+  if (added.Enabled() && IsShown()) added.BecomeActive();
 }
 
 void GameObject::MarkDestroyed() {

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Engine;
 class Scene;
 
 // A display object: a named node of a scene's hierarchy with an own active
@@ -48,6 +49,16 @@ class GameObject {
   // Depth-first search of this subtree (this object included), in hierarchy order.
   GameObject* FindInSubtree(std::string_view name);
 
+  // Adds a component while the game runs, after the object's others; it
+  // wakes at once when the object is shown. Its fields keep their defaults.
+  template <class T>
+  T& AddComponent(Engine& engine) {
+    auto component = std::make_unique<T>();
+    T& added = *component;
+    AddComponentNow(std::move(component), engine);
+    return added;
+  }
+
  private:
   friend class Scene;
   friend class SceneBuilder;
@@ -56,6 +67,7 @@ class GameObject {
   GameObject& AddChild(std::unique_ptr<GameObject> child);
   std::unique_ptr<GameObject> DetachChild(GameObject& child);
   Component& AddComponent(std::unique_ptr<Component> component);
+  void AddComponentNow(std::unique_ptr<Component> component, Engine& engine);
   void SetActiveQuietly(bool active) { activeSelf_ = active; }
   // Brings every component of the subtree in line with whether it is shown.
   void RefreshActivation();

@@ -151,6 +151,8 @@ void SceneManager::Tick(float deltaTime) {
   for (Component* component : components)
     if (!component->IsDestroyed() && component->Object().IsShown() && component->HasRoutines())
       component->StepRoutines(deltaTime);
+  for (Component* component : components)
+    if (component->IsActiveAndEnabled()) component->PrepareDraw();
 
   kept_->RemoveDestroyed();
   for (const auto& scene : scenes_) scene->RemoveDestroyed();

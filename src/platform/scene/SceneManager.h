@@ -42,7 +42,7 @@ class SceneManager {
   std::function<void()> FindHandler(std::string_view name) const;
 
   // One frame: pending requests, Start of new components, Update, routines,
-  // then the removal of destroyed objects.
+  // the preparation for drawing, then the removal of destroyed objects.
   void Tick(float deltaTime);
   void ApplyPendingRequests();
 

@@ -1,15 +1,21 @@
 #include "platform/ui/EngineComponents.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LineBreakText.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/TextInput.h"
 
 namespace platform {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Label>("Label");
+  registry.Register<LineBreakText>("LineBreakText");
   registry.Register<Button>("Button");
   registry.Register<TextInput>("TextInput");
+  registry.Register<Mask>("Mask");
+  registry.Register<AudioSource>("AudioSource");
 }
 
 }  // namespace platform

@@ -1,0 +1,165 @@
+// solmea-ranking-load: drives a running ranking server from its own
+// process, over keep-alive connections, and reports requests per second and
+// latency percentiles. Each connection has a thread that sends one request,
+// waits for the answer and sends the next.
+//
+//   solmea-ranking-load --port P [--host H] [--connections 64] [--seconds 10]
+//                       [--warmup 1] [--mix SAVES:FINDS:COUNTS]
+//
+// A save creates the connection's record the first time and updates it after
+// that, as a player does; a find reads the top 30; a count asks for the rank
+// of a random score.
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchScores.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  int connections = 64;
+  double seconds = 10;
+  double warmup = 1;
+  int saves = 20, finds = 40, counts = 40;
+};
+
+struct Tally {
+  std::vector<std::int64_t> latenciesNs;
+  long long saves = 0, finds = 0, counts = 0, failures = 0;
+};
+
+bool ParseMix(const std::string& text, Options& options) {
+  return std::sscanf(text.c_str(), "%d:%d:%d", &options.saves, &options.finds, &options.counts) ==
+             3 &&
+         options.saves >= 0 && options.finds >= 0 && options.counts >= 0 &&
+         options.saves + options.finds + options.counts > 0;
+}
+
+void Drive(const Options& options, Clock::time_point measureFrom, Clock::time_point until,
+           unsigned seed, Tally& tally) {
+  httplib::Client client(options.host, options.port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);  // else a body waits for the ack of its headers
+  client.set_read_timeout(10);
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<int> pick(0, options.saves + options.finds + options.counts - 1);
+  std::string ownId;
+  const std::string name = "load" + std::to_string(seed % 1000);
+  while (true) {
+    const auto start = Clock::now();
+    if (start >= until) break;
+    const int choice = pick(random);
+    httplib::Result result{nullptr, httplib::Error::Unknown};
+    int expected = 200;
+    long long* kind = nullptr;
+    if (choice < options.saves) {
+      const auto body =
+          nlohmann::json{{"name", name}, {"score", rankserver::bench::SampleScore(random)}}.dump();
+      if (ownId.empty()) {
+        result = client.Post("/v1/classes/HiScore/objects", body, "application/json");
+        expected = 201;
+      } else {
+        result = client.Put("/v1/classes/HiScore/objects/" + ownId, body, "application/json");
+      }
+      if (result && result->status == expected && ownId.empty()) {
+        ownId = nlohmann::json::parse(result->body).at("objectId");
+      }
+      kind = &tally.saves;
+    } else if (choice < options.saves + options.finds) {
+      result = client.Get("/v1/classes/HiScore/objects?order=desc&limit=30");
+      kind = &tally.finds;
+    } else {
+      const auto x = rankserver::bench::SampleScore(random);
+      result = client.Get("/v1/classes/HiScore/count?scoreGreaterThan=" + std::to_string(x));
+      kind = &tally.counts;
+    }
+    const auto end = Clock::now();
+    if (start < measureFrom) continue;
+    ++*kind;
+    if (!result || result->status != expected) ++tally.failures;
+    tally.latenciesNs.push_back(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+  }
+}
+
+double Percentile(const std::vector<std::int64_t>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1));
+  return static_cast<double>(sorted[at]) / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i], value = argv[i + 1];
+    if (option == "--host")
+      options.host = value;
+    else if (option == "--port")
+      options.port = std::stoi(value);
+    else if (option == "--connections")
+      options.connections = std::stoi(value);
+    else if (option == "--seconds")
+      options.seconds = std::stod(value);
+    else if (option == "--warmup")
+      options.warmup = std::stod(value);
+    else if (option == "--mix" && ParseMix(value, options))
+      continue;
+    else {
+      std::cerr << "solmea-ranking-load: bad option " << option << "\n";
+      return 2;
+    }
+  }
+  if (options.port <= 0 || options.connections <= 0) {
+    std::cerr << "usage: solmea-ranking-load --port P [--host H] [--connections N] [--seconds S] "
+                 "[--warmup S] [--mix SAVES:FINDS:COUNTS]\n";
+    return 2;
+  }
+
+  const auto begin = Clock::now();
+  const auto measureFrom = begin + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(options.warmup));
+  const auto until = measureFrom + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(options.seconds));
+  std::vector<Tally> tallies(options.connections);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < options.connections; ++i) {
+    threads.emplace_back(Drive, std::cref(options), measureFrom, until, 1000u + i,
+                         std::ref(tallies[i]));
+  }
+  for (auto& thread : threads) thread.join();
+
+  Tally all;
+  for (auto& tally : tallies) {
+    all.latenciesNs.insert(all.latenciesNs.end(), tally.latenciesNs.begin(),
+                           tally.latenciesNs.end());
+    all.saves += tally.saves, all.finds += tally.finds, all.counts += tally.counts;
+    all.failures += tally.failures;
+  }
+  std::sort(all.latenciesNs.begin(), all.latenciesNs.end());
+  const double requests = static_cast<double>(all.latenciesNs.size());
+  std::printf(
+      "connections %d, %.1f s: %.0f requests/s (saves %lld, finds %lld, counts %lld, failed %lld)\n"
+      "latency us: p50 %.0f  p90 %.0f  p99 %.0f  p99.9 %.0f  max %.0f\n",
+      options.connections, options.seconds, requests / options.seconds, all.saves, all.finds,
+      all.counts, all.failures, Percentile(all.latenciesNs, 50), Percentile(all.latenciesNs, 90),
+      Percentile(all.latenciesNs, 99), Percentile(all.latenciesNs, 99.9),
+      Percentile(all.latenciesNs, 100));
+  return all.failures == 0 ? 0 : 1;
+}

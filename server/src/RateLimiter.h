@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace rankserver {
+
+// Per-client request limits: each client address has a bucket of
+// `perMinute` requests that refills evenly over a minute, so a client may
+// burst up to the limit and then goes at the limit's pace. IPv6 clients are
+// counted per /64 network, the block one subscriber usually holds. Only
+// these counters live in the server; they are per process by design (each
+// instance limits what reaches it). Memory stays bounded: idle buckets are
+// dropped first, and past the cap any bucket is.
+class RateLimiter final {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  struct Decision {
+    bool allowed = true;
+    int retryAfterSeconds = 0;  // set when refused
+  };
+
+  // perMinute 0 turns the limit off.
+  explicit RateLimiter(int perMinute, Clock clock = std::chrono::steady_clock::now,
+                       std::size_t maxClients = 100000);
+
+  Decision Admit(const std::string& clientAddress);
+
+  // The key under which an address is counted.
+  static std::string ClientKey(const std::string& address);
+
+ private:
+  struct Bucket {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point updated;
+  };
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, Bucket> buckets;
+  };
+  static constexpr std::size_t kShards = 16;
+
+  void Refill(Bucket& bucket, std::chrono::steady_clock::time_point now) const;
+  void TrimLocked(Shard& shard, std::chrono::steady_clock::time_point now);
+
+  int perMinute_;
+  Clock clock_;
+  std::size_t maxPerShard_;
+  std::array<Shard, kShards> shards_;
+};
+
+}  // namespace rankserver

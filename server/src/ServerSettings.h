@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rankserver {
+
+// What the operator chooses on the command line. The defaults are the safe
+// ones: loopback only, SQLite beside the working folder, 30 requests a
+// minute per client.
+struct ServerSettings {
+  std::string host = "127.0.0.1";
+  int port = 8480;
+  std::string db = "sqlite:solmea-ranking.db";
+  int maxNameLength = 32;
+  int rateLimitPerMinute = 30;
+  std::size_t maxBodyBytes = 4096;
+  int threads = 128;  // each open keep-alive connection holds one
+};
+
+// Parsed settings, or the message that says what is wrong.
+struct SettingsResult {
+  std::optional<ServerSettings> settings;
+  std::string error;
+  bool help = false;
+};
+
+SettingsResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace rankserver

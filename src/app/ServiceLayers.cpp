@@ -1,0 +1,61 @@
+#include "app/ServiceLayers.h"
+
+#include "platform/ads/HouseAdOverlay.h"
+#include "platform/notify/DesktopNotifications.h"
+#include "platform/review/ReviewDialog.h"
+#include "services/Links.h"
+
+namespace app {
+namespace {
+
+platform::HeadlessDevice::Settings DeviceSettings(const ServiceOptions& options) {
+  platform::HeadlessDevice::Settings settings;
+  if (!options.language.empty()) settings.language = options.language;
+  return settings;
+}
+
+platform::ads::HouseAds::Options AdsOptions(const ServiceOptions& options) {
+  platform::ads::HouseAds::Options ads;
+  ads.failLoads = options.adsFailLoads;
+  return ads;
+}
+
+platform::review::InGameReview::Options ReviewOptions(const ServiceOptions& options) {
+  platform::review::InGameReview::Options review;
+  review.failRequests = options.reviewFails;
+  return review;
+}
+
+template <class Recorded, class Base>
+std::unique_ptr<Base> Recorder(Recorded*& recorded) {
+  auto made = std::make_unique<Recorded>();
+  recorded = made.get();
+  return made;
+}
+
+}  // namespace
+
+ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentRegistry& registry)
+    : device_(DeviceSettings(options)),
+      ads_(queue_, AdsOptions(options)),
+      review_(queue_, ReviewOptions(options)),
+      reminders_(options.desktop
+                     ? std::make_unique<platform::DesktopNotifications>()
+                     : Recorder<platform::RecordedNotifications, platform::NotificationScheduler>(
+                           recordedReminders_)),
+      launcher_(options.desktop ? std::make_unique<platform::DesktopLinkLauncher>()
+                                : Recorder<platform::RecordedLinkLauncher, platform::LinkLauncher>(
+                                      recordedLinks_)),
+      links_(std::make_unique<platform::LinkOpener>(services::LinkAddresses(), *launcher_)),
+      appPlatform_(queue_),
+      store_{device_, ads_, review_, *reminders_, *links_, appPlatform_, queue_} {
+  platform::ads::RegisterHouseAdComponents(registry, ads_);
+  platform::review::RegisterReviewComponents(registry, review_);
+}
+
+void ServiceLayers::Attach(platform::SceneManager& scenes) {
+  ads_.Attach(scenes);
+  review_.Attach(scenes);
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// The battle-end page's way to the online ranking.
+#include <stdexcept>
+
+#include "game/BTN.h"
+#include "game/SessionState.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/FieldBinder.h"
+#include "ranking/RankingComponents.h"
+#include "ranking/RankingLoader.h"
+
+namespace game {
+
+void BTN::DescribeRanking(platform::FieldBinder& b) {
+  b.Handler("OnlineSend", [this] { OnlineSend(); });
+}
+
+void BTN::OnlineSend() {
+  const float sumDamage = Session().SumDamage;
+  // The float nearest 10^15 is 999999986991104; from there on the score is
+  // the largest the store takes, so its text never turns to exponent form.
+  const double score = sumDamage >= 1e15f ? ranking::MaxScore : static_cast<double>(sumDamage);
+  ranking::RankingLoader* loader = ranking::RankingLoader::Instance(GetEngine().Scenes());
+  if (!loader) return;
+  try {
+    loader->SendScoreAndShowRanking(score, 0);
+  } catch (const std::invalid_argument& error) {
+    // A board of the wrong kind is an authoring error: report it and stay.
+    platform::LogError(error.what());
+  }
+}
+
+}  // namespace game

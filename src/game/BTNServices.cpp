@@ -1,0 +1,99 @@
+#include <string>
+
+#include "gallery/Gallary.h"
+#include "game/BTN.h"
+#include "game/SessionState.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SafeMath.h"
+#include "platform/scene/FieldBinder.h"
+#include "services/AdsReward.h"
+#include "services/Links.h"
+
+namespace game {
+
+void BTN::DescribeServices(platform::FieldBinder& b) {
+  b.Handler("AdsReward", [this] { AdsReward(); });
+  for (const services::Link& link : services::Links)
+    b.Handler(link.handler,
+              [this, address = link.address] { services::OpenLink(GetEngine(), address); });
+  b.Handler("GallaryGo", [this] { GallaryGo(); });
+  b.Handler("GallaryBtn00", [this] { GallaryBtn00(); });
+  b.Handler("GallaryBtn01", [this] { GallaryBtn01(); });
+  b.Handler("GallaryBtn02", [this] { GallaryBtn02(); });
+  b.Handler("GallaryBtn03", [this] { GallaryBtn03(); });
+  b.Handler("GallaryBtn04", [this] { GallaryBtn04(); });
+  b.Handler("GallaryBtn05", [this] { GallaryBtn05(); });
+  b.Handler("GallaryBtn06", [this] { GallaryBtn06(); });
+  b.Handler("GallaryBtn07", [this] { GallaryBtn07(); });
+  b.Handler("GallaryBtn08", [this] { GallaryBtn08(); });
+  b.Handler("GallaryBtn09", [this] { GallaryBtn09(); });
+  b.Handler("GallaryBtn10", [this] { GallaryBtn10(); });
+  b.Handler("GallaryHukuBtn", [this] { GallaryHukuBtn(); });
+  b.Handler("GallaryBack", [this] { GallaryBack(); });
+}
+
+void BTN::AdsReward() { services::ShowRewardedAd(GetEngine()); }
+
+// The gallery keeps the session as it is, and the music plays on.
+void BTN::GallaryGo() { GetEngine().Scenes().LoadScene("Gallary"); }
+
+// Opens the picture view on the first outfit and face of the chosen character.
+void BTN::GallaryBtn00() {
+  gallery::Gallary::GallaryInt = 1;
+  gallery::Gallary::GallaryHuku = 1;
+  gallery::Gallary::GallaryKao = 1;
+}
+
+// The covers of locked characters keep these from being pressed; the
+// handlers themselves do not check.
+void BTN::ChooseGallaryCharacter(std::int32_t character) {
+  GallaryBtn00();
+  gallery::Gallary::GallaryDare = character;
+}
+void BTN::GallaryBtn01() { ChooseGallaryCharacter(1); }
+void BTN::GallaryBtn02() { ChooseGallaryCharacter(2); }
+void BTN::GallaryBtn03() { ChooseGallaryCharacter(3); }
+void BTN::GallaryBtn04() { ChooseGallaryCharacter(4); }
+void BTN::GallaryBtn05() { ChooseGallaryCharacter(5); }
+void BTN::GallaryBtn06() { ChooseGallaryCharacter(6); }
+void BTN::GallaryBtn07() { ChooseGallaryCharacter(7); }
+void BTN::GallaryBtn08() { ChooseGallaryCharacter(8); }
+void BTN::GallaryBtn09() { ChooseGallaryCharacter(9); }
+void BTN::GallaryBtn10() { ChooseGallaryCharacter(10); }
+
+// Walks the five pictures after the first: face 2 of each outfit, then the
+// next outfit's face 1; after outfit 3 face 2 it returns to the selection.
+void BTN::GallaryHukuBtn() {
+  std::int32_t& outfit = gallery::Gallary::GallaryHuku;
+  std::int32_t& face = gallery::Gallary::GallaryKao;
+  if (outfit < 1 || outfit > 3) return;
+  if (face == 1) {
+    face = 2;
+  } else if (face == 2) {
+    if (outfit == 3) {
+      gallery::Gallary::GallaryInt = 0;
+    } else {
+      ++outfit;
+      face = 1;
+    }
+  }
+}
+
+void BTN::GallaryBack() {
+  SessionState& s = Session();
+  platform::SceneManager& scenes = GetEngine().Scenes();
+  if (s.PageInt == 9) {
+    // The battle end is not carried out again: the next battle starts
+    // through the start scene, with "Main" the scene that remains.
+    s.PageInt = 1;
+    scenes.LoadScene("AdMob");
+    scenes.LoadScene("Main");
+  } else {
+    // The command page counts a turn each time it is carried out, so the
+    // return lowers the count first and a return to page 2 counts none.
+    s.Turn = platform::SaturatingSub(s.Turn, 1);
+    scenes.LoadScene("Main");
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace platform {
+class GameObject;
+class Label;
+}  // namespace platform
+
+namespace platform::ads {
+
+class HouseAds;
+
+// The controller of the full-screen house ad (scene "HouseAd"): shows one of
+// the scene's creatives, counts the ad down, and shows the close control
+// when the ad may be left. Its button handler "HouseAdClose" closes the ad.
+// If a scene change takes the overlay away first, the ad counts as left
+// early, so a rewarded ad pays nothing.
+class HouseAdOverlay final : public Component {
+ public:
+  explicit HouseAdOverlay(HouseAds& ads) : ads_(ads) {}
+
+  void Describe(FieldBinder& binder) override;
+  void Start() override;
+  void Update(float deltaTime) override;
+  void OnDestroy() override;
+
+ private:
+  void Refresh();
+
+  HouseAds& ads_;
+  std::uint64_t showId_ = 0;
+  std::vector<GameObject*> creatives_;
+  Label* countdown_ = nullptr;
+  GameObject* closeButton_ = nullptr;
+  GameObject* earnedMark_ = nullptr;
+};
+
+// Registers the overlay's component under the name its scene data uses.
+void RegisterHouseAdComponents(ComponentRegistry& registry, HouseAds& ads);
+
+}  // namespace platform::ads

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/cloud/CloudObject.h"
+#include "platform/cloud/CloudQuery.h"
+
+namespace platform {
+
+// A cloud data store of objects with ids and keyed values: counts, finds and
+// saves. Every operation answers later, never inside the call: its callback
+// runs on the main thread when the engine's frame calls DeliverCallbacks, so
+// game code never needs a lock, whichever thread did the work.
+class CloudStore {
+ public:
+  using CountDone = std::function<void(const std::optional<CloudError>& error, std::int64_t count)>;
+  using FindDone =
+      std::function<void(const std::optional<CloudError>& error, std::vector<CloudObject> found)>;
+  using SaveDone = std::function<void(const std::optional<CloudError>& error)>;
+
+  CloudStore() = default;
+  virtual ~CloudStore();
+  CloudStore(const CloudStore&) = delete;
+  CloudStore& operator=(const CloudStore&) = delete;
+
+  virtual void Count(const CloudQuery& query, CountDone done) = 0;
+  virtual void Find(const CloudQuery& query, FindDone done) = 0;
+  // Creates the object when it has no id, else updates the object with that
+  // id (an id the store does not know is an UnknownObject error). The values
+  // are taken at the call; after a creation the object carries its new id by
+  // the time done runs.
+  virtual void Save(std::shared_ptr<CloudObject> object, SaveDone done) = 0;
+
+  // Runs the callbacks whose answers have arrived. Main thread, once a frame;
+  // answers that arrive meanwhile wait for the next call.
+  void DeliverCallbacks();
+
+ protected:
+  // Queues a callback for the main thread; any thread may call it.
+  void Post(std::function<void()> callback);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> ready_;
+};
+
+}  // namespace platform

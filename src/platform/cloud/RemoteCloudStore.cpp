@@ -1,0 +1,313 @@
+#include "platform/cloud/RemoteCloudStore.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <cmath>
+#include <regex>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cloud/CloudRules.h"
+
+namespace platform {
+namespace {
+
+// The key the server sorts and counts by.
+constexpr std::string_view kScoreKey = "score";
+constexpr std::int32_t kMaxListLimit = 100;
+// Far more than any answer of the API; a bigger one is not our server.
+constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+
+const std::regex& UrlPattern() {
+  static const std::regex pattern(
+      R"(^(https?://(?:[A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(?::[0-9]{1,5})?)((?:/[A-Za-z0-9._~-]+)*)/?$)");
+  return pattern;
+}
+
+bool IsClassName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
+std::string NumberText(double value) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }
+
+// What went wrong with a request, as the caller should treat it. The
+// server's own message is kept short and printable: it came from outside.
+CloudError ErrorOf(const httplib::Result& result) {
+  if (!result)
+    return {CloudError::Kind::Unavailable,
+            "the ranking server cannot be reached (" + httplib::to_string(result.error()) + ")"};
+  const int status = result->status;
+  if (status < 400)
+    return {CloudError::Kind::Unavailable,
+            "the ranking server sent an answer that cannot be read (HTTP " +
+                std::to_string(status) + ")"};
+  if (status == 429) {
+    const std::string wait = result->get_header_value("Retry-After");
+    return {CloudError::Kind::Unavailable,
+            "the ranking server is busy; try again in " + (wait.empty() ? "a while" : wait + " s")};
+  }
+  std::string message;
+  auto body = nlohmann::json::parse(result->body, nullptr, false);
+  if (body.is_object() && body.contains("error") && body["error"].is_string())
+    message = body["error"].get<std::string>().substr(0, 200);
+  for (char& c : message)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  message = "HTTP " + std::to_string(status) + (message.empty() ? "" : ": " + message);
+  if (status == 404 && message.find("unknown object") != std::string::npos)
+    return {CloudError::Kind::UnknownObject, message};
+  if (status >= 400 && status < 500) return Refused(message);
+  return {CloudError::Kind::Unavailable, message};
+}
+
+// The body of an answer as JSON, or none when it is not what the API sends.
+std::optional<nlohmann::json> JsonOf(const httplib::Result& result) {
+  if (!result || result->body.size() > kMaxAnswerBytes) return std::nullopt;
+  auto json = nlohmann::json::parse(result->body, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  return json;
+}
+
+CloudError Unreadable() {
+  return {CloudError::Kind::Unavailable, "the ranking server sent an answer that cannot be read"};
+}
+
+// An object of the API's JSON: texts and numbers by key, the id apart.
+std::optional<CloudObject> ObjectOf(const nlohmann::json& json, const std::string& className) {
+  if (!json.is_object()) return std::nullopt;
+  CloudObject object(className);
+  for (const auto& [key, value] : json.items()) {
+    if (key == CloudObject::IdKey) {
+      if (!value.is_string() || !IsObjectIdForm(value.get<std::string>())) return std::nullopt;
+      object.SetObjectId(value.get<std::string>());
+    } else if (value.is_string()) {
+      object.Set(key, value.get<std::string>());
+    } else if (value.is_number()) {
+      object.Set(key, value.get<double>());
+    } else {
+      return std::nullopt;
+    }
+  }
+  return object;
+}
+
+bool IsScoreQuery(const CloudCondition& condition) {
+  return condition.key == kScoreKey && condition.op == CloudCondition::Op::GreaterThan &&
+         std::holds_alternative<double>(condition.value) &&
+         std::isfinite(std::get<double>(condition.value));
+}
+
+}  // namespace
+
+bool RemoteCloudStore::IsServerUrl(const std::string& url) {
+  std::smatch parts;
+  if (!std::regex_match(url, parts, UrlPattern())) return false;
+  // The base path is joined to every request path: no climbing out of it.
+  const std::string base = parts[2].str() + "/";
+  return base.find("/./") == std::string::npos && base.find("/../") == std::string::npos;
+}
+
+RemoteCloudStore::RemoteCloudStore(Settings settings) : settings_(std::move(settings)) {
+  std::smatch parts;
+  if (!IsServerUrl(settings_.url) || !std::regex_match(settings_.url, parts, UrlPattern()))
+    throw std::invalid_argument("the ranking server address must look like http://host:port");
+  origin_ = parts[1].str();
+  basePath_ = parts[2].str();
+  worker_ = std::thread([this] { Work(); });
+}
+
+RemoteCloudStore::~RemoteCloudStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void RemoteCloudStore::Enqueue(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void RemoteCloudStore::Work() {
+  httplib::Client client(origin_);
+  const auto seconds = [](std::chrono::milliseconds ms) {
+    return std::make_pair(static_cast<time_t>(ms.count() / 1000),
+                          static_cast<time_t>(ms.count() % 1000 * 1000));
+  };
+  auto [connectSeconds, connectMicros] = seconds(settings_.connectTimeout);
+  auto [readSeconds, readMicros] = seconds(settings_.readTimeout);
+  client.set_connection_timeout(connectSeconds, connectMicros);
+  client.set_read_timeout(readSeconds, readMicros);
+  client.set_write_timeout(readSeconds, readMicros);
+  client.set_keep_alive(true);
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  client.enable_server_certificate_verification(true);
+#endif
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job(client);
+  }
+}
+
+void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
+  if (!IsClassName(query.className) || query.conditions.size() != 1 ||
+      !IsScoreQuery(query.conditions[0]) || query.sort) {
+    Post([done = std::move(done)] { done(Refused("the ranking server cannot count that"), 0); });
+    return;
+  }
+  const std::string path =
+      basePath_ + "/v1/classes/" + query.className +
+      "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
+  Enqueue([this, path, done = std::move(done)](httplib::Client& client) mutable {
+    const httplib::Result result = client.Get(path);
+    std::optional<CloudError> error;
+    std::int64_t count = 0;
+    if (!result || result->status != 200) {
+      error = ErrorOf(result);
+    } else if (auto json = JsonOf(result);
+               json && json->contains("count") && (*json)["count"].is_number_unsigned()) {
+      count = (*json)["count"].get<std::int64_t>();
+    } else {
+      error = Unreadable();
+    }
+    Post([done = std::move(done), error, count] { done(error, count); });
+  });
+}
+
+void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
+  const bool byId = query.conditions.size() == 1 && query.conditions[0].key == CloudObject::IdKey &&
+                    query.conditions[0].op == CloudCondition::Op::EqualTo &&
+                    std::holds_alternative<std::string>(query.conditions[0].value) && !query.sort;
+  const bool list = query.conditions.empty() && (!query.sort || query.sort->key == kScoreKey) &&
+                    query.limit >= 0 && query.limit <= kMaxListLimit;
+  if (!IsClassName(query.className) || (!byId && !list)) {
+    Post([done = std::move(done)] { done(Refused("the ranking server cannot find that"), {}); });
+    return;
+  }
+  const std::string classPath = basePath_ + "/v1/classes/" + query.className + "/objects";
+  const std::string className = query.className;
+  if (byId) {
+    const std::string& id = std::get<std::string>(query.conditions[0].value);
+    // No record has an id of another form: nothing to ask.
+    if (!IsObjectIdForm(id)) {
+      Post([done = std::move(done)] { done(std::nullopt, {}); });
+      return;
+    }
+    Enqueue([this, path = classPath + "/" + id, className,
+             done = std::move(done)](httplib::Client& client) mutable {
+      const httplib::Result result = client.Get(path);
+      std::optional<CloudError> error;
+      std::vector<CloudObject> found;
+      if (result && result->status == 404 && JsonOf(result)) {
+        // Unknown id: a find that matched nothing.
+      } else if (!result || result->status != 200) {
+        error = ErrorOf(result);
+      } else if (auto json = JsonOf(result);
+                 auto object = json ? ObjectOf(*json, className) : std::nullopt) {
+        found.push_back(std::move(*object));
+      } else {
+        error = Unreadable();
+      }
+      Post([done = std::move(done), error, found = std::move(found)]() mutable {
+        done(error, std::move(found));
+      });
+    });
+    return;
+  }
+  std::string path =
+      classPath + "?order=" + (query.sort && !query.sort->descending ? "asc" : "desc");
+  if (query.limit > 0) path += "&limit=" + std::to_string(query.limit);
+  Enqueue([this, path, className, done = std::move(done)](httplib::Client& client) mutable {
+    const httplib::Result result = client.Get(path);
+    std::optional<CloudError> error;
+    std::vector<CloudObject> found;
+    if (!result || result->status != 200) {
+      error = ErrorOf(result);
+    } else if (auto json = JsonOf(result); json && (*json)["results"].is_array()) {
+      for (const auto& item : (*json)["results"]) {
+        auto object = ObjectOf(item, className);
+        if (!object) {
+          error = Unreadable();
+          found.clear();
+          break;
+        }
+        found.push_back(std::move(*object));
+      }
+    } else {
+      error = Unreadable();
+    }
+    Post([done = std::move(done), error, found = std::move(found)]() mutable {
+      done(error, std::move(found));
+    });
+  });
+}
+
+void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) {
+  if (!IsClassName(object->ClassName())) {
+    Post([done = std::move(done)] { done(Refused("the ranking server has no such class")); });
+    return;
+  }
+  const std::optional<std::string> id = object->ObjectId();
+  if (id && !IsObjectIdForm(*id)) {
+    Post([done = std::move(done)] {
+      done(CloudError{CloudError::Kind::UnknownObject, "unknown object"});
+    });
+    return;
+  }
+  nlohmann::json body = nlohmann::json::object();
+  for (const auto& [key, value] : object->Values())
+    std::visit([&body, &key](const auto& v) { body[key] = v; }, value);
+  // JSON cannot carry broken UTF-8, and quietly mending it would change the name.
+  std::string text;
+  try {
+    text = body.dump();
+  } catch (const nlohmann::json::type_error&) {
+    Post([done = std::move(done)] { done(Refused("a text is not valid UTF-8")); });
+    return;
+  }
+  std::string path = basePath_ + "/v1/classes/" + object->ClassName() + "/objects";
+  if (id) path += "/" + *id;
+  Enqueue([this, path, creating = !id, text = std::move(text), object = std::move(object),
+           done = std::move(done)](httplib::Client& client) mutable {
+    const httplib::Result result = creating ? client.Post(path, text, "application/json")
+                                            : client.Put(path, text, "application/json");
+    std::optional<CloudError> error;
+    std::string newId;
+    if (!result || result->status != (creating ? 201 : 200)) {
+      error = ErrorOf(result);
+    } else if (auto json = JsonOf(result); json && (*json)["objectId"].is_string() &&
+                                           IsObjectIdForm((*json)["objectId"].get<std::string>())) {
+      newId = (*json)["objectId"].get<std::string>();
+    } else {
+      error = Unreadable();
+    }
+    Post([object = std::move(object), done = std::move(done), error, newId] {
+      if (!error) object->SetObjectId(newId);
+      done(error);
+    });
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/cloud/CloudRules.h"
+#include "platform/cloud/CloudStore.h"
+
+struct sqlite3;
+
+namespace platform {
+
+// The cloud data store kept on the device, in one SQLite file of the
+// player's data folder, so the ranking works with no server at all. It
+// accepts what the rules accept, as a server would. The work is done inside
+// the call: a local file of a few records answers in well under a frame, and
+// doing it inline keeps the order of operations exactly the order of calls.
+// The answer still waits for the next DeliverCallbacks, as a server's would.
+// A file that cannot be opened makes every operation fail as Unavailable.
+class SqliteCloudStore final : public CloudStore {
+ public:
+  SqliteCloudStore(const std::filesystem::path& file, CloudRules rules);
+  ~SqliteCloudStore() override;
+
+  void Count(const CloudQuery& query, CountDone done) override;
+  void Find(const CloudQuery& query, FindDone done) override;
+  void Save(std::shared_ptr<CloudObject> object, SaveDone done) override;
+
+ private:
+  class Statement;
+  struct Saved;
+
+  bool Open(const std::filesystem::path& file);
+  // The WHERE clause of a query and binds its values; false for a query
+  // this store cannot answer.
+  bool BuildWhere(const CloudQuery& query, std::string& sql, std::vector<CloudValue>& binds,
+                  std::string& problem) const;
+  Saved SaveNow(const CloudObject& object);
+
+  CloudRules rules_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace platform

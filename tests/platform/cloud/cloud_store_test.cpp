@@ -1,0 +1,195 @@
+// What the game relies on from a cloud data store, checked on both stores:
+// the SQLite one on the device and the client of our ranking server (here
+// against a stand-in server on loopback).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/cloud/RemoteCloudStore.h"
+#include "platform/cloud/SqliteCloudStore.h"
+#include "platform/core/Log.h"
+#include "ranking/RankingComponents.h"
+#include "ranking/RankingTestSupport.h"
+#include "support/CloudTestSupport.h"
+#include "support/FakeRankingServer.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using platform::CloudError;
+using platform::CloudQuery;
+using testsupport::CountNow;
+using testsupport::FindNow;
+using testsupport::HiScore;
+using testsupport::SaveNow;
+
+// One store under test with whatever it runs on.
+class StoreUnderTest {
+ public:
+  virtual ~StoreUnderTest() = default;
+  virtual platform::CloudStore& Store() = 0;
+};
+
+class EmbeddedStore final : public StoreUnderTest {
+ public:
+  EmbeddedStore()
+      : store_(dir_.Path() / "ranking.sqlite", ranking::StoreRules(ranking::RankingBoards{})) {}
+  platform::CloudStore& Store() override { return store_; }
+
+ private:
+  testsupport::TempDir dir_;
+  platform::SqliteCloudStore store_;
+};
+
+class RemoteStore final : public StoreUnderTest {
+ public:
+  RemoteStore() : store_({server_.Url()}) {}
+  platform::CloudStore& Store() override { return store_; }
+
+ private:
+  testsupport::FakeRankingServer server_;
+  platform::RemoteCloudStore store_;
+};
+
+// The real server binary, when the build has made it.
+class ServerStore final : public StoreUnderTest {
+ public:
+  ServerStore() : store_({server_.ServerUrl()}) {}
+  platform::CloudStore& Store() override { return store_; }
+
+ private:
+  testsupport::RealServerBackend server_;
+  platform::RemoteCloudStore store_;
+};
+
+class CloudStoreContract
+    : public ::testing::TestWithParam<std::function<std::unique_ptr<StoreUnderTest>()>> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) GTEST_SKIP() << "the ranking server binary is not built";
+    platform::SetLogThreshold(platform::LogLevel::Error);
+    subject_ = GetParam()();
+  }
+  void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
+  platform::CloudStore& Store() { return subject_->Store(); }
+
+  std::unique_ptr<StoreUnderTest> subject_;
+};
+
+TEST_P(CloudStoreContract, ACreationGetsItsIdWhenTheAnswerIsDelivered) {
+  auto record = HiScore("ミオナ", 5000);
+  bool answered = false;
+  Store().Save(record, [&](const auto& error) {
+    EXPECT_FALSE(error);
+    answered = true;
+  });
+  EXPECT_FALSE(answered) << "answers never come inside the call";
+  EXPECT_FALSE(record->ObjectId());
+  testsupport::DeliverUntil(Store(), [&] { return answered; });
+  ASSERT_TRUE(record->ObjectId());
+  EXPECT_TRUE(platform::IsObjectIdForm(*record->ObjectId()));
+
+  const auto found =
+      FindNow(Store(), CloudQuery("HiScore").WhereEqualTo("objectId", *record->ObjectId()));
+  ASSERT_FALSE(found.error);
+  ASSERT_EQ(found.found.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(*found.found[0].Get("name")), "ミオナ");
+  EXPECT_EQ(std::get<double>(*found.found[0].Get("score")), 5000.0);
+  EXPECT_EQ(found.found[0].ObjectId(), record->ObjectId());
+}
+
+TEST_P(CloudStoreContract, AnUpdateKeepsTheIdAndAnUnknownIdFails) {
+  auto record = HiScore("a", 10);
+  ASSERT_FALSE(SaveNow(Store(), record));
+  const std::string id = *record->ObjectId();
+  record->Set("score", 20.0);
+  ASSERT_FALSE(SaveNow(Store(), record));
+  EXPECT_EQ(record->ObjectId(), id);
+  EXPECT_EQ(CountNow(Store(), CloudQuery("HiScore").WhereGreaterThan("score", 0.0)).count, 1);
+
+  for (const char* unknown : {"0123456789abcdef0123456789abcdef", "not-an-id", "../count"}) {
+    auto stranger = HiScore("b", 30, unknown);
+    const auto error = SaveNow(Store(), stranger);
+    ASSERT_TRUE(error) << unknown;
+    EXPECT_EQ(error->kind, CloudError::Kind::UnknownObject) << unknown;
+    EXPECT_EQ(stranger->ObjectId(), unknown) << "a failed save leaves the id alone";
+  }
+  EXPECT_EQ(CountNow(Store(), CloudQuery("HiScore").WhereGreaterThan("score", 0.0)).count, 1);
+}
+
+TEST_P(CloudStoreContract, RefusedValuesChangeNothing) {
+  auto kept = HiScore("kept", 7);
+  ASSERT_FALSE(SaveNow(Store(), kept));
+  for (auto& bad : {HiScore("", 1), HiScore(std::string(33, 'x'), 1), HiScore("a\x80", 1),
+                    HiScore("a", -1), HiScore("a", 1e15), HiScore("x", 1, kept->ObjectId())}) {
+    if (bad->ObjectId()) bad->Set("score", std::numeric_limits<double>::quiet_NaN());
+    const auto error = SaveNow(Store(), bad);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, CloudError::Kind::Refused) << error->message;
+  }
+  const auto all = FindNow(Store(), CloudQuery("HiScore").OrderBy("score", true).Limit(30));
+  ASSERT_EQ(all.found.size(), 1u);
+  EXPECT_EQ(std::get<double>(*all.found[0].Get("score")), 7.0);
+  EXPECT_EQ(std::get<std::string>(*all.found[0].Get("name")), "kept");
+}
+
+TEST_P(CloudStoreContract, ListsAreSortedWithTiesInCreationOrderAndCut) {
+  for (auto [name, score] : {std::pair{"first", 50.0},
+                             {"low", 10.0},
+                             {"second", 50.0},
+                             {"high", 90.0},
+                             {"'); DROP TABLE cloud_objects; --", 30.0}})
+    ASSERT_FALSE(SaveNow(Store(), HiScore(name, score)));
+  auto names = [](const testsupport::FindAnswer& answer) {
+    std::vector<std::string> out;
+    for (const auto& object : answer.found)
+      out.push_back(std::get<std::string>(*object.Get("name")));
+    return out;
+  };
+  EXPECT_EQ(names(FindNow(Store(), CloudQuery("HiScore").OrderBy("score", true).Limit(30))),
+            (std::vector<std::string>{"high", "first", "second", "'); DROP TABLE cloud_objects; --",
+                                      "low"}));
+  EXPECT_EQ(names(FindNow(Store(), CloudQuery("HiScore").OrderBy("score", false).Limit(3))),
+            (std::vector<std::string>{"low", "'); DROP TABLE cloud_objects; --", "first"}));
+
+  struct Case {
+    double above;
+    std::int64_t count;
+  };
+  for (const Case& c : {Case{0, 5}, Case{30, 3}, Case{49.999, 3}, Case{50, 1}, Case{90, 0}})
+    EXPECT_EQ(CountNow(Store(), CloudQuery("HiScore").WhereGreaterThan("score", c.above)).count,
+              c.count)
+        << c.above;
+}
+
+TEST_P(CloudStoreContract, FindingAnIdThatNoRecordHasFindsNothing) {
+  ASSERT_FALSE(SaveNow(Store(), HiScore("a", 1)));
+  for (const char* id : {"0123456789abcdef0123456789abcdef", "", "x' OR '1'='1"}) {
+    const auto answer = FindNow(Store(), CloudQuery("HiScore").WhereEqualTo("objectId", id));
+    EXPECT_FALSE(answer.error) << id;
+    EXPECT_TRUE(answer.found.empty()) << id;
+  }
+}
+
+using Factory = std::function<std::unique_ptr<StoreUnderTest>()>;
+
+std::unique_ptr<StoreUnderTest> Embedded() { return std::make_unique<EmbeddedStore>(); }
+std::unique_ptr<StoreUnderTest> Remote() { return std::make_unique<RemoteStore>(); }
+std::unique_ptr<StoreUnderTest> Server() { return std::make_unique<ServerStore>(); }
+
+Factory ServerIfBuilt() {
+  return std::filesystem::exists(testsupport::RealServerBackend::Binary()) ? Factory(Server)
+                                                                           : Factory();
+}
+
+std::string StoreName(const ::testing::TestParamInfo<Factory>& info) {
+  const char* names[] = {"Embedded", "StandInServer", "ServerOnSqlite"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CloudStoreContract,
+                         ::testing::Values(Factory(Embedded), Factory(Remote), ServerIfBuilt()),
+                         StoreName);
+
+}  // namespace

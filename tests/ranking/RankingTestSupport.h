@@ -1,0 +1,217 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "game/SessionState.h"
+#include "platform/cloud/RemoteCloudStore.h"
+#include "platform/cloud/SqliteCloudStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
+#include "ranking/RankingComponents.h"
+#include "ranking/RankingNode.h"
+#include "ranking/RankingSceneManager.h"
+#include "support/CloudTestSupport.h"
+#include "support/FakeRankingServer.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+// Where the ranking's records live in a test: the store on the device, a
+// stand-in server, or the real server binary when the build has made it.
+class RankingBackend {
+ public:
+  virtual ~RankingBackend() = default;
+  // The address for the game's options; empty for the store on the device.
+  virtual std::string ServerUrl() const = 0;
+  // Adds records straight to the store, as other players would.
+  virtual void Seed(const std::filesystem::path& dataDir,
+                    const std::vector<std::pair<std::string, double>>& records) = 0;
+};
+
+class EmbeddedBackend final : public RankingBackend {
+ public:
+  std::string ServerUrl() const override { return {}; }
+  void Seed(const std::filesystem::path& dataDir,
+            const std::vector<std::pair<std::string, double>>& records) override {
+    platform::SqliteCloudStore store(dataDir / "ranking.sqlite",
+                                     ranking::StoreRules(ranking::RankingBoards{}));
+    std::size_t saved = 0;
+    for (const auto& [name, score] : records)
+      store.Save(HiScore(name, score), [&](const auto& error) { saved += !error; });
+    store.DeliverCallbacks();
+    ASSERT_EQ(saved, records.size());
+  }
+};
+
+class FakeServerBackend final : public RankingBackend {
+ public:
+  std::string ServerUrl() const override { return server_.Url(); }
+  void Seed(const std::filesystem::path&,
+            const std::vector<std::pair<std::string, double>>& records) override {
+    for (const auto& [name, score] : records) server_.Seed(name, score);
+  }
+  FakeRankingServer& Server() { return server_; }
+
+ private:
+  mutable FakeRankingServer server_;
+};
+
+// The real solmea-ranking-server on a free loopback port over its own SQLite
+// file, with no rate limit so tests may seed freely.
+class RealServerBackend final : public RankingBackend {
+ public:
+  static std::filesystem::path Binary() {
+    return std::filesystem::path(SOLMEA_BINARY).parent_path() / "solmea-ranking-server";
+  }
+  RealServerBackend() {
+    const int port = FreePort();
+    url_ = "http://127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> args = {Binary().string(),
+                                     "--listen",
+                                     "127.0.0.1:" + std::to_string(port),
+                                     "--db",
+                                     "sqlite:" + (dir_.Path() / "server.sqlite").string(),
+                                     "--rate-limit",
+                                     "0"};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    httplib::Client client(url_);
+    for (int i = 0; i < 500; ++i) {
+      if (auto res = client.Get("/v1/health"); res && res->status == 200) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the ranking server did not start";
+  }
+  ~RealServerBackend() override {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::string ServerUrl() const override { return url_; }
+  void Seed(const std::filesystem::path&,
+            const std::vector<std::pair<std::string, double>>& records) override {
+    platform::RemoteCloudStore store({url_});
+    for (const auto& [name, score] : records) ASSERT_FALSE(SaveNow(store, HiScore(name, score)));
+  }
+
+ private:
+  static int FreePort() {
+    httplib::Server probe;
+    return probe.bind_to_any_port("127.0.0.1");
+  }
+
+  TempDir dir_;
+  std::string url_;
+  pid_t pid_ = 0;
+};
+
+// The whole game in a data folder, started as a new process would be and
+// taken straight to the battle scene, with the ranking opened on demand.
+class RankingGame {
+ public:
+  RankingGame(const std::filesystem::path& dataDir, const std::string& server)
+      : app_(Options(dataDir, server)) {
+    game::Session() = game::SessionState{};
+    Frame();
+    app_.Save().WriteFlag("StartTuF", true);
+    app_.Engine().Scenes().LoadScene("Main");
+    Frame();
+  }
+
+  app::GameApp& App() { return app_; }
+  void Frame() { app_.Frame(1.0f / 60.0f); }
+
+  // Frames, as a phone would run them, until the condition holds.
+  template <class Condition>
+  void RunUntil(Condition condition, const char* what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "never reached: " << what;
+        return;
+      }
+      Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+  void OnlineSend(float sumDamage) {
+    game::Session().SumDamage = sumDamage;
+    app_.Engine().Scenes().FindHandler("OnlineSend")();
+    Frame();
+  }
+  platform::Scene* Ranking() { return app_.Engine().Scenes().GetScene("Ranking"); }
+  ranking::RankingSceneManager& Manager() {
+    return *Ranking()->Find("RankingController")->GetComponent<ranking::RankingSceneManager>();
+  }
+  std::string Text(const std::string& name) {
+    return Ranking()->Find(name)->GetComponent<platform::Label>()->Text();
+  }
+  platform::TextInput& NameInput() {
+    return *Ranking()->Find("NameInput")->GetComponent<platform::TextInput>();
+  }
+  platform::Button& SendButton() {
+    return *Ranking()->Find("SendBtn")->GetComponent<platform::Button>();
+  }
+  void Press(const std::string& button) {
+    ASSERT_TRUE(Ranking()->Find(button)->GetComponent<platform::Button>()->Press()) << button;
+    Frame();
+  }
+
+  // The rows under the board's content: the template each came from, and
+  // for ranking rows their three texts.
+  struct Row {
+    std::string kind, no, name, score;
+  };
+  std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    for (const auto& child : Ranking()->Find("Content")->Children()) {
+      if (child->IsDestroyed()) continue;
+      Row row{child->Name(), "", "", ""};
+      if (auto* node = child->GetComponent<ranking::RankingNode>())
+        row = {child->Name(), node->NoText->Text(), node->NameText->Text(),
+               node->ScoreText->Text()};
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  bool BoardShown() {
+    auto rows = Rows();
+    return !rows.empty() && rows.front().kind != "ReadingNode";
+  }
+  // Opening to Ready: the board is shown and the send button is on.
+  void RunToReady() {
+    RunUntil([&] { return BoardShown() && SendButton().Interactable(); }, "Ready");
+  }
+  std::string KeptId() { return app_.Prefs().ReadText("board_HiScore_objectId", ""); }
+
+ private:
+  static app::GameOptions Options(const std::filesystem::path& dataDir, const std::string& server) {
+    app::GameOptions options;
+    options.dataDir = dataDir;
+    options.seed = 1;
+    options.localeId = "en_US";
+    options.rankingServer = server;
+    return options;
+  }
+
+  app::GameApp app_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,114 @@
+// The rewarded ad after a lost battle: the offer, what watching it pays,
+// and the button doing nothing while no ad is ready.
+#include "services/AdsReward.h"
+
+#include <gtest/gtest.h>
+
+#include "services/AdMob.h"
+#include "support/StoreHarness.h"
+
+namespace {
+
+using services::AdMob;
+using testsupport::StoreGame;
+
+// A lost battle on its battle-end page: `turns` turns and no damage give a
+// level gain of the turn term alone. The review was asked for already.
+void LoseBattle(StoreGame& game, std::int32_t turns, std::int32_t multiplier) {
+  game.Save().WriteInt("ReviewInt", 1);
+  game::SessionState& s = game.State();
+  s.PageInt = 9;
+  s.HP = 0;
+  s.SumDamage = 0.0f;
+  s.Turn = turns;
+  s.AdsRansu = multiplier;
+  game.EnterBattle();
+  // The roll may have put an interstitial over the page; the player closes it.
+  if (game.HasScene("HouseAd")) {
+    game.Wait(3.1f);
+    game.Press("HouseAdClose");
+  }
+}
+
+TEST(AdsReward, TheRewardPaysTheOfferAndStartsANewBattle) {
+  testsupport::TempDir data;
+  StoreGame game(data.Path());
+  game.Save().WriteInt("Lv", 10);
+  game.Save().WriteInt("StatusInt", 7);
+  game.EnterBattle();
+  game::SessionState& s = game.State();
+  s.TrunLevelInt = 3;
+  s.AdsRansu = 4;
+  s.PageInt = 9;
+  services::GrantAdReward(game.App().Engine());
+  EXPECT_EQ(AdMob::AdsInt, 0);
+  EXPECT_EQ(game.Save().ReadInt("Lv", 1), 22);
+  EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), 67);
+  EXPECT_EQ(s.PageInt, 1);
+  EXPECT_TRUE(game.Scenes().HasPendingRequests()) << "scene Main is loaded";
+  EXPECT_EQ(platform::SaveStore(data.Path()).ReadInt("Lv", 1), 22) << "and saved";
+
+  // A hand-edited save cannot make the sums wrap.
+  game.Save().WriteInt("StatusInt", 2147483600);
+  s.TrunLevelInt = 2000000;
+  s.AdsRansu = 5;
+  services::GrantAdReward(game.App().Engine());
+  EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), 2147483647);
+}
+
+TEST(AdsReward, WatchingTheAdAfterADefeatGrantsTheOfferedLevels) {
+  testsupport::TempDir data;
+  StoreGame game(data.Path());
+  game.Wait(0.6f);  // the rewarded ad has loaded
+  LoseBattle(game, 7, 4);
+  game::SessionState& s = game.State();
+  const std::int32_t levels = s.TrunLevelInt;  // 0 damage, 7 turns: 3
+  ASSERT_EQ(levels, 3);
+  EXPECT_TRUE(game.Shown("AdsBtn"));
+  EXPECT_EQ(game.Text("AdsText"), "「Lv.12」\nCMをみて入手");
+  const std::int32_t lv = game.Save().ReadInt("Lv", 1);  // with the battle's own level-up
+  const std::int32_t points = game.Save().ReadInt("StatusInt", 0);
+
+  ASSERT_TRUE(game.Tap("AdsBtn"));
+  ASSERT_TRUE(game.HasScene("HouseAd"));
+  game.Wait(5.1f);
+  game.Press("HouseAdClose");
+  game.Frame();
+  EXPECT_EQ(game.Save().ReadInt("Lv", 1), lv + 12);
+  EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), points + 60);
+  EXPECT_EQ(s.PageInt, 1);
+  EXPECT_EQ(game.TopScene(), "Main");
+  EXPECT_FALSE(game.HasScene("HouseAd"));
+  EXPECT_EQ(s.Lv, lv + 12) << "the new battle shows the new level";
+}
+
+TEST(AdsReward, NothingHappensWithoutAnAdWatchedToTheEnd) {
+  struct Case {
+    const char* what;
+    bool failLoads;
+    float waitForLoads;
+    float watch;  // < 0: the button finds no ad to show
+  };
+  for (const Case& c : {Case{"the ad failed to load", true, 1.0f, -1.0f},
+                        Case{"the ad has not loaded yet", false, 0.0f, -1.0f},
+                        Case{"the ad was closed early", false, 0.6f, 2.0f}}) {
+    testsupport::TempDir data;
+    StoreGame::Settings settings;
+    settings.services.adsFailLoads = c.failLoads;
+    StoreGame game(data.Path(), settings);
+    game.Wait(c.waitForLoads);
+    LoseBattle(game, 7, 4);
+    const std::int32_t lv = game.Save().ReadInt("Lv", 1);
+    EXPECT_TRUE(game.Tap("AdsBtn")) << c.what;
+    EXPECT_EQ(game.HasScene("HouseAd"), c.watch >= 0.0f) << c.what;
+    if (c.watch >= 0.0f) {
+      game.Wait(c.watch);
+      game.Press("HouseAdClose");
+    }
+    game.Wait(0.2f);
+    EXPECT_EQ(game.Save().ReadInt("Lv", 1), lv) << c.what;
+    EXPECT_EQ(game.State().PageInt, 9) << c.what;
+  }
+}
+
+}  // namespace
