@@ -164,7 +164,7 @@ TEST(BattleScript, StageOneFromTheEncounterToTheDecidingBlow) {
       }
       // One track from the encounter to the enemy's last turn.
       if (page != 9) {
-        EXPECT_EQ(after["audio"][0], "audio/bgm01.ogg");
+        EXPECT_EQ(after["audio"][0], "audio/bgm01.mid");
       }
     }
     const json& last = run.dumps.back();

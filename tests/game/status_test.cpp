@@ -72,6 +72,7 @@ TEST(Status, DamageRollStaysAroundStrength) {
 TEST(Status, ClampsKeepBattleValuesFromGoingNegative) {
   GameHarness game;
   game.EnterBattle();
+  game.State().PageInt = 11;  // the status page carries out nothing of its own
   game.State().HP = -3;
   game.State().STM = -1;
   game.State().TekiHP = -0.5f;
@@ -91,11 +92,13 @@ TEST(Status, EnemyPictureFollowsHitPointsAndPage) {
     const char* body;
     const char* face;
   };
+  // Page 11 carries out nothing, so the hit points stay as set; the attack
+  // page shows the hit face and leaves a huge enemy strong.
   for (const Case& c :
-       {Case{0, 100.0f, 2, "Kyara11", "Kao11"}, Case{0, 99.5f, 2, "Kyara12", "Kao11"},
-        Case{0, 1.0f, 3, "Kyara12", "Kao12"}, Case{0, 0.5f, 4, "Kyara13", "Kao12"},
-        Case{11, 15e9f, 8, "Kyara21", "Kao21"}, Case{11, 14.9e9f, 1, "Kyara22", "Kao21"},
-        Case{19, 5e11f, 2, "Kyara101", "Kao101"}}) {
+       {Case{0, 100.0f, 11, "Kyara11", "Kao11"}, Case{0, 99.5f, 11, "Kyara12", "Kao11"},
+        Case{0, 1.0f, 11, "Kyara12", "Kao11"}, Case{0, 0.5f, 11, "Kyara13", "Kao11"},
+        Case{0, 1e9f, 3, "Kyara11", "Kao12"}, Case{11, 15e9f, 11, "Kyara21", "Kao21"},
+        Case{11, 14.9e9f, 11, "Kyara22", "Kao21"}, Case{19, 5e11f, 11, "Kyara101", "Kao101"}}) {
     GameHarness game;
     game.Save().WriteInt("ClearInt", c.cleared);
     game.EnterBattle();
@@ -140,6 +143,7 @@ TEST(Status, LevelUpLabelTexts) {
        }) {
     GameHarness game;
     game.EnterBattle();
+    game.State().PageInt = 11;
     game.State().EigoF = c.english;
     game.State().SumDamage = c.sumDamage;
     game.State().Turn = c.turn;
@@ -152,6 +156,7 @@ TEST(Status, LevelUpLabelTexts) {
 TEST(Status, EnemyHitPointsLabelShowsSevenSignificantDigits) {
   GameHarness game;
   game.EnterBattle();
+  game.State().PageInt = 11;
   game.State().TekiHP = 12345678.0f;
   game.ReloadBattle();
   EXPECT_EQ(game.Text("TekiHPTxt"), "12345680");

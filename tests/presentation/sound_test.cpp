@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -34,7 +36,7 @@ TEST(Sound, OneTrackPlaysFromTheEncounterThroughEveryPage) {
   GameHarness game;
   EnterLongBattle(game);
   ASSERT_EQ(game.State().PageInt, 1);
-  EXPECT_EQ(Music(game), Strings{"audio/bgm01.ogg"});
+  EXPECT_EQ(Music(game), Strings{"audio/bgm01.mid"});
   presentation::Sound* holder = presentation::Sound::Instance;
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(holder->Object().OwnerScene().Name(), "DontDestroyOnLoad");
@@ -45,10 +47,10 @@ TEST(Sound, OneTrackPlaysFromTheEncounterThroughEveryPage) {
         "KaihiGo", "Page1Go", "Page1Go", "BogyoGo", "Page1Go", "Page1Go", "Modoru"}) {
     game.Press(handler);
     SCOPED_TRACE(std::string(handler) + " to page " + std::to_string(game.State().PageInt));
-    EXPECT_EQ(Music(game), Strings{"audio/bgm01.ogg"});
+    EXPECT_EQ(Music(game), Strings{"audio/bgm01.mid"});
     EXPECT_EQ(presentation::Sound::Instance, holder) << "the first holder stays";
   }
-  EXPECT_EQ(game.Audio().Starts("audio/bgm01.ogg"), 1u) << "never started over";
+  EXPECT_EQ(game.Audio().Starts("audio/bgm01.mid"), 1u) << "never started over";
   // Every reload brought a fresh music object; each discarded itself.
   EXPECT_EQ(game.Object("BGM1").OwnerScene().Name(), "DontDestroyOnLoad");
 }
@@ -59,8 +61,8 @@ TEST(Sound, StageChoosesItsCharactersTrack) {
     const char* clip;
   };
   for (const Case& c :
-       {Case{0, "audio/bgm01.ogg"}, Case{2, "audio/bgm03.ogg"}, Case{12, "audio/bgm03.ogg"},
-        Case{10, "audio/bgm01.ogg"}, Case{19, "audio/bgm10.ogg"}}) {
+       {Case{0, "audio/bgm01.mid"}, Case{2, "audio/bgm03.mid"}, Case{12, "audio/bgm03.mid"},
+        Case{10, "audio/bgm01.mid"}, Case{19, "audio/bgm10.mid"}}) {
     GameHarness game;
     EnterLongBattle(game, c.cleared);
     EXPECT_EQ(Music(game), Strings{c.clip}) << "stage " << game.State().TekiInt;
@@ -94,8 +96,8 @@ TEST(Sound, MusicOffStopsAtOnceAndOnRestartsOnTheReloadedPage) {
   game.Press("BGMON");
   EXPECT_EQ(game.State().PageInt, 2);
   EXPECT_EQ(game.State().Turn, turn + 2) << "one turn for the command, one for the reload";
-  EXPECT_EQ(Music(game), Strings{"audio/bgm01.ogg"});
-  EXPECT_EQ(game.Audio().Starts("audio/bgm01.ogg"), 2u);
+  EXPECT_EQ(Music(game), Strings{"audio/bgm01.mid"});
+  EXPECT_EQ(game.Audio().Starts("audio/bgm01.mid"), 2u);
 }
 
 TEST(Sound, MusicOnAtTheBattleEndBeginsTheNextBattleThroughTheStartScene) {
@@ -114,7 +116,7 @@ TEST(Sound, HolderOutlivesOtherScenesUntilDeleted) {
   EnterLongBattle(game);
   game.App().Engine().Scenes().LoadScene("AdMob");
   game.Frame();
-  EXPECT_EQ(Music(game), Strings{"audio/bgm01.ogg"});
+  EXPECT_EQ(Music(game), Strings{"audio/bgm01.mid"});
 
   presentation::Sound::DeleteInstance();
   EXPECT_TRUE(Music(game).empty());
@@ -124,7 +126,25 @@ TEST(Sound, HolderOutlivesOtherScenesUntilDeleted) {
   // The next battle starts its own track.
   game.Save().WriteInt("ClearInt", 1);
   game.ReloadBattle();
-  EXPECT_EQ(Music(game), Strings{"audio/bgm02.ogg"});
+  EXPECT_EQ(Music(game), Strings{"audio/bgm02.mid"});
+}
+
+TEST(Sound, EveryClipOfTheBattleSceneIsInTheAssets) {
+  GameHarness game;
+  game.EnterBattle();
+  int sources = 0;
+  auto check = [&](platform::GameObject& object) {
+    if (auto* source = object.GetComponent<platform::AudioSource>()) {
+      ++sources;
+      const auto file = std::filesystem::path(SOLMEA_ASSET_DIR) / source->Clip();
+      EXPECT_TRUE(std::filesystem::is_regular_file(file))
+          << object.Name() << ": " << source->Clip();
+    }
+  };
+  platform::SceneManager& scenes = game.App().Engine().Scenes();
+  scenes.GetScene("Main")->ForEachObject(check);
+  scenes.KeptObjects().ForEachObject(check);  // the first track's holder
+  EXPECT_EQ(sources, 17) << "ten tracks and seven effects";
 }
 
 TEST(Sound, EffectsFollowTheirFlagFromTheNextPage) {
@@ -136,13 +156,13 @@ TEST(Sound, EffectsFollowTheirFlagFromTheNextPage) {
   EXPECT_FALSE(game.State().SEF);
   game.Press("TujoATK");
   EXPECT_FALSE(game.Shown("SE2"));
-  EXPECT_EQ(game.Audio().Starts("audio/se_attack.ogg"), 0u);
+  EXPECT_EQ(game.Audio().Starts("audio/se_attack.wav"), 0u);
 
   game.Press("SEON");
   game.Press("Modoru");
   game.Press("TujoATK");
   EXPECT_TRUE(game.Shown("SE2"));
-  EXPECT_EQ(game.Audio().Starts("audio/se_attack.ogg"), 1u);
+  EXPECT_EQ(game.Audio().Starts("audio/se_attack.wav"), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -106,14 +111,36 @@ class RealServerBackend final : public RankingBackend {
   std::string ServerUrl() const override { return url_; }
   void Seed(const std::filesystem::path&,
             const std::vector<std::pair<std::string, double>>& records) override {
-    platform::RemoteCloudStore store({url_});
-    for (const auto& [name, score] : records) ASSERT_FALSE(SaveNow(store, HiScore(name, score)));
+    // Several clients at once, as many players would be.
+    std::atomic<std::size_t> next{0}, saved{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 8; ++c)
+      clients.emplace_back([&] {
+        httplib::Client client(url_);
+        client.set_keep_alive(true);
+        for (std::size_t i = next++; i < records.size(); i = next++) {
+          const nlohmann::json body = {{"name", records[i].first}, {"score", records[i].second}};
+          auto res = client.Post("/v1/classes/HiScore/objects", body.dump(), "application/json");
+          if (res && res->status == 201) ++saved;
+        }
+      });
+    for (auto& client : clients) client.join();
+    ASSERT_EQ(saved.load(), records.size());
   }
 
  private:
+  // A port nothing listens on now. A plain socket, closed at once: a
+  // listening socket left open with SO_REUSEPORT would share the port.
   static int FreePort() {
-    httplib::Server probe;
-    return probe.bind_to_any_port("127.0.0.1");
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
   }
 
   TempDir dir_;

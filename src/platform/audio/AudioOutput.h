@@ -8,7 +8,7 @@ namespace platform {
 // Where sound goes: the device's mixer on a phone or a desktop, a recorder
 // when the game runs headless. Audio sources start and stop clips through
 // it and know nothing of how they are played. A clip is a path below the
-// assets folder, such as "audio/bgm01.ogg".
+// assets folder, such as "audio/bgm01.mid".
 class AudioOutput {
  public:
   // Names one playing clip; 0 is never handed out, so it can mean "none".

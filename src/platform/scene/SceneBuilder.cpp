@@ -2,7 +2,7 @@
 
 #include <cxxabi.h>
 
-#include <set>
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/scene/ComponentRegistry.h"
@@ -22,19 +22,25 @@ std::string ReadableTypeName(const std::type_info& type) {
   return text;
 }
 
+// "Canvas/PageObj00/Stats", for error messages.
+std::string PathOf(const GameObject& object) {
+  return object.Parent() ? PathOf(*object.Parent()) + "/" + object.Name() : object.Name();
+}
+
 // Finds objects by name for field references: inside the subtree being built
 // first (so a template's parts refer to each other), then in the whole scene.
 // A name that two objects share at the deciding level is an error.
 class NameIndex {
  public:
   NameIndex(Scene& scene, GameObject* subtree) {
+    global_.reserve(256);
     if (subtree) Index(*subtree, local_);
     scene.ForEachObject([&](GameObject& object) { Add(object, global_); });
   }
 
   GameObject* Find(std::string_view name, std::string& problem) const {
     for (const auto* index : {&local_, &global_}) {
-      auto it = index->find(std::string(name));
+      auto it = index->find(name);
       if (it == index->end()) continue;
       if (it->second.count > 1) {
         problem = std::to_string(it->second.count) + " objects are named \"" + std::string(name) +
@@ -52,7 +58,8 @@ class NameIndex {
     GameObject* first = nullptr;
     int count = 0;
   };
-  using Map = std::unordered_map<std::string, Entry>;
+  // Keys view the objects' own names, which outlive the index.
+  using Map = std::unordered_map<std::string_view, Entry>;
 
   static void Add(GameObject& object, Map& map) {
     Entry& entry = map[object.Name()];
@@ -71,13 +78,13 @@ class NameIndex {
 // Fills one component's fields from its data.
 class FieldResolver final : public FieldBinder {
  public:
-  FieldResolver(Scene& scene, const NameIndex& names, const ComponentData& data, std::string where,
+  FieldResolver(Scene& scene, const NameIndex& names, const ComponentData& data,
                 std::map<std::string, std::function<void()>, std::less<>>& offered,
                 Component& owner)
       : scene_(scene),
         names_(names),
         data_(data),
-        where_(std::move(where)),
+
         offered_(offered),
         owner_(owner) {}
 
@@ -141,7 +148,7 @@ class FieldResolver final : public FieldBinder {
 
   void Handler(std::string_view name, std::function<void()> handler) override {
     if (scene_.HasHandler(name) || offered_.contains(name))
-      throw SceneError(where_ + ": the handler \"" + std::string(name) +
+      throw SceneError(Where() + ": the handler \"" + std::string(name) +
                        "\" is offered twice in this scene");
     Component* owner = &owner_;
     offered_.emplace(std::string(name), [owner, handler = std::move(handler)] {
@@ -158,8 +165,10 @@ class FieldResolver final : public FieldBinder {
   // Checks that the data names no field the component does not have, and
   // binds handler references once the whole scene has offered its handlers.
   void CheckAllUsed() const {
-    for (const auto& [key, value] : data_.fields.items())
-      if (!used_.contains(key)) Fail(key, "the component has no such field");
+    if (matched_.size() == data_.fields.size()) return;
+    for (auto it = data_.fields.begin(); it != data_.fields.end(); ++it)
+      if (std::find(matched_.begin(), matched_.end(), &*it) == matched_.end())
+        Fail(it.key(), "the component has no such field");
   }
 
   void BindHandlers() const {
@@ -194,9 +203,17 @@ class FieldResolver final : public FieldBinder {
   };
 
   const json* Value(std::string_view field) {
-    used_.insert(std::string(field));
-    auto it = data_.fields.find(std::string(field));
-    return it == data_.fields.end() ? nullptr : &*it;
+    auto it = data_.fields.find(field);
+    if (it == data_.fields.end()) return nullptr;
+    matched_.push_back(&*it);
+    return &*it;
+  }
+
+  // Only for error messages: built when something is wrong, so that a
+  // scene load pays nothing for it.
+  std::string Where() const {
+    return "scene \"" + scene_.Name() + "\": object \"" + PathOf(owner_.Object()) +
+           "\", component \"" + data_.type + "\"";
   }
 
   std::string ReferenceName(std::string_view field) {
@@ -214,7 +231,7 @@ class FieldResolver final : public FieldBinder {
   }
 
   std::string Prefix(std::string_view field) const {
-    return where_ + ", field \"" + std::string(field) + "\"";
+    return Where() + ", field \"" + std::string(field) + "\"";
   }
   [[noreturn]] void Fail(std::string_view field, const std::string& what) const {
     throw SceneError(Prefix(field) + ": " + what);
@@ -223,10 +240,9 @@ class FieldResolver final : public FieldBinder {
   Scene& scene_;
   const NameIndex& names_;
   const ComponentData& data_;
-  std::string where_;
   std::map<std::string, std::function<void()>, std::less<>>& offered_;
   Component& owner_;
-  std::set<std::string, std::less<>> used_;
+  std::vector<const json*> matched_;  // data values that a declared field has read
   std::vector<LateHandler> lateHandlers_;
 };
 
@@ -241,22 +257,25 @@ void CollectShown(GameObject& object, std::vector<Component*>& out) {
 SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry)
     : scene_(scene), engine_(engine), registry_(registry) {}
 
-std::unique_ptr<GameObject> SceneBuilder::MakeObject(const ObjectData& data,
-                                                     const std::string& path) {
-  auto object = std::make_unique<GameObject>(data.name, scene_);
-  object->SetActiveQuietly(data.active);
-  object->GetLayout() = data.layout;
-  const std::string here = path.empty() ? data.name : path + "/" + data.name;
+GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent) {
+  auto made = std::make_unique<GameObject>(data.name, scene_);
+  GameObject& object = *made;
+  // Attached before its children are made, so that errors can name its path.
+  if (parent)
+    parent->AddChild(std::move(made));
+  else
+    scene_.AdoptRoot(std::move(made));
+  object.SetActiveQuietly(data.active);
+  object.GetLayout() = data.layout;
   for (const auto& componentData : data.components) {
     std::unique_ptr<Component> component = registry_.Create(componentData.type);
     if (!component)
-      throw SceneError("scene \"" + scene_.Name() + "\": object \"" + here +
+      throw SceneError("scene \"" + scene_.Name() + "\": object \"" + PathOf(object) +
                        "\": unknown component type \"" + componentData.type + "\"");
-    component->Attach(*object, engine_);
-    Component& added = object->AddComponent(std::move(component));
-    pending_.push_back({&added, &componentData, here});
+    component->Attach(object, engine_);
+    pending_.push_back({&object.AddComponent(std::move(component)), &componentData});
   }
-  for (const auto& childData : data.children) object->AddChild(MakeObject(childData, here));
+  for (const auto& childData : data.children) MakeObject(childData, &object);
   return object;
 }
 
@@ -264,16 +283,8 @@ std::vector<GameObject*> SceneBuilder::Build(const std::vector<ObjectData>& obje
                                              GameObject* parent) {
   pending_.clear();
   std::vector<GameObject*> tops;
-  const std::string path = parent ? parent->Name() : "";
-  for (const auto& data : objects) {
-    auto object = MakeObject(data, path);
-    GameObject* raw = object.get();
-    if (parent)
-      parent->AddChild(std::move(object));
-    else
-      scene_.AdoptRoot(std::move(object));
-    tops.push_back(raw);
-  }
+  tops.reserve(objects.size());
+  for (const auto& data : objects) tops.push_back(&MakeObject(data, parent));
   BindFields(parent ? tops.front() : nullptr);
   return tops;
 }
@@ -283,10 +294,8 @@ void SceneBuilder::BindFields(GameObject* top) {
   std::map<std::string, std::function<void()>, std::less<>> offered;
   std::vector<std::unique_ptr<FieldResolver>> resolvers;
   for (const Pending& pending : pending_) {
-    const std::string where = "scene \"" + scene_.Name() + "\": object \"" + pending.path +
-                              "\", component \"" + pending.data->type + "\"";
-    auto resolver = std::make_unique<FieldResolver>(scene_, names, *pending.data, where, offered,
-                                                    *pending.component);
+    auto resolver =
+        std::make_unique<FieldResolver>(scene_, names, *pending.data, offered, *pending.component);
     pending.component->Describe(*resolver);
     resolver->CheckAllUsed();
     resolvers.push_back(std::move(resolver));

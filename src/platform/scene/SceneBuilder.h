@@ -21,7 +21,7 @@ class SceneBuilder {
   static void Activate(const std::vector<GameObject*>& tops);
 
  private:
-  std::unique_ptr<GameObject> MakeObject(const ObjectData& data, const std::string& path);
+  GameObject& MakeObject(const ObjectData& data, GameObject* parent);
   void BindFields(GameObject* top);
 
   Scene& scene_;
@@ -30,7 +30,6 @@ class SceneBuilder {
   struct Pending {
     Component* component;
     const ComponentData* data;
-    std::string path;
   };
   std::vector<Pending> pending_;
 };
