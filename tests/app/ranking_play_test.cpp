@@ -75,7 +75,8 @@ std::vector<nlohmann::json> Play(const std::filesystem::path& dataDir, const std
 }
 
 // Page 9 after a battle of 1234 damage; the one-time review request that
-// page 9 makes is dismissed first, as a player would.
+// page 9 makes is dismissed first, as a player would. Waits come in pairs:
+// an answer that arrives during the first is delivered in the second.
 constexpr const char* kScript = R"(save StartTuF true
 set PageInt 9
 set SumDamage 1234
@@ -84,11 +85,13 @@ tap ReviewNotNow
 wait 5
 dump
 tap OnlineSend
-wait 2
+wait 1
+wait 1
 dump
 type ミオナ
 tap SendScore
-wait 2
+wait 1
+wait 1
 dump
 tap OnCloseButtonClick
 dump
@@ -145,6 +148,7 @@ TEST(RankingPlay, PageNineSendsToANamedServer) {
   const auto dumps =
       Play(data.Path(), kScript, {"--ranking-server", server.Url()}, status, err, true);
   ASSERT_EQ(status, 0) << err;
+  ASSERT_EQ(dumps.size(), 4u) << err;
   CheckVisit(dumps);
   ASSERT_EQ(server.Records().size(), 1u);
   EXPECT_EQ(server.Records()[0].name, "ミオナ");
