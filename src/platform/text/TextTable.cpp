@@ -30,7 +30,8 @@ TextTable TextTable::LoadFolder(const std::filesystem::path& folder) {
   for (const auto& file : files) {
     for (auto& [key, text] : Load(file).texts_) {
       if (!merged.texts_.emplace(key, std::move(text)).second)
-        throw std::runtime_error(file.string() + ": the text \"" + key + "\" is also in another file");
+        throw std::runtime_error(file.string() + ": the text \"" + key +
+                                 "\" is also in another file");
     }
   }
   return merged;
