@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 echo "== formatting"
 files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
-  'server/*.cpp' 'server/*.h' 2>/dev/null || true)
+  'server/*.cpp' 'server/*.h' 'tools/*.cpp' 'tools/*.h' 2>/dev/null || true)
 if [ -n "$files" ]; then
   # shellcheck disable=SC2086
   clang-format --dry-run -Werror $files
