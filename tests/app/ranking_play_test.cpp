@@ -57,7 +57,9 @@ std::vector<nlohmann::json> Play(const std::filesystem::path& dataDir, const std
       for (std::string line; std::getline(lines, line);) {
         line += "\n";
         if (write(input[1], line.data(), line.size()) < 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Answers of a real server arrive in real time while driver frames take
+        // none: give each line time for them (a loaded machine needs more).
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
       }
       close(input[1]);
     }

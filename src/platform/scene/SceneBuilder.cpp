@@ -282,6 +282,7 @@ GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent)
 std::vector<GameObject*> SceneBuilder::Build(const std::vector<ObjectData>& objects,
                                              GameObject* parent) {
   pending_.clear();
+  pending_.reserve(256);  // a whole scene's components, so the list grows once
   std::vector<GameObject*> tops;
   tops.reserve(objects.size());
   for (const auto& data : objects) tops.push_back(&MakeObject(data, parent));
