@@ -78,15 +78,20 @@ class NameIndex {
 // Fills one component's fields from its data.
 class FieldResolver final : public FieldBinder {
  public:
-  FieldResolver(Scene& scene, const NameIndex& names, const ComponentData& data,
-                std::map<std::string, std::function<void()>, std::less<>>& offered,
-                Component& owner)
-      : scene_(scene),
-        names_(names),
-        data_(data),
+  // One resolver serves every component of a build, so that a scene load
+  // makes no resolver per component.
+  using HandlerMap = std::map<std::string, std::function<void()>, std::less<>>;
 
-        offered_(offered),
-        owner_(owner) {}
+  FieldResolver(Scene& scene, const NameIndex& names, HandlerMap& handlers)
+      : scene_(scene), names_(names), handlers_(handlers) {}
+
+  void Describe(Component& owner, const ComponentData& data) {
+    owner_ = &owner;
+    data_ = &data;
+    matched_.clear();
+    owner.Describe(*this);
+    CheckAllUsed();
+  }
 
   void Object(std::string_view field, GameObject*& target) override {
     target = Lookup(field, ReferenceName(field));
@@ -147,11 +152,11 @@ class FieldResolver final : public FieldBinder {
   }
 
   void Handler(std::string_view name, std::function<void()> handler) override {
-    if (scene_.HasHandler(name) || offered_.contains(name))
+    if (handlers_.contains(name))
       throw SceneError(Where() + ": the handler \"" + std::string(name) +
                        "\" is offered twice in this scene");
-    Component* owner = &owner_;
-    offered_.emplace(std::string(name), [owner, handler = std::move(handler)] {
+    Component* owner = owner_;
+    handlers_.emplace(std::string(name), [owner, handler = std::move(handler)] {
       if (!owner->IsDestroyed()) handler();
     });
   }
@@ -159,29 +164,27 @@ class FieldResolver final : public FieldBinder {
   void HandlerRef(std::string_view field, std::function<void()>& target,
                   std::string& handlerName) override {
     Text(field, handlerName);
-    if (!handlerName.empty()) lateHandlers_.push_back({std::string(field), &target, handlerName});
+    if (!handlerName.empty())
+      lateHandlers_.push_back({std::string(field), &target, handlerName, owner_, data_});
   }
 
   // Checks that the data names no field the component does not have, and
   // binds handler references once the whole scene has offered its handlers.
   void CheckAllUsed() const {
-    if (matched_.size() == data_.fields.size()) return;
-    for (auto it = data_.fields.begin(); it != data_.fields.end(); ++it)
+    if (matched_.size() == data_->fields.size()) return;
+    for (auto it = data_->fields.begin(); it != data_->fields.end(); ++it)
       if (std::find(matched_.begin(), matched_.end(), &*it) == matched_.end())
         Fail(it.key(), "the component has no such field");
   }
 
-  void BindHandlers() const {
+  void BindHandlers() {
     for (const auto& late : lateHandlers_) {
-      auto offered = offered_.find(late.handler);
-      if (offered != offered_.end()) {
-        *late.target = offered->second;
-        continue;
-      }
       if (auto existing = scene_.FindHandler(late.handler)) {
-        *late.target = existing;
+        *late.target = std::move(existing);
         continue;
       }
+      owner_ = late.owner;  // so that the message names the button's component
+      data_ = late.data;
       Fail(late.field, "no component of this scene offers a handler \"" + late.handler + "\"");
     }
   }
@@ -200,11 +203,13 @@ class FieldResolver final : public FieldBinder {
     std::string field;
     std::function<void()>* target;
     std::string handler;
+    Component* owner;
+    const ComponentData* data;
   };
 
   const json* Value(std::string_view field) {
-    auto it = data_.fields.find(field);
-    if (it == data_.fields.end()) return nullptr;
+    auto it = data_->fields.find(field);
+    if (it == data_->fields.end()) return nullptr;
     matched_.push_back(&*it);
     return &*it;
   }
@@ -212,8 +217,8 @@ class FieldResolver final : public FieldBinder {
   // Only for error messages: built when something is wrong, so that a
   // scene load pays nothing for it.
   std::string Where() const {
-    return "scene \"" + scene_.Name() + "\": object \"" + PathOf(owner_.Object()) +
-           "\", component \"" + data_.type + "\"";
+    return "scene \"" + scene_.Name() + "\": object \"" + PathOf(owner_->Object()) +
+           "\", component \"" + data_->type + "\"";
   }
 
   std::string ReferenceName(std::string_view field) {
@@ -239,9 +244,9 @@ class FieldResolver final : public FieldBinder {
 
   Scene& scene_;
   const NameIndex& names_;
-  const ComponentData& data_;
-  std::map<std::string, std::function<void()>, std::less<>>& offered_;
-  Component& owner_;
+  const ComponentData* data_ = nullptr;
+  HandlerMap& handlers_;  // the scene's own table
+  Component* owner_ = nullptr;
   std::vector<const json*> matched_;  // data values that a declared field has read
   std::vector<LateHandler> lateHandlers_;
 };
@@ -292,19 +297,9 @@ std::vector<GameObject*> SceneBuilder::Build(const std::vector<ObjectData>& obje
 
 void SceneBuilder::BindFields(GameObject* top) {
   const NameIndex names(scene_, top);
-  std::map<std::string, std::function<void()>, std::less<>> offered;
-  std::vector<std::unique_ptr<FieldResolver>> resolvers;
-  for (const Pending& pending : pending_) {
-    auto resolver =
-        std::make_unique<FieldResolver>(scene_, names, *pending.data, offered, *pending.component);
-    pending.component->Describe(*resolver);
-    resolver->CheckAllUsed();
-    resolvers.push_back(std::move(resolver));
-  }
-  for (const auto& resolver : resolvers) resolver->BindHandlers();
-  for (auto& [name, call] : offered) {
-    scene_.handlers_.emplace(name, std::move(call));
-  }
+  FieldResolver resolver(scene_, names, scene_.handlers_);
+  for (const Pending& pending : pending_) resolver.Describe(*pending.component, *pending.data);
+  resolver.BindHandlers();
 }
 
 void SceneBuilder::Activate(const std::vector<GameObject*>& tops) {
