@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchGame.h"
 #include "app/GameApp.h"
 #include "game/SessionState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 namespace {
+
+using bench::BenchGame;
 
 constexpr float FrameTime = 1.0f / 60.0f;
 constexpr const char* Commands[] = {"TujoATK", "SkillGo", "KaihiGo", "BogyoGo"};
@@ -42,14 +45,9 @@ int PlayBattle(app::GameApp& game, platform::Random& choices) {
 }
 
 void BM_SeededBattle(benchmark::State& state) {
-  platform::SetLogThreshold(platform::LogLevel::Error);
-  std::string folder = (std::filesystem::temp_directory_path() / "solmea-bench-XXXXXX").string();
-  mkdtemp(folder.data());
   {
-    app::GameOptions options;
-    options.dataDir = folder;
-    options.seed = 7;
-    app::GameApp game(options);
+    BenchGame bench(7);
+    app::GameApp& game = bench.App();
     game.Save().WriteFlag("StartTuF", true);
     // A heroine who lasts a few turns, so a battle is more than one blow.
     game.Save().WriteInt("HP", 30);
@@ -69,7 +67,6 @@ void BM_SeededBattle(benchmark::State& state) {
     state.counters["taps/battle"] =
         benchmark::Counter(static_cast<double>(taps) / static_cast<double>(battles));
   }
-  std::filesystem::remove_all(folder);
 }
 // Real time: a battle's end flushes the save to disk, and that wait counts.
 BENCHMARK(BM_SeededBattle)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <new>
 
+#include "BenchGame.h"
 #include "app/GameApp.h"
 #include "game/SessionState.h"
 #include "platform/core/Log.h"
 
 namespace {
+
+using bench::BenchGame;
 
 std::atomic<std::uint64_t> allocationCount{0};
 
@@ -62,14 +65,9 @@ void StartPage(app::GameApp& game, std::int32_t page) {
 // FramesPerPage frames with the clock stopped; its first frame, which builds
 // the scene, is neither timed nor counted.
 void BM_BattleFrame(benchmark::State& state) {
-  platform::SetLogThreshold(platform::LogLevel::Error);
-  std::string folder = (std::filesystem::temp_directory_path() / "solmea-bench-XXXXXX").string();
-  mkdtemp(folder.data());
   {
-    app::GameOptions options;
-    options.dataDir = folder;
-    options.seed = 1;
-    app::GameApp game(options);
+    BenchGame bench(1);
+    app::GameApp& game = bench.App();
     game.Frame(FrameTime);
     game.Save().WriteFlag("StartTuF", true);
     const auto page = static_cast<std::int32_t>(state.range(0));
@@ -99,7 +97,6 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 

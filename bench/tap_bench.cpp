@@ -6,21 +6,19 @@
 
 #include <filesystem>
 
+#include "BenchGame.h"
 #include "app/GameApp.h"
 #include "game/SessionState.h"
 #include "platform/core/Log.h"
 
 namespace {
 
+using bench::BenchGame;
+
 void BM_TapReloadsBattle(benchmark::State& state) {
-  platform::SetLogThreshold(platform::LogLevel::Error);
-  std::string folder = (std::filesystem::temp_directory_path() / "solmea-bench-XXXXXX").string();
-  mkdtemp(folder.data());
   {
-    app::GameOptions options;
-    options.dataDir = folder;
-    options.seed = 1;
-    app::GameApp game(options);
+    BenchGame bench(1);
+    app::GameApp& game = bench.App();
     game.Save().WriteFlag("StartTuF", true);
     game.Engine().Scenes().LoadScene("Main");
     game.Frame(1.0f / 60.0f);
@@ -35,7 +33,6 @@ void BM_TapReloadsBattle(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.PageInt);
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TapReloadsBattle)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchGame.h"
 #include "app/GameApp.h"
 #include "game/Main.h"
 #include "game/SessionState.h"
@@ -31,6 +32,9 @@
 #include "presentation/TextFaderE.h"
 
 namespace {
+
+using bench::BenchFolder;
+using bench::BenchGame;
 std::atomic<std::uint64_t> mallocCalls{0};
 }  // namespace
 
@@ -67,12 +71,6 @@ constexpr const char* JapaneseMessage =
 constexpr const char* EnglishMessage =
     "Miona attacked Noctia. Critical hit! She dealt 123456 damage";
 
-std::string TempFolder() {
-  std::string folder = (std::filesystem::temp_directory_path() / "solmea-bench-XXXXXX").string();
-  mkdtemp(folder.data());
-  return folder;
-}
-
 // Reports the allocations made while the loop ran, and fails the benchmark
 // when there were any.
 class AllocationCheck {
@@ -95,11 +93,11 @@ class AllocationCheck {
 // rebuilds its mesh: the laid-out quads, then the modifier's mesh step.
 void BM_MeshStep(benchmark::State& state, const char* modifier, const char* fields) {
   platform::SetLogThreshold(platform::LogLevel::Error);
-  const std::string folder = TempFolder();
   {
-    platform::SaveStore save(folder);
-    platform::PlainPrefs prefs(folder);
-    platform::SceneLibrary library(std::filesystem::path(folder) / "no-scenes");
+    const BenchFolder folder;
+    platform::SaveStore save(folder.Path());
+    platform::PlainPrefs prefs(folder.Path());
+    platform::SceneLibrary library(folder.Path() / "no-scenes");
     platform::ComponentRegistry registry;
     platform::RegisterEngineComponents(registry);
     registry.Register<presentation::CharLimiter>("CharLimiter");
@@ -128,7 +126,6 @@ void BM_MeshStep(benchmark::State& state, const char* modifier, const char* fiel
       benchmark::DoNotOptimize(label.Mesh().CurrentVertexCount());
     }
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK_CAPTURE(BM_MeshStep, CharLimiter, "CharLimiter", "{}")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MeshStep, CharFader, "CharFader", "{}")->Unit(benchmark::kMicrosecond);
@@ -141,13 +138,9 @@ BENCHMARK_CAPTURE(BM_MeshStep, MultiOutline, "MultiOutline",
 // 0 Japanese, 1 English. `frame` runs whole frames; otherwise only the text
 // effects of a frame run: both faders' steps and both message meshes.
 void RunBattleWithFaders(benchmark::State& state, bool wholeFrame) {
-  platform::SetLogThreshold(platform::LogLevel::Error);
-  const std::string folder = TempFolder();
   {
-    app::GameOptions options;
-    options.dataDir = folder;
-    options.seed = 1;
-    app::GameApp game(options);
+    BenchGame bench(1);
+    app::GameApp& game = bench.App();
     game.Frame(FrameTime);
     const bool english = state.range(0) == 1;
     game::Session().EigoF = english;
@@ -186,7 +179,6 @@ void RunBattleWithFaders(benchmark::State& state, bool wholeFrame) {
     for (auto _ : state) step();
     benchmark::DoNotOptimize(label.Mesh().CurrentVertexCount());
   }
-  std::filesystem::remove_all(folder);
 }
 
 void BM_TextEffectsFrame(benchmark::State& state) { RunBattleWithFaders(state, false); }
