@@ -9,6 +9,8 @@ SOLMEA_PACKAGES=(
   libsodium-dev libicu-dev nlohmann-json3-dev
   libsqlite3-dev libcpp-httplib-dev
   libpq-dev postgresql
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
+  fonts-noto-cjk timgm6mb-soundfont
 )
 
 missing=()
