@@ -1,5 +1,5 @@
-// Starts ソルメアRPG. Until the window exists, every run is headless: it plays
-// from a script or from commands typed at the prompt (see the README).
+// Starts ソルメアRPG in a window, or headless (--headless) at a prompt or from
+// a script, or draws one screenshot without a display (--screenshot FILE).
 #include <unistd.h>
 
 #include <charconv>
@@ -10,14 +10,26 @@
 
 #include "app/GameApp.h"
 #include "app/HeadlessDriver.h"
+#include "app/WindowGame.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/scene/SceneData.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: solmea [--headless] [--seed N] [--data-dir DIR] [--script FILE] [--assets DIR]\n"
+    "usage: solmea [--headless | --screenshot FILE.png] [--seed N] [--data-dir DIR]\n"
+    "              [--script FILE] [--assets DIR] [--window-size WxH]\n"
     "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n";
+
+// "540x960": a window size of at least 90 x 160.
+bool ParseSize(const char* text, int& width, int& height) {
+  const char* end = text + std::strlen(text);
+  auto [x, ec] = std::from_chars(text, end, width);
+  if (ec != std::errc() || x == end || *x != 'x') return false;
+  auto [ptr, ec2] = std::from_chars(x + 1, end, height);
+  return ec2 == std::errc() && ptr == end && width >= 90 && height >= 160 && width <= 16384 &&
+         height <= 16384;
+}
 
 int UsageError(const std::string& message) {
   std::cerr << "solmea: " << message << "\n" << Usage;
@@ -29,10 +41,15 @@ int UsageError(const std::string& message) {
 int main(int argc, char** argv) {
   app::GameOptions options;
   std::string script;
+  bool headless = false;
+  app::WindowOptions window;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--headless") continue;
+    if (arg == "--headless") {
+      headless = true;
+      continue;
+    }
     // The store services: loads that fail, and the desktop's own notifier and opener.
     if (arg == "--ads-fail" || arg == "--review-fail" || arg == "--desktop") {
       (arg == "--ads-fail"      ? options.services.adsFailLoads
@@ -46,7 +63,7 @@ int main(int argc, char** argv) {
     }
     const char* v = nullptr;
     if (arg == "--seed" || arg == "--data-dir" || arg == "--script" || arg == "--assets" ||
-        arg == "--ranking-server") {
+        arg == "--ranking-server" || arg == "--screenshot" || arg == "--window-size") {
       v = value();
       if (!v) return UsageError(arg + " needs a value");
     }
@@ -58,6 +75,11 @@ int main(int argc, char** argv) {
       options.dataDir = v;
     } else if (arg == "--script") {
       script = v;
+    } else if (arg == "--screenshot") {
+      window.screenshot = v;
+    } else if (arg == "--window-size") {
+      if (!ParseSize(v, window.width, window.height))
+        return UsageError("--window-size takes WIDTHxHEIGHT, such as 540x960");
     } else if (arg == "--assets") {
       options.assetDir = v;
     } else if (arg == "--ranking-server") {
@@ -69,7 +91,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (headless && !window.screenshot.empty())
+    return UsageError("--screenshot draws with the window's renderer; leave out --headless");
+
   try {
+    if (!headless) {
+      window.script = script;
+      return app::RunInWindow(options, window, std::cout, std::cerr);
+    }
     app::GameApp game(options);
     app::HeadlessDriver driver(game, std::cout, std::cerr);
     // The first frame loads the start scene, as a phone's launch would.

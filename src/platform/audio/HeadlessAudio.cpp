@@ -4,9 +4,10 @@
 
 namespace platform {
 
-AudioOutput::Handle HeadlessAudio::Play(std::string_view clip, bool /*loop*/) {
+AudioOutput::Handle HeadlessAudio::Play(std::string_view clip, bool loop) {
   const Handle handle = next_++;
-  playing_.push_back({handle, std::string(clip)});
+  const Handle speakerHandle = speakers_ ? speakers_->Play(clip, loop) : 0;
+  playing_.push_back({handle, std::string(clip), speakers_, speakerHandle});
   Record(Event::Kind::Start, clip, handle);
   return handle;
 }
@@ -16,6 +17,7 @@ void HeadlessAudio::Stop(Handle handle) {
                          [handle](const Voice& voice) { return voice.handle == handle; });
   if (it == playing_.end()) return;
   Record(Event::Kind::Stop, it->clip, handle);
+  if (it->speakers) it->speakers->Stop(it->speakerHandle);
   playing_.erase(it);
 }
 

@@ -26,6 +26,8 @@ struct Layout {
   std::array<float, 2> position{0.0f, 0.0f};  // pivot offset from the anchors' reference point
   std::array<float, 2> size{0.0f, 0.0f};      // added to the anchors' span
   Color color;
+  // A colour was given: an object without an image is filled with it.
+  bool fill = false;
   std::string image;  // asset path below assets/, empty for none
 };
 

@@ -56,6 +56,7 @@ Layout ReadLayout(const json& object, const std::string& scene, const std::strin
   if (auto color = object.find("color"); color != object.end()) {
     if (!color->is_string()) Fail(scene, where, "\"color\" must be a text like #RRGGBB");
     layout.color = ParseColor(color->get<std::string>(), scene + ": " + where);
+    layout.fill = true;
   }
   if (auto image = object.find("image"); image != object.end()) {
     if (!image->is_string()) Fail(scene, where, "\"image\" must be a text");

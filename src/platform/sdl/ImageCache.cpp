@@ -1,0 +1,85 @@
+#include "platform/sdl/ImageCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace platform::sdl {
+namespace {
+
+// Rasterise sizes are rounded up to these steps of physical pixels.
+constexpr int SizeStep = 32;
+
+int Step(float pixels) {
+  const int wanted = std::max(1, static_cast<int>(std::ceil(pixels)));
+  return (wanted + SizeStep - 1) / SizeStep * SizeStep;
+}
+
+bool IsVector(const std::string& path) { return path.ends_with(".svg"); }
+
+}  // namespace
+
+ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir)
+    : renderer_(renderer), assetDir_(std::move(assetDir)) {}
+
+ImageCache::~ImageCache() {
+  for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* ImageCache::Get(const std::string& path, float width, float height) {
+  if (failed_.contains(path)) return nullptr;
+  // Bitmaps have one size; vector pictures one per drawn size.
+  const int w = IsVector(path) ? Step(width) : 0;
+  const int h = IsVector(path) ? Step(height) : 0;
+  const auto key = std::make_pair(path, (static_cast<std::uint64_t>(w) << 32) | h);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  SDL_Texture* texture = Load(path, w, h);
+  if (!texture) {
+    failed_.insert(path);
+    return nullptr;
+  }
+  textures_.emplace(key, texture);
+  return texture;
+}
+
+SDL_Texture* ImageCache::Load(const std::string& path, int width, int height) {
+  const std::filesystem::path file = assetDir_ / path;
+  SDL_Surface* surface = nullptr;
+  if (IsVector(path) && width > 0) {
+    if (SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb")) {
+      surface = IMG_LoadSizedSVG_RW(in, width, height);
+      SDL_RWclose(in);
+    }
+  } else {
+    surface = IMG_Load(file.c_str());
+  }
+  if (!surface) {
+    LogWarning("cannot read the picture " + path + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) LogWarning("cannot make a texture of " + path + ": " + SDL_GetError());
+  return texture;
+}
+
+void ImageCache::Preload(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(assetDir_ / folder, error)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".svg" && extension != ".png") continue;
+    const std::string path = std::filesystem::relative(entry.path(), assetDir_).generic_string();
+    if (!failed_.contains(path) && !textures_.contains(std::make_pair(path, std::uint64_t{0}))) {
+      if (SDL_Texture* texture = Load(path, 0, 0))
+        textures_.emplace(std::make_pair(path, std::uint64_t{0}), texture);
+      else
+        failed_.insert(path);
+    }
+  }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+// The pictures of the scenes as textures, loaded on first use. Vector
+// pictures are rasterised at the size they are drawn in physical pixels (in
+// steps, so a small change of window size reuses them), which keeps them
+// sharp at every window size. A picture that cannot be read is reported
+// once and drawn as nothing.
+class ImageCache {
+ public:
+  ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir);
+  ~ImageCache();
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
+
+  // The picture at `path` below the assets folder for drawing at about
+  // width x height physical pixels; nullptr when it cannot be read.
+  SDL_Texture* Get(const std::string& path, float width, float height);
+  // Loads every picture below the assets folder now, at its own size.
+  void Preload(const std::filesystem::path& folder);
+  std::size_t Loaded() const { return textures_.size(); }
+
+ private:
+  SDL_Texture* Load(const std::string& path, int width, int height);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path assetDir_;
+  std::map<std::pair<std::string, std::uint64_t>, SDL_Texture*, std::less<>> textures_;
+  std::set<std::string, std::less<>> failed_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,206 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdl/SdlFont.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/TextInput.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr ScreenRect WholeScreen{0.0f, 0.0f, Layout::ReferenceWidth, Layout::ReferenceHeight};
+// A disabled button keeps this share of its colour, as common toolkits dim it.
+constexpr float DimmedShare = 0.55f;
+constexpr Color PlaceholderColor{150, 150, 160, 255};
+constexpr Color InputTextColor{20, 24, 40, 255};
+// What the input method is still composing, set apart from the typed text.
+constexpr Color CompositionColor{40, 90, 200, 255};
+
+SDL_Color ToSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+Color Dim(Color c) {
+  auto dim = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * DimmedShare); };
+  return Color{dim(c.r), dim(c.g), dim(c.b), c.a};
+}
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width);
+  const float y1 = std::min(a.y + a.height, b.y + b.height);
+  return ScreenRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+SDL_Rect ToClip(const ScreenRect& r) {
+  return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                  static_cast<int>(r.height)};
+}
+
+bool IsDimmed(const GameObject& object) {
+  const auto* button = object.GetComponent<Button>();
+  return button && !button->Interactable();
+}
+
+template <class T>
+T* Enabled(const GameObject& object) {
+  T* component = object.GetComponent<T>();
+  return component && component->Enabled() ? component : nullptr;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
+                             const std::filesystem::path& assetDir, float pixelScale)
+    : renderer_(renderer), font_(font), images_(renderer, assetDir), pixelScale_(pixelScale) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
+  for (Scene* scene : scenes)
+    scene->ForEachObject([](GameObject& object) {
+      if (auto* label = object.GetComponent<Label>()) label->MarkLayoutDirty();
+    });
+}
+
+void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
+                         const TypingState& typing) {
+  if (font_.Atlas().Generation() != atlasGeneration_) {
+    atlasGeneration_ = font_.Atlas().Generation();
+    RelayoutLabels(scenes);
+  }
+  // The letterbox bars.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  clips_.assign(1, WholeScreen);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  for (Scene* scene : scenes)
+    for (const auto& root : scene->Roots()) DrawObject(*root, WholeScreen, typing);
+  for (const Overlay& overlay : overlays) {
+    Layout layout;
+    layout.image = overlay.image;
+    layout.color = overlay.color;
+    layout.fill = true;
+    DrawPicture(layout, overlay.rect, false);
+  }
+}
+
+void SceneRenderer::DrawObject(GameObject& object, const ScreenRect& parent,
+                               const TypingState& typing) {
+  if (!object.ActiveSelf() || object.IsDestroyed()) return;
+  const ScreenRect rect = PlaceInParent(object.GetLayout(), parent);
+  DrawPicture(object.GetLayout(), rect, IsDimmed(object));
+  if (auto* label = Enabled<Label>(object)) DrawLabel(*label, rect);
+  if (auto* input = Enabled<TextInput>(object)) DrawInput(*input, rect, typing);
+  if (object.Children().empty()) return;
+
+  const bool clips = Enabled<Mask>(object) != nullptr;
+  if (clips) {
+    clips_.push_back(Intersect(clips_.back(), rect));
+    const SDL_Rect clip = ToClip(clips_.back());
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
+  for (const auto& child : object.Children()) DrawObject(*child, rect, typing);
+  if (clips) {
+    clips_.pop_back();
+    const SDL_Rect clip = ToClip(clips_.back());
+    SDL_RenderSetClipRect(renderer_, clips_.size() == 1 ? nullptr : &clip);
+  }
+}
+
+void SceneRenderer::DrawPicture(const Layout& layout, const ScreenRect& rect, bool dimmed) {
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  const Color color = dimmed ? Dim(layout.color) : layout.color;
+  if (color.a == 0) return;
+  const SDL_FRect to{rect.x, rect.y, rect.width, rect.height};
+  if (!layout.image.empty()) {
+    SDL_Texture* texture =
+        images_.Get(layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+    return;
+  }
+  if (!layout.fill) return;
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(renderer_, &to);
+}
+
+void SceneRenderer::DrawLabel(Label& label, const ScreenRect& rect) {
+  const MeshBuilder& mesh = label.Mesh();
+  vertices_.clear();
+  for (const UIVertex& v : mesh.Vertices())
+    vertices_.push_back(SDL_Vertex{SDL_FPoint{rect.x + v.position.x, rect.y + v.position.y},
+                                   ToSdl(v.color), SDL_FPoint{v.uv0.x, v.uv0.y}});
+  indices_.assign(mesh.Indices().begin(), mesh.Indices().end());
+  DrawMesh(vertices_, indices_);
+}
+
+void SceneRenderer::DrawMesh(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+  if (vertices.empty() || indices.empty()) return;
+  SDL_RenderGeometry(renderer_, font_.Atlas().Texture(renderer_), vertices.data(),
+                     static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+float SceneRenderer::DrawGlyphRun(std::string_view text, float size, Color color, float x,
+                                  float y) {
+  const SDL_Color tint = ToSdl(color);
+  Utf8ToUtf16(text, units_);
+  float pen = x;
+  for (std::size_t at = 0; at < units_.size();) {
+    std::size_t length = 1;
+    const GlyphMetrics g = font_.Glyph(CodePointAt(units_, at, length), size);
+    at += length;
+    if (g.HasInk()) {
+      const int first = static_cast<int>(vertices_.size());
+      vertices_.push_back({{pen + g.left, y + g.top}, tint, {g.u0, g.v0}});
+      vertices_.push_back({{pen + g.right, y + g.top}, tint, {g.u1, g.v0}});
+      vertices_.push_back({{pen + g.right, y + g.bottom}, tint, {g.u1, g.v1}});
+      vertices_.push_back({{pen + g.left, y + g.bottom}, tint, {g.u0, g.v1}});
+      for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + i);
+    }
+    pen += g.advance;
+  }
+  return pen;
+}
+
+void SceneRenderer::DrawInput(const TextInput& input, const ScreenRect& rect,
+                              const TypingState& typing) {
+  const bool focused = typing.input == &input;
+  const float size = rect.height * 0.5f;
+  const float padding = size * 0.4f;
+  const float baseline =
+      rect.y + (rect.height - font_.LineHeight(size)) * 0.5f + font_.Baseline(size);
+  const bool placeholder = input.Text().empty() && !focused;
+
+  vertices_.clear();
+  indices_.clear();
+  float pen = rect.x + padding;
+  if (placeholder) {
+    DrawGlyphRun(input.Placeholder(), size, PlaceholderColor, pen, baseline);
+  } else {
+    pen = DrawGlyphRun(input.Text(), size, InputTextColor, pen, baseline);
+    if (focused) pen = DrawGlyphRun(typing.composition, size, CompositionColor, pen, baseline);
+  }
+  // Long names scroll out of the box rather than over its neighbours.
+  const SDL_Rect clip = ToClip(Intersect(clips_.back(), rect));
+  SDL_RenderSetClipRect(renderer_, &clip);
+  DrawMesh(vertices_, indices_);
+  if (focused) {
+    const SDL_FRect caret{pen + 2.0f, baseline - size * 0.9f, 4.0f, size * 1.1f};
+    SDL_SetRenderDrawColor(renderer_, InputTextColor.r, InputTextColor.g, InputTextColor.b, 255);
+    SDL_RenderFillRectF(renderer_, &caret);
+  }
+  const SDL_Rect outer = ToClip(clips_.back());
+  SDL_RenderSetClipRect(renderer_, clips_.size() == 1 ? nullptr : &outer);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,124 @@
+#include "platform/sdl/SdlFont.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+#include "platform/sdl/SdlError.h"
+
+namespace platform::sdl {
+namespace {
+
+// The ideographic em box of a Japanese font sits this far above the baseline.
+constexpr float EmAscent = 0.88f;
+// Drawn for letters the font lacks, so a gap never hides a missing letter.
+constexpr char32_t Replacement = U'\u25A1';
+
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\u3000' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0';
+}
+
+// The smallest rectangle holding every pixel with coverage.
+SDL_Rect InkBounds(SDL_Surface* surface) {
+  int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+  SDL_LockSurface(surface);
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+      if (a == 0) continue;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
+    }
+  }
+  SDL_UnlockSurface(surface);
+  if (x1 < 0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
+SdlFont::SdlFont(const FontFace& face) {
+  if (!TTF_WasInit() && TTF_Init() != 0) throw SdlError("SDL_ttf");
+  for (int i = 0; i < 2; ++i) {
+    fonts_[i] = TTF_OpenFontIndex(face.file.c_str(), RasterSizes[i], face.index);
+    if (!fonts_[i]) throw SdlError("cannot open the font " + face.file.string());
+    // Light hinting keeps shapes true when the glyphs are scaled.
+    TTF_SetFontHinting(fonts_[i], TTF_HINTING_LIGHT);
+  }
+}
+
+SdlFont::~SdlFont() {
+  for (TTF_Font* font : fonts_)
+    if (font) TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+float SdlFont::Baseline(float size) { return ((LineSpacing - 1.0f) * 0.5f + EmAscent) * size; }
+
+float SdlFont::AdvanceAtMaster(char32_t codePoint) {
+  if (auto it = advances_.find(codePoint); it != advances_.end()) return it->second;
+  int minX, maxX, minY, maxY, advance = 0;
+  if (TTF_GlyphMetrics32(fonts_[0], codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
+    advance = 0;
+  const float ems = static_cast<float>(advance) / static_cast<float>(RasterSizes[0]);
+  advances_.emplace(codePoint, ems);
+  return ems;
+}
+
+SdlFont::Raster SdlFont::Rasterise(char32_t codePoint, int sizeIndex) {
+  TTF_Font* font = fonts_[sizeIndex];
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> glyph(
+      TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255}), &SDL_FreeSurface);
+  if (!glyph) return {};
+  const SDL_Rect ink = InkBounds(glyph.get());
+  if (ink.w == 0) return {};
+  auto place = atlas_.Add(glyph.get(), ink.x, ink.y, ink.w, ink.h);
+  if (!place) return {};
+  // The glyph's surface starts at the pen, its top a font ascent above the baseline.
+  const float ascent = static_cast<float>(TTF_FontAscent(font));
+  constexpr float texels = GlyphAtlas::Size;
+  return Raster{static_cast<float>(ink.x),
+                static_cast<float>(ink.y) - ascent,
+                static_cast<float>(ink.x + ink.w),
+                static_cast<float>(ink.y + ink.h) - ascent,
+                static_cast<float>(place->x) / texels,
+                static_cast<float>(place->y) / texels,
+                static_cast<float>(place->x + ink.w) / texels,
+                static_cast<float>(place->y + ink.h) / texels};
+}
+
+GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
+  if (!IsBlank(codePoint) && !TTF_GlyphIsProvided32(fonts_[0], codePoint)) codePoint = Replacement;
+  GlyphMetrics metrics;
+  metrics.advance = AdvanceAtMaster(codePoint) * size;
+  if (IsBlank(codePoint)) return metrics;
+
+  // A new atlas generation has dropped every place handed out before.
+  if (atlas_.Generation() != rasterGeneration_) {
+    rasters_.clear();
+    rasterGeneration_ = atlas_.Generation();
+  }
+  const int sizeIndex = size > 80.0f ? 1 : 0;
+  const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 1) | sizeIndex;
+  auto it = rasters_.find(key);
+  if (it == rasters_.end()) it = rasters_.emplace(key, Rasterise(codePoint, sizeIndex)).first;
+  const Raster& r = it->second;
+  const float scale = size / static_cast<float>(RasterSizes[sizeIndex]);
+  metrics.left = r.left * scale;
+  metrics.top = r.top * scale;
+  metrics.right = r.right * scale;
+  metrics.bottom = r.bottom * scale;
+  metrics.u0 = r.u0;
+  metrics.v0 = r.v0;
+  metrics.u1 = r.u1;
+  metrics.v1 = r.v1;
+  return metrics;
+}
+
+}  // namespace platform::sdl

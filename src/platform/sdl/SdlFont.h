@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/sdl/FontLookup.h"
+#include "platform/sdl/GlyphAtlas.h"
+#include "platform/text/Font.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform::sdl {
+
+// A real font for labels, drawn from one glyph atlas. Advances come from one
+// master size scaled to the label's size, so a layout is the same at every
+// window size; the ink is rasterised at one of two sizes (small labels and
+// large titles) and scaled when drawn. Lines are spaced a little wider than
+// the em, with the ideographic em box centred in the line.
+class SdlFont final : public Font {
+ public:
+  static constexpr float LineSpacing = 1.25f;
+
+  explicit SdlFont(const FontFace& face);
+  ~SdlFont() override;
+  SdlFont(const SdlFont&) = delete;
+  SdlFont& operator=(const SdlFont&) = delete;
+
+  GlyphMetrics Glyph(char32_t codePoint, float size) override;
+  float LineHeight(float size) override { return LineSpacing * size; }
+  float Baseline(float size) override;
+
+  GlyphAtlas& Atlas() { return atlas_; }
+
+ private:
+  // What one glyph looks like at a raster size, in that size's pixels.
+  struct Raster {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+
+  float AdvanceAtMaster(char32_t codePoint);
+  Raster Rasterise(char32_t codePoint, int sizeIndex);
+
+  static constexpr int RasterSizes[2] = {64, 128};
+  TTF_Font* fonts_[2] = {nullptr, nullptr};
+  GlyphAtlas atlas_;
+  std::unordered_map<char32_t, float> advances_;
+  std::unordered_map<std::uint64_t, Raster> rasters_;
+  std::uint32_t rasterGeneration_ = 0;
+};
+
+}  // namespace platform::sdl

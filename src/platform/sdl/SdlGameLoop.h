@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace platform {
+class Engine;
+class Scene;
+}  // namespace platform
+
+namespace platform::sdl {
+
+// The frame loop of a window: events, one engine step with the frame's
+// real length, drawing, and presenting in step with the display (or paced
+// to 60 frames a second without vsync), until the window is closed.
+class SdlGameLoop {
+ public:
+  struct Hooks {
+    // One step of the game with the frame's length in seconds.
+    std::function<void(float)> step;
+    // What is drawn over the scenes this frame (ad banners).
+    std::function<std::vector<Overlay>()> overlays;
+    // After the window changed size, with its size in physical pixels.
+    std::function<void(int, int)> resized;
+  };
+
+  SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks);
+
+  // Runs until the player quits.
+  void Run();
+  // Draws the scenes as they stand, without presenting (for screenshots).
+  void DrawFrame();
+
+  // Seconds of CPU time of the last frame's step and drawing, without the
+  // wait for the display.
+  double LastWorkSeconds() const { return lastWork_; }
+
+ private:
+  std::vector<Scene*> DrawnScenes();
+
+  Engine& engine_;
+  SdlWindow& window_;
+  SceneRenderer& renderer_;
+  SdlInput input_;
+  Hooks hooks_;
+  double lastWork_ = 0.0;
+};
+
+}  // namespace platform::sdl

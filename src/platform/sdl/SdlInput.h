@@ -1,0 +1,46 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform/sdl/SceneRenderer.h"
+
+union SDL_Event;
+
+namespace platform {
+class Scene;
+class GameObject;
+class TextInput;
+}  // namespace platform
+
+namespace platform::sdl {
+
+// Turns the window's events into presses. A tap or click goes to the
+// topmost thing drawn under it: a button is pressed, a text input takes the
+// keyboard (with the input method, so Japanese can be typed), and any other
+// picture or fill swallows it, as a panel over a button would. A key presses
+// the first shown button, topmost scene first, that lists the key's name.
+class SdlInput {
+ public:
+  // Handles one event; returns false when the player asked to quit.
+  bool Handle(const SDL_Event& event, std::span<Scene* const> scenes);
+
+  const TypingState& Typing() const { return typing_; }
+  // Forgets an input that is no longer drawn, as after a scene change.
+  void Refresh(std::span<Scene* const> scenes);
+
+  // The topmost shown object that takes a tap at (x, y), in reference pixels.
+  static GameObject* HitTest(std::span<Scene* const> scenes, float x, float y);
+  // The name scene data uses for an SDL key (`Return`, `Space`, `Escape`, `1`).
+  static std::string KeyName(int keycode);
+
+ private:
+  void Tap(float x, float y, std::span<Scene* const> scenes);
+  void Key(int keycode, std::span<Scene* const> scenes);
+  void Focus(TextInput* input);
+
+  TextInput* focused_ = nullptr;
+  TypingState typing_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,71 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+
+#include "platform/scene/Layout.h"
+#include "platform/sdl/SdlError.h"
+
+namespace platform::sdl {
+
+SdlWindow::SdlWindow(const Options& options) {
+  if (options.hidden) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Linear filtering keeps scaled pictures and glyphs smooth.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError("SDL video");
+  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                       (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!window_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw SdlError("cannot open the window");
+  }
+  SDL_SetWindowMinimumSize(window_, 270, 480);
+  const Uint32 rendererFlags =
+      options.hidden ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+  // A desktop without a GPU still gets a window, drawn in software.
+  if (!renderer_ && !options.hidden)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw SdlError("cannot make a renderer");
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetLogicalSize(renderer_, static_cast<int>(Layout::ReferenceWidth),
+                           static_cast<int>(Layout::ReferenceHeight));
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+float SdlWindow::PixelScale() const {
+  float x = 1.0f, y = 1.0f;
+  SDL_RenderGetScale(renderer_, &x, &y);
+  return x < y ? x : y;
+}
+
+void SdlWindow::SavePng(const std::filesystem::path& file) const {
+  // With no rectangle SDL reads the letterboxed game area, in physical pixels.
+  const float scale = PixelScale();
+  const int width = static_cast<int>(Layout::ReferenceWidth * scale + 0.5f);
+  const int height = static_cast<int>(Layout::ReferenceHeight * scale + 0.5f);
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32),
+      &SDL_FreeSurface);
+  if (!surface) throw SdlError("cannot make the screenshot surface");
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                           surface->pitch) != 0)
+    throw SdlError("cannot read the frame");
+  if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
+    throw SdlError("cannot write " + file.string());
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform::sdl {
+
+// The game's window and its renderer. Everything is drawn in the portrait
+// reference resolution; SDL scales it to the window and letterboxes the
+// rest, and maps mouse and touch positions back, so the layout and the hit
+// tests never see window pixels. A hidden window on SDL's offscreen driver
+// makes the same frames without a display, for screenshots.
+class SdlWindow {
+ public:
+  struct Options {
+    std::string title = "Solmea RPG";
+    int width = 540;  // window size in screen coordinates
+    int height = 960;
+    bool hidden = false;  // offscreen: no display needed, no vsync
+  };
+
+  explicit SdlWindow(const Options& options);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* Window() const { return window_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+
+  // Physical pixels per reference pixel, for rasterising pictures sharply.
+  float PixelScale() const;
+  // Writes what the renderer holds now as a PNG; throws SdlError on failure.
+  void SavePng(const std::filesystem::path& file) const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace platform::sdl
