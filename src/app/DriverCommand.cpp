@@ -52,10 +52,14 @@ ParsedLine ParseDriverLine(std::string_view line) {
     return parsed;
   };
 
-  if (word == "tap" || word == "call") {
+  if (word == "tap" || word == "call" || word == "press") {
     auto [name, extra] = SplitWord(rest);
-    if (name.empty() || !extra.empty()) return fail(std::string(word) + " takes one handler name");
-    c.kind = word == "tap" ? DriverCommand::Kind::Tap : DriverCommand::Kind::Call;
+    if (name.empty() || !extra.empty())
+      return fail(std::string(word) +
+                  (word == "press" ? " takes one object name" : " takes one handler name"));
+    c.kind = word == "tap"    ? DriverCommand::Kind::Tap
+             : word == "call" ? DriverCommand::Kind::Call
+                              : DriverCommand::Kind::Press;
     c.name = name;
   } else if (word == "frames") {
     auto [count, rest2] = SplitWord(rest);

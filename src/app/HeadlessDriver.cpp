@@ -111,6 +111,7 @@ int HeadlessDriver::Execute(const DriverCommand& command) {
     case Kind::None:
     case Kind::Quit: return 0;
     case Kind::Tap: return Tap(command.name);
+    case Kind::Press: return Press(command.name);
     case Kind::Call: return Call(command.name);
     case Kind::Frames: Frames(command.count, command.deltaTime); return 0;
     case Kind::Wait: {
@@ -137,6 +138,18 @@ int HeadlessDriver::Tap(const std::string& handler) {
   });
   if (!button)
     return Fail(ExitNoTarget, "no shown, enabled button calls " + handler + " in the top scene");
+  button->Press();
+  Frames(1, FrameTime);
+  return 0;
+}
+
+int HeadlessDriver::Press(const std::string& objectName) {
+  // Buttons that only show and hide objects have no handler to tap by.
+  auto* button = FindInTopScene<platform::Button>(app_.Engine(), [&](const platform::Button& b) {
+    return b.Object().Name() == objectName && b.CanPress();
+  });
+  if (!button)
+    return Fail(ExitNoTarget, "no shown, enabled button " + objectName + " in the top scene");
   button->Press();
   Frames(1, FrameTime);
   return 0;

@@ -32,6 +32,7 @@ class HeadlessDriver {
  private:
   int Fail(int status, const std::string& message);
   int Tap(const std::string& handler);
+  int Press(const std::string& objectName);
   int Call(const std::string& handler);
   int Set(const std::string& field, const std::string& value);
   int SaveKey(const std::string& key, const std::string& value);

@@ -17,6 +17,7 @@ TEST(DriverCommand, ParsesEachCommand) {
   };
   for (const Case& c : {
            Case{"tap Page1Go", Kind::Tap, "Page1Go", ""},
+           Case{"press StatusBtn", Kind::Press, "StatusBtn", ""},
            Case{"  call   StartTu  ", Kind::Call, "StartTu", ""},
            Case{"set HP -3", Kind::Set, "HP", "-3"},
            Case{"set KyaraName ノクティア", Kind::Set, "KyaraName", "ノクティア"},
@@ -45,7 +46,7 @@ TEST(DriverCommand, FramesAndWaitTakeTheirNumbers) {
 }
 
 TEST(DriverCommand, RejectsMalformedLines) {
-  for (const char* line : {"jump", "tap", "tap A B", "frames", "frames -1", "frames x",
+  for (const char* line : {"jump", "tap", "tap A B", "press", "press A B", "frames", "frames -1", "frames x",
                            "frames 2 0", "frames 2 -0.1", "frames 2 nan", "wait -1", "wait 1e9",
                            "set HP", "save Lv", "dump now", "frames 99999999999"}) {
     const auto parsed = ParseDriverLine(line);

@@ -54,6 +54,13 @@ TEST(HeadlessPlay, DumpListsStateAndDuplicateNamesApart) {
   EXPECT_FALSE(dump["objects"]["Main"]["Background"].contains("text"));
 }
 
+TEST(HeadlessPlay, PressOpensAMenuByItsButtonsShowList) {
+  testsupport::TempDir data;
+  PlayResult run = Play(data.Path(), "save StartTuF true\nwait 3.2\npress StatusBtn\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.dumps.at(0)["objects"]["Main"]["StatusObj"]["shown"], true);
+}
+
 TEST(HeadlessPlay, ErrorsEndTheScriptWithTheirStatus) {
   struct Case {
     const char* script;
@@ -64,6 +71,7 @@ TEST(HeadlessPlay, ErrorsEndTheScriptWithTheirStatus) {
        {Case{"jump\n", 2, "unknown command"}, Case{"set Nope 1\n", 2, "no session field"},
         Case{"set HP many\n", 2, "not a value"}, Case{"save Lv 1.5\n", 2, "32-bit integer"},
         Case{"tap Page1Go\n", 3, "no shown, enabled button"},
+        Case{"press StatusBtn\n", 3, "no shown, enabled button StatusBtn"},
         Case{"call Nobody\n", 3, "no loaded scene offers"},
         Case{"type ミオナ\n", 3, "no text input"}}) {
     testsupport::TempDir data;

@@ -27,14 +27,16 @@ void ExpectJapaneseLines(platform::Label& label, const std::string& context) {
   const auto starts = label.LineStarts();
   for (std::size_t line = 1; line < starts.size(); ++line) {
     const auto start = static_cast<std::size_t>(starts[line]);
-    if (start < units.size())
+    if (start < units.size()) {
       EXPECT_EQ(NoLineStart.find(units[start]), std::u16string_view::npos)
           << context << ": line " << line << " starts badly in \"" << label.Text() << "\"";
+    }
     std::size_t last = start;
     while (last > 0 && (units[last - 1] == u'\n' || units[last - 1] == u' ')) --last;
-    if (last > 0)
+    if (last > 0) {
       EXPECT_EQ(NoLineEnd.find(units[last - 1]), std::u16string_view::npos)
           << context << ": line " << line - 1 << " ends badly in \"" << label.Text() << "\"";
+    }
   }
   EXPECT_EQ(label.Mesh().CurrentVertexCount(), 4 * label.Length()) << context;
 }
