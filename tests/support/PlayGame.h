@@ -31,7 +31,12 @@ struct PlayOptions {
   std::string seed = "7";
   // NAME=VALUE entries that replace or add to the test's own environment,
   // such as the device language.
-  std::vector<std::string> environment;
+  std::vector<std::string> environment{};
+  // Non-empty: the run draws on the window's renderer without a display
+  // and writes its last frame here, instead of running headless.
+  std::filesystem::path screenshot{};
+  // Further command-line arguments.
+  std::vector<std::string> arguments{};
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -68,9 +73,13 @@ inline PlayResult Play(const std::filesystem::path& dataDir, const std::string& 
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> args = {SOLMEA_BINARY, "--headless",       "--seed",
-                                   options.seed,  "--data-dir",       dataDir.string(),
-                                   "--script",    scriptPath.string()};
+  std::vector<std::string> args = {SOLMEA_BINARY,    "--seed",   options.seed,       "--data-dir",
+                                   dataDir.string(), "--script", scriptPath.string()};
+  if (options.screenshot.empty())
+    args.insert(args.begin() + 1, "--headless");
+  else
+    args.insert(args.begin() + 1, {"--screenshot", options.screenshot.string()});
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
