@@ -42,6 +42,8 @@ class GameApp {
   platform::HeadlessAudio& Audio() { return audio_; }
   // Ads, review, reminders, links and the device, as the game reaches them.
   ServiceLayers& Layers() { return *services_; }
+  // The scene files, as read from the assets.
+  platform::SceneLibrary& Scenes() { return scenes_; }
   void Frame(float deltaTime) { engine_->Tick(deltaTime); }
 
  private:

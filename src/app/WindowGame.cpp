@@ -34,47 +34,74 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
 
 }  // namespace
 
-int RunInWindow(GameOptions options, const WindowOptions& windowOptions, std::ostream& out,
-                std::ostream& err) {
-  const bool offscreen = !windowOptions.screenshot.empty();
-  // The window outlives the game, whose font keeps a texture of its renderer.
-  platform::sdl::SdlWindow window({.title = "ソルメアRPG",
-                                   .width = windowOptions.width,
-                                   .height = windowOptions.height,
-                                   .hidden = offscreen});
-  GameApp game(options);
+WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
+    : window_(std::make_unique<platform::sdl::SdlWindow>(
+          platform::sdl::SdlWindow::Options{.title = "ソルメアRPG",
+                                            .width = window.width,
+                                            .height = window.height,
+                                            .hidden = window.offscreen})),
+      game_(std::make_unique<GameApp>(options)) {
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());
   platform::sdl::SdlFont& fontRef = *font;
-  game.Engine().Text().SetFont(std::move(font));
+  game_->Engine().Text().SetFont(std::move(font));
 
-  platform::sdl::SceneRenderer renderer(window.Renderer(), fontRef, options.assetDir,
-                                        window.PixelScale());
-  platform::sdl::SdlGameLoop loop(game.Engine(), window, renderer,
-                                  {.step = [&](float seconds) { game.Frame(seconds); },
-                                   .overlays = [&] { return BannerOverlays(game.Layers().Ads()); },
-                                   .resized =
-                                       [&](int width, int height) {
-                                         auto& screen = game.Layers().Device().Change();
-                                         screen.screenWidth = width;
-                                         screen.screenHeight = height;
-                                       }});
-  game.Frame(FirstFrame);
+  renderer_ = std::make_unique<platform::sdl::SceneRenderer>(
+      window_->Renderer(), fontRef, options.assetDir, window_->PixelScale());
+  loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
+      game_->Engine(), *window_, *renderer_,
+      platform::sdl::SdlGameLoop::Hooks{
+          .step = [this](float seconds) { game_->Frame(seconds); },
+          .overlays = [this] { return BannerOverlays(game_->Layers().Ads()); },
+          .resized =
+              [this](int width, int height) {
+                auto& screen = game_->Layers().Device().Change();
+                screen.screenWidth = width;
+                screen.screenHeight = height;
+              }});
+  if (window.preloadPictures) {
+    renderer_->SetPixelScale(window_->PixelScale());
+    for (const std::string& name : game_->Scenes().SceneNames())
+      renderer_->PreloadPictures(game_->Scenes().Get(name));
+  }
+  game_->Frame(FirstFrame);
+}
 
-  if (!windowOptions.script.empty()) {
-    std::ifstream in(windowOptions.script);
+WindowGame::~WindowGame() = default;
+
+void WindowGame::Frame(float deltaTime) {
+  game_->Frame(deltaTime);
+  loop_->DrawFrame();
+}
+
+void WindowGame::Draw() { loop_->DrawFrame(); }
+
+void WindowGame::Present() { window_->Present(); }
+
+void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
+  loop_->DrawFrame();
+  window_->SavePng(file);
+}
+
+void WindowGame::Run() { loop_->Run(); }
+
+int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
+                std::ostream& err) {
+  if (!window.screenshot.empty()) window.offscreen = true;
+  WindowGame game(options, window);
+  if (!window.script.empty()) {
+    std::ifstream in(window.script);
     if (!in) {
-      err << "solmea: cannot read the script " << windowOptions.script.string() << "\n";
+      err << "solmea: cannot read the script " << window.script.string() << "\n";
       return 2;
     }
-    HeadlessDriver driver(game, out, err);
+    HeadlessDriver driver(game.Game(), out, err);
     if (const int status = driver.Run(in, false); status != 0) return status;
   }
-  if (offscreen) {
-    loop.DrawFrame();
-    window.SavePng(windowOptions.screenshot);
+  if (!window.screenshot.empty()) {
+    game.SaveScreenshot(window.screenshot);
     return 0;
   }
-  loop.Run();
+  game.Run();
   return 0;
 }
 

@@ -2,27 +2,66 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "app/GameApp.h"
+
+namespace platform::sdl {
+class SdlWindow;
+class SdlFont;
+class SceneRenderer;
+class SdlGameLoop;
+}  // namespace platform::sdl
 
 namespace app {
 
 struct WindowOptions {
   // Non-empty: draw on SDL's offscreen driver and write the final frame here.
-  std::filesystem::path screenshot;
+  std::filesystem::path screenshot{};
   // Played first, as at the headless prompt; empty for none.
-  std::filesystem::path script;
+  std::filesystem::path script{};
   int width = 540;  // window size in screen coordinates, portrait 9:16
   int height = 960;
+  bool offscreen = false;  // no display: SDL's offscreen driver
+  // Every picture of every scene is rasterised at start instead of on first use.
+  bool preloadPictures = false;
 };
 
-// Plays the game in a window: the SDL back end draws the scenes with a
-// Japanese font found through fontconfig, takes taps, clicks and keys and
-// plays the music, until the window is closed. With a screenshot file it
-// plays the script without a display and writes the last frame as a PNG.
+// The game in a window: the SDL back end draws the scenes with a Japanese
+// font found through fontconfig, takes taps, clicks and keys, and the
+// game's clips play through the mixer. The window is made before the game
+// and goes after it, since the game's font keeps a texture of the window's
+// renderer.
+class WindowGame {
+ public:
+  WindowGame(const GameOptions& options, const WindowOptions& window);
+  ~WindowGame();
+  WindowGame(const WindowGame&) = delete;
+  WindowGame& operator=(const WindowGame&) = delete;
+
+  GameApp& Game() { return *game_; }
+  // One step of the game and the drawing of its frame, not yet shown.
+  void Frame(float deltaTime);
+  // Draws the scenes as they stand.
+  void Draw();
+  // Shows the drawn frame; SDL batches the drawing until then.
+  void Present();
+  void SaveScreenshot(const std::filesystem::path& file);
+  // Plays until the window is closed.
+  void Run();
+
+ private:
+  std::unique_ptr<platform::sdl::SdlWindow> window_;
+  std::unique_ptr<GameApp> game_;
+  std::unique_ptr<platform::sdl::SceneRenderer> renderer_;
+  std::unique_ptr<platform::sdl::SdlGameLoop> loop_;
+};
+
+// Plays in a window until it is closed; with a screenshot file, plays the
+// script without a display and writes the last frame as a PNG instead.
 // Returns the process exit status.
-int RunInWindow(GameOptions options, const WindowOptions& window, std::ostream& out,
+int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err);
 
 }  // namespace app

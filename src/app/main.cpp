@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: solmea [--headless | --screenshot FILE.png] [--seed N] [--data-dir DIR]\n"
-    "              [--script FILE] [--assets DIR] [--window-size WxH]\n"
+    "              [--script FILE] [--assets DIR] [--window-size WxH] [--preload]\n"
     "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n";
 
 // "540x960": a window size of at least 90 x 160.
@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--headless") {
       headless = true;
+      continue;
+    }
+    if (arg == "--preload") {
+      window.preloadPictures = true;
       continue;
     }
     // The store services: loads that fail, and the desktop's own notifier and opener.

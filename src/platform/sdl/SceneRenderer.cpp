@@ -6,6 +6,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneData.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Button.h"
@@ -61,6 +62,18 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
     : renderer_(renderer), font_(font), images_(renderer, assetDir), pixelScale_(pixelScale) {}
 
 SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::PreloadPictures(const SceneData& scene) {
+  for (const ObjectData& object : scene.objects) PreloadObject(object, WholeScreen);
+  for (const auto& [name, object] : scene.templates) PreloadObject(object, WholeScreen);
+}
+
+void SceneRenderer::PreloadObject(const ObjectData& object, const ScreenRect& parent) {
+  const ScreenRect rect = PlaceInParent(object.layout, parent);
+  if (!object.layout.image.empty())
+    images_.Get(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+  for (const ObjectData& child : object.children) PreloadObject(child, rect);
+}
 
 void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
   for (Scene* scene : scenes)

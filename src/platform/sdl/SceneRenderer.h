@@ -14,6 +14,8 @@ struct SDL_Renderer;
 struct SDL_Vertex;
 
 namespace platform {
+struct ObjectData;
+struct SceneData;
 class Scene;
 class TextInput;
 class Label;
@@ -54,8 +56,12 @@ class SceneRenderer {
   void Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
             const TypingState& typing);
   ImageCache& Images() { return images_; }
+  // Rasterises every picture the scene's objects and templates name, at the
+  // size it is drawn, so no first showing waits for it.
+  void PreloadPictures(const SceneData& scene);
 
  private:
+  void PreloadObject(const ObjectData& object, const ScreenRect& parent);
   void DrawObject(GameObject& object, const ScreenRect& parent, const TypingState& typing);
   void DrawPicture(const Layout& layout, const ScreenRect& rect, bool dimmed);
   void DrawLabel(Label& label, const ScreenRect& rect);

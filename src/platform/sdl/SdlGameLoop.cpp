@@ -60,9 +60,9 @@ void SdlGameLoop::Run() {
     scenes = DrawnScenes();
     input_.Refresh(scenes);
     DrawFrame();
-    const Uint64 drawn = SDL_GetPerformanceCounter();
-    lastWork_ = Seconds(start, drawn);
-    SDL_RenderPresent(window_.Renderer());
+    // Drawing is batched until it is presented, so the work ends after that.
+    window_.Present();
+    lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
     // Without vsync (a software renderer) the loop paces itself.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());
     if (spent < FrameSeconds * 0.9) SDL_Delay(static_cast<Uint32>((FrameSeconds - spent) * 1000.0));

@@ -36,8 +36,7 @@ class SdlGameLoop {
   // Draws the scenes as they stand, without presenting (for screenshots).
   void DrawFrame();
 
-  // Seconds of CPU time of the last frame's step and drawing, without the
-  // wait for the display.
+  // Seconds of the last frame's step, drawing and presenting.
   double LastWorkSeconds() const { return lastWork_; }
 
  private:

@@ -11,7 +11,11 @@
 namespace platform::sdl {
 
 SdlWindow::SdlWindow(const Options& options) {
-  if (options.hidden) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (options.hidden) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Drawn in memory only: no GL driver is needed to show the frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Linear filtering keeps scaled pictures and glyphs smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError("SDL video");
@@ -45,6 +49,8 @@ SdlWindow::~SdlWindow() {
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
+
+void SdlWindow::Present() { SDL_RenderPresent(renderer_); }
 
 float SdlWindow::PixelScale() const {
   float x = 1.0f, y = 1.0f;

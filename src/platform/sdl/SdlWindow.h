@@ -30,6 +30,8 @@ class SdlWindow {
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
 
+  // Shows what was drawn (waiting for the display with vsync).
+  void Present();
   // Physical pixels per reference pixel, for rasterising pictures sharply.
   float PixelScale() const;
   // Writes what the renderer holds now as a PNG; throws SdlError on failure.
