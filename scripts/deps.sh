@@ -10,7 +10,7 @@ SOLMEA_PACKAGES=(
   libsqlite3-dev libcpp-httplib-dev
   libpq-dev postgresql
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
-  fonts-noto-cjk timgm6mb-soundfont
+  fonts-noto-cjk timgm6mb-soundfont desktop-file-utils
 )
 
 missing=()

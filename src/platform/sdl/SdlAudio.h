@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace platform::sdl {
+
+// The desktop's mixer, through SDL_mixer. MIDI clips are background music,
+// of which one plays at a time, synthesised with a General MIDI soundfont;
+// every other clip is an effect, decoded once and mixed on a free channel.
+// A machine without a sound device (a CI runner, a muted server) gets a
+// silent mixer that still hands out handles, so the game runs the same
+// there; so does a clip that cannot be read, which is reported once.
+class SdlAudio final : public AudioOutput {
+ public:
+  // Opens the audio device; clips are looked up below assetDir.
+  explicit SdlAudio(std::filesystem::path assetDir);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  Handle Play(std::string_view clip, bool loop) override;
+  void Stop(Handle handle) override;
+
+  // Whether no device could be opened, so that nothing is heard.
+  bool Silent() const { return !mixerOpen_; }
+  // Whether the clip of that handle is still being heard: false once it has
+  // ended, been stopped or been replaced, and always when silent.
+  bool IsPlaying(Handle handle) const;
+
+ private:
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const;
+  };
+  struct MusicDeleter {
+    void operator()(Mix_Music* music) const;
+  };
+  using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+  using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+  void Open();
+  void PlayMusic(const std::string& clip, bool loop, Handle handle);
+  void PlayEffect(const std::string& clip, bool loop, Handle handle);
+  Mix_Chunk* Effect(const std::string& clip);
+  // Logs a clip that cannot be played, the first time only.
+  void ReportBroken(const std::string& clip, std::string_view why);
+  bool Readable(const std::string& clip) const;
+
+  std::filesystem::path assetDir_;
+  bool subsystemUp_ = false;
+  bool mixerOpen_ = false;
+  Handle next_ = 1;
+
+  // The loaded track stays until another replaces it, so that music stopped
+  // and started again is not decoded anew.
+  MusicPtr music_;
+  std::string musicClip_;
+  Handle musicHandle_ = 0;
+
+  std::map<std::string, ChunkPtr, std::less<>> effects_;
+  // The handle last started on each channel. Channels are only handed out
+  // by our own calls on this thread, so a handle whose channel has since
+  // been given to another effect no longer matches and stops nothing.
+  std::vector<Handle> channelHandles_;
+  std::set<std::string, std::less<>> broken_;
+};
+
+}  // namespace platform::sdl

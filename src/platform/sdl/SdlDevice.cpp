@@ -1,0 +1,57 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include <SDL.h>
+
+#include "platform/device/SystemLanguage.h"
+
+namespace platform::sdl {
+namespace {
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+PixelSize DrawableSize(SDL_Window* window) {
+  PixelSize size;
+  SDL_GetWindowSizeInPixels(window, &size.width, &size.height);
+  return size;
+}
+
+}  // namespace
+
+SdlDevice::SdlDevice(SDL_Window* window) : window_(window) {
+  // SDL turns the screen saver off when video starts; the game's default is
+  // the system's own setting until it asks otherwise.
+  SDL_EnableScreenSaver();
+}
+
+// The first preferred locale speaks for the desktop, as the first of the
+// locale variables does for the headless device; a neutral C or POSIX
+// locale names no language.
+std::string SdlDevice::SystemLanguage() const {
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (!locales) return "";
+  std::string language = locales[0].language ? LanguageOfLocale(locales[0].language) : "";
+  SDL_free(locales);
+  return language;
+}
+
+void SdlDevice::SetSleepTimeout(SleepTimeout timeout) {
+  sleep_ = timeout;
+  if (timeout == SleepTimeout::NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
+int SdlDevice::ScreenWidth() const { return DrawableSize(window_).width; }
+
+int SdlDevice::ScreenHeight() const { return DrawableSize(window_).height; }
+
+PixelRect SdlDevice::SafeArea() const {
+  const PixelSize size = DrawableSize(window_);
+  return {0, 0, size.width, size.height};
+}
+
+}  // namespace platform::sdl
