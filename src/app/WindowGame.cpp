@@ -6,6 +6,8 @@
 #include "app/HeadlessDriver.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
@@ -32,6 +34,13 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
   return overlays;
 }
 
+// The desktop's language as SDL reports it, unless the options name one.
+GameOptions WithDesktopLanguage(GameOptions options, const platform::sdl::SdlWindow& window) {
+  if (options.services.language.empty())
+    options.services.language = platform::sdl::SdlDevice(window.Window()).SystemLanguage();
+  return options;
+}
+
 }  // namespace
 
 WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
@@ -40,7 +49,11 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
                                             .width = window.width,
                                             .height = window.height,
                                             .hidden = window.offscreen})),
-      game_(std::make_unique<GameApp>(options)) {
+      // Screenshots are silent; a played window sounds.
+      speakers_(window.offscreen ? nullptr
+                                 : std::make_unique<platform::sdl::SdlAudio>(options.assetDir)),
+      game_(std::make_unique<GameApp>(WithDesktopLanguage(options, *window_))) {
+  if (speakers_) game_->Audio().ForwardTo(speakers_.get());
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());
   platform::sdl::SdlFont& fontRef = *font;
   game_->Engine().Text().SetFont(std::move(font));

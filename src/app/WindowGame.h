@@ -9,6 +9,7 @@
 
 namespace platform::sdl {
 class SdlWindow;
+class SdlAudio;
 class SdlFont;
 class SceneRenderer;
 class SdlGameLoop;
@@ -53,6 +54,8 @@ class WindowGame {
 
  private:
   std::unique_ptr<platform::sdl::SdlWindow> window_;
+  // Before the game, whose audio sources stop their clips as it goes.
+  std::unique_ptr<platform::sdl::SdlAudio> speakers_;
   std::unique_ptr<GameApp> game_;
   std::unique_ptr<platform::sdl::SceneRenderer> renderer_;
   std::unique_ptr<platform::sdl::SdlGameLoop> loop_;

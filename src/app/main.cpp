@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/AssetDir.h"
 #include "app/GameApp.h"
 #include "app/HeadlessDriver.h"
 #include "app/WindowGame.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   app::GameOptions options;
   std::string script;
   bool headless = false;
+  bool assetsGiven = false;
   app::WindowOptions window;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
         return UsageError("--window-size takes WIDTHxHEIGHT, such as 540x960");
     } else if (arg == "--assets") {
       options.assetDir = v;
+      assetsGiven = true;
     } else if (arg == "--ranking-server") {
       if (!platform::RemoteCloudStore::IsServerUrl(v))
         return UsageError("--ranking-server takes an address such as http://127.0.0.1:8480");
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
     return UsageError("--screenshot draws with the window's renderer; leave out --headless");
 
   try {
+    // Installed, the assets lie beside the executable; else in the build's source tree.
+    if (!assetsGiven) options.assetDir = app::FindAssetDir(app::ThisExecutable());
     if (!headless) {
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);

@@ -89,7 +89,9 @@ TEST_F(ScoreTest, TimeBoardsReadTickCounts) {
     std::shared_ptr<const IScore> score;
     const std::string log = CaptureLog([&] { score = board.BuildScore(c.text, culture); });
     EXPECT_EQ(score != nullptr, c.built) << c.text;
-    if (score) EXPECT_EQ(score->Value(), c.value) << c.text;
+    if (score) {
+      EXPECT_EQ(score->Value(), c.value) << c.text;
+    }
     EXPECT_EQ(log.find("不正なデータが渡されました。") != std::string::npos, !c.built) << log;
   }
 }
