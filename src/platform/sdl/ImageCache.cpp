@@ -11,7 +11,7 @@ namespace platform::sdl {
 namespace {
 
 // Rasterise sizes are rounded up to these steps of physical pixels.
-constexpr int SizeStep = 32;
+constexpr int SizeStep = 1;
 
 int Step(float pixels) {
   const int wanted = std::max(1, static_cast<int>(std::ceil(pixels)));
@@ -20,32 +20,50 @@ int Step(float pixels) {
 
 bool IsVector(const std::string& path) { return path.ends_with(".svg"); }
 
+// Whether every pixel is fully opaque: such a picture is copied, not blended,
+// which the software renderer does several times faster.
+bool IsOpaque(SDL_Surface* surface) {
+  if (!surface->format->Amask) return true;
+  SDL_LockSurface(surface);
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] & surface->format->Amask) != surface->format->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(surface);
+  return opaque;
+}
+
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir)
     : renderer_(renderer), assetDir_(std::move(assetDir)) {}
 
 ImageCache::~ImageCache() {
-  for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
+  for (auto& [key, image] : textures_) SDL_DestroyTexture(image.texture);
 }
 
-SDL_Texture* ImageCache::Get(const std::string& path, float width, float height) {
+const ImageCache::Image* ImageCache::Get(const std::string& path, float width, float height) {
   if (failed_.contains(path)) return nullptr;
   // Bitmaps have one size; vector pictures one per drawn size.
   const int w = IsVector(path) ? Step(width) : 0;
   const int h = IsVector(path) ? Step(height) : 0;
   const auto key = std::make_pair(path, (static_cast<std::uint64_t>(w) << 32) | h);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-  SDL_Texture* texture = Load(path, w, h);
-  if (!texture) {
+  if (auto it = textures_.find(key); it != textures_.end()) return &it->second;
+  const Image image = Load(path, w, h);
+  if (!image.texture) {
     failed_.insert(path);
     return nullptr;
   }
-  textures_.emplace(key, texture);
-  return texture;
+  return &textures_.emplace(key, image).first->second;
 }
 
-SDL_Texture* ImageCache::Load(const std::string& path, int width, int height) {
+ImageCache::Image ImageCache::Load(const std::string& path, int width, int height) {
   const std::filesystem::path file = assetDir_ / path;
   SDL_Surface* surface = nullptr;
   if (IsVector(path) && width > 0) {
@@ -58,12 +76,12 @@ SDL_Texture* ImageCache::Load(const std::string& path, int width, int height) {
   }
   if (!surface) {
     LogWarning("cannot read the picture " + path + ": " + IMG_GetError());
-    return nullptr;
+    return {};
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  const Image image{SDL_CreateTextureFromSurface(renderer_, surface), IsOpaque(surface)};
   SDL_FreeSurface(surface);
-  if (!texture) LogWarning("cannot make a texture of " + path + ": " + SDL_GetError());
-  return texture;
+  if (!image.texture) LogWarning("cannot make a texture of " + path + ": " + SDL_GetError());
+  return image;
 }
 
 void ImageCache::Preload(const std::filesystem::path& folder) {
@@ -74,8 +92,8 @@ void ImageCache::Preload(const std::filesystem::path& folder) {
     if (extension != ".svg" && extension != ".png") continue;
     const std::string path = std::filesystem::relative(entry.path(), assetDir_).generic_string();
     if (!failed_.contains(path) && !textures_.contains(std::make_pair(path, std::uint64_t{0}))) {
-      if (SDL_Texture* texture = Load(path, 0, 0))
-        textures_.emplace(std::make_pair(path, std::uint64_t{0}), texture);
+      if (const Image image = Load(path, 0, 0); image.texture)
+        textures_.emplace(std::make_pair(path, std::uint64_t{0}), image);
       else
         failed_.insert(path);
     }

@@ -18,6 +18,11 @@ namespace platform::sdl {
 // once and drawn as nothing.
 class ImageCache {
  public:
+  struct Image {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel fully opaque: it may be copied unblended
+  };
+
   ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
@@ -25,17 +30,17 @@ class ImageCache {
 
   // The picture at `path` below the assets folder for drawing at about
   // width x height physical pixels; nullptr when it cannot be read.
-  SDL_Texture* Get(const std::string& path, float width, float height);
+  const Image* Get(const std::string& path, float width, float height);
   // Loads every picture below the assets folder now, at its own size.
   void Preload(const std::filesystem::path& folder);
   std::size_t Loaded() const { return textures_.size(); }
 
  private:
-  SDL_Texture* Load(const std::string& path, int width, int height);
+  Image Load(const std::string& path, int width, int height);
 
   SDL_Renderer* renderer_;
   std::filesystem::path assetDir_;
-  std::map<std::pair<std::string, std::uint64_t>, SDL_Texture*, std::less<>> textures_;
+  std::map<std::pair<std::string, std::uint64_t>, Image, std::less<>> textures_;
   std::set<std::string, std::less<>> failed_;
 };
 

@@ -133,12 +133,14 @@ void SceneRenderer::DrawPicture(const Layout& layout, const ScreenRect& rect, bo
   if (color.a == 0) return;
   const SDL_FRect to{rect.x, rect.y, rect.width, rect.height};
   if (!layout.image.empty()) {
-    SDL_Texture* texture =
+    const ImageCache::Image* image =
         images_.Get(layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
-    if (!texture) return;
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+    if (!image) return;
+    SDL_SetTextureColorMod(image->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(image->texture, color.a);
+    SDL_SetTextureBlendMode(
+        image->texture, image->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, image->texture, nullptr, &to);
     return;
   }
   if (!layout.fill) return;
