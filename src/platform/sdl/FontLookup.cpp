@@ -27,7 +27,13 @@ bool CoversJapanese(FcPattern* font) {
 }  // namespace
 
 FontFace FindJapaneseFont(const std::string& family) {
-  if (!FcInit()) throw std::runtime_error("fontconfig cannot start");
+  // One lookup per run: fontconfig's caches go when it is done.
+  struct Session {
+    Session() {
+      if (!FcInit()) throw std::runtime_error("fontconfig cannot start");
+    }
+    ~Session() { FcFini(); }
+  } session;
   Pattern wanted(FcPatternCreate());
   FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddString(wanted.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
