@@ -6,6 +6,7 @@
 #include "platform/ui/LineBreakText.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/VerticalLayout.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<TextInput>("TextInput");
   registry.Register<Mask>("Mask");
+  registry.Register<VerticalLayout>("VerticalLayout");
   registry.Register<AudioSource>("AudioSource");
 }
 
