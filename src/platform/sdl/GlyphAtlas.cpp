@@ -29,6 +29,11 @@ void GlyphAtlas::Clear() {
   dirty_ = true;
 }
 
+void GlyphAtlas::StartOver() {
+  Clear();
+  ++generation_;
+}
+
 std::optional<GlyphAtlas::Place> GlyphAtlas::Add(SDL_Surface* glyph, int x, int y, int width,
                                                  int height) {
   const int cellWidth = width + 2 * Padding, cellHeight = height + 2 * Padding;
@@ -38,10 +43,7 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::Add(SDL_Surface* glyph, int x, int 
     shelfY_ += shelfHeight_;
     shelfHeight_ = 0;
   }
-  if (shelfY_ + cellHeight > Size) {
-    Clear();
-    ++generation_;
-  }
+  if (shelfY_ + cellHeight > Size) StartOver();
   const Place place{shelfX_ + Padding, shelfY_ + Padding};
   SDL_Rect from{x, y, width, height};
   SDL_Rect to{place.x, place.y, width, height};

@@ -30,6 +30,8 @@ class GlyphAtlas {
   // May start a new generation first.
   std::optional<Place> Add(SDL_Surface* glyph, int x, int y, int width, int height);
   std::uint32_t Generation() const { return generation_; }
+  // Drops every glyph and starts a new generation.
+  void StartOver();
 
   // The texture with everything added so far, uploaded if it changed.
   SDL_Texture* Texture(SDL_Renderer* renderer);

@@ -59,9 +59,16 @@ T* Enabled(const GameObject& object) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
                              const std::filesystem::path& assetDir, float pixelScale)
-    : renderer_(renderer), font_(font), images_(renderer, assetDir), pixelScale_(pixelScale) {}
+    : renderer_(renderer), font_(font), images_(renderer, assetDir), pixelScale_(pixelScale) {
+  font_.SetPixelScale(pixelScale);
+}
 
 SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::SetPixelScale(float pixelScale) {
+  pixelScale_ = pixelScale;
+  font_.SetPixelScale(pixelScale);
+}
 
 void SceneRenderer::PreloadPictures(const SceneData& scene) {
   for (const ObjectData& object : scene.objects) PreloadObject(object, WholeScreen);

@@ -52,7 +52,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  void SetPixelScale(float pixelScale) { pixelScale_ = pixelScale; }
+  void SetPixelScale(float pixelScale);
   void Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
             const TypingState& typing);
   ImageCache& Images() { return images_; }

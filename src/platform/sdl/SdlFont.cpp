@@ -41,6 +41,9 @@ SDL_Rect InkBounds(SDL_Surface* surface) {
   return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// The raster size for a label drawn at this many physical pixels.
+int RasterIndex(float physicalSize) { return physicalSize > 80.0f ? 1 : 0; }
+
 }  // namespace
 
 SdlFont::SdlFont(const FontFace& face) {
@@ -57,6 +60,14 @@ SdlFont::~SdlFont() {
   for (TTF_Font* font : fonts_)
     if (font) TTF_CloseFont(font);
   TTF_Quit();
+}
+
+void SdlFont::SetPixelScale(float scale) {
+  // Small changes (a window dragged a little) keep the glyphs as they are,
+  // so a resize does not lay every label out again at each step.
+  if (!(scale > 0.0f) || (scale < pixelScale_ * 1.25f && scale > pixelScale_ / 1.25f)) return;
+  pixelScale_ = scale;
+  atlas_.StartOver();
 }
 
 float SdlFont::Baseline(float size) { return ((LineSpacing - 1.0f) * 0.5f + EmAscent) * size; }
@@ -104,7 +115,7 @@ GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
     rasters_.clear();
     rasterGeneration_ = atlas_.Generation();
   }
-  const int sizeIndex = size > 80.0f ? 1 : 0;
+  const int sizeIndex = RasterIndex(size * pixelScale_);
   const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 1) | sizeIndex;
   auto it = rasters_.find(key);
   if (it == rasters_.end()) it = rasters_.emplace(key, Rasterise(codePoint, sizeIndex)).first;

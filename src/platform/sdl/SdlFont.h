@@ -13,9 +13,9 @@ namespace platform::sdl {
 
 // A real font for labels, drawn from one glyph atlas. Advances come from one
 // master size scaled to the label's size, so a layout is the same at every
-// window size; the ink is rasterised at one of two sizes (small labels and
-// large titles) and scaled when drawn. Lines are spaced a little wider than
-// the em, with the ideographic em box centred in the line.
+// window size; the ink is rasterised at one of two sizes, whichever is
+// nearer the label's size in physical pixels, and scaled when drawn. Lines are spaced a little
+// wider than the em, with the ideographic em box centred in the line.
 class SdlFont final : public Font {
  public:
   static constexpr float LineSpacing = 1.25f;
@@ -30,6 +30,9 @@ class SdlFont final : public Font {
   float Baseline(float size) override;
 
   GlyphAtlas& Atlas() { return atlas_; }
+  // Physical pixels per reference pixel. A change that moves labels to
+  // another raster size starts the atlas over.
+  void SetPixelScale(float scale);
 
  private:
   // What one glyph looks like at a raster size, in that size's pixels.
@@ -47,6 +50,7 @@ class SdlFont final : public Font {
   std::unordered_map<char32_t, float> advances_;
   std::unordered_map<std::uint64_t, Raster> rasters_;
   std::uint32_t rasterGeneration_ = 0;
+  float pixelScale_ = 0.5f;
 };
 
 }  // namespace platform::sdl
