@@ -47,7 +47,7 @@ for script in "${scripts[@]}"; do
     *) echo "screenshots: $name: unknown language $lang" >&2; failed=1; continue ;;
   esac
   mkdir "$data/$name"
-  if LANG="$locale" LC_ALL= LC_MESSAGES= "$build/solmea" --screenshot "$out/$name.png" \
+  if LANG="$locale" LC_ALL='' LC_MESSAGES='' "$build/solmea" --screenshot "$out/$name.png" \
     --script "$script" --seed "${seed:-1}" --data-dir "$data/$name" \
     >"$data/$name.log" 2>&1; then
     echo "$out/$name.png"
