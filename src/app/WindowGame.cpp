@@ -18,9 +18,10 @@ namespace {
 constexpr float FirstFrame = 1.0f / 60.0f;
 
 // Ad banners span the screen's width at its top or bottom, in their own
-// proportions.
+// proportions. A full-screen ad covers them, as on a phone.
 std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds& ads) {
   std::vector<platform::sdl::Overlay> overlays;
+  if (ads.CurrentShowing()) return overlays;
   for (const auto& banner : ads.Banners()) {
     if (!banner.loaded || banner.size.width <= 0) continue;
     const float width = platform::Layout::ReferenceWidth;

@@ -2,18 +2,25 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "platform/scene/GameObject.h"
 #include "platform/scene/LayoutMath.h"
 #include "platform/scene/Scene.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
 namespace platform::sdl {
 namespace {
 
 constexpr ScreenRect WholeScreen{0.0f, 0.0f, Layout::ReferenceWidth, Layout::ReferenceHeight};
+// A press that moves further than this (reference pixels) is a drag, not a tap.
+constexpr float DragDistance = 24.0f;
+// How far one notch of the wheel scrolls a list.
+constexpr float WheelStep = 90.0f;
 
 bool TakesTaps(const GameObject& object) {
   const Layout& layout = object.GetLayout();
@@ -97,11 +104,22 @@ void SdlInput::Refresh(std::span<Scene* const> scenes) {
 }
 
 void SdlInput::Tap(float x, float y, std::span<Scene* const> scenes) {
-  GameObject* hit = HitTest(scenes, x, y);
-  auto* input = hit ? hit->GetComponent<TextInput>() : nullptr;
+  // A picture or label inside a button is part of it: the tap goes up to
+  // the nearest button or text input.
+  GameObject* target = HitTest(scenes, x, y);
+  while (target && !target->GetComponent<Button>() && !target->GetComponent<TextInput>())
+    target = target->Parent();
+  auto* input = target ? target->GetComponent<TextInput>() : nullptr;
   Focus(input && input->IsActiveAndEnabled() ? input : nullptr);
-  if (!hit) return;
-  if (auto* button = hit->GetComponent<Button>(); button && button->CanPress()) button->Press();
+  if (!target) return;
+  if (auto* button = target->GetComponent<Button>(); button && button->CanPress()) button->Press();
+}
+
+ScrollView* SdlInput::ScrollAt(std::span<Scene* const> scenes, float x, float y) {
+  for (GameObject* object = HitTest(scenes, x, y); object; object = object->Parent())
+    if (auto* view = object->GetComponent<ScrollView>(); view && view->IsActiveAndEnabled())
+      return view;
+  return nullptr;
 }
 
 void SdlInput::Key(int keycode, std::span<Scene* const> scenes) {
@@ -131,10 +149,37 @@ void SdlInput::Key(int keycode, std::span<Scene* const> scenes) {
 bool SdlInput::Handle(const SDL_Event& event, std::span<Scene* const> scenes) {
   switch (event.type) {
     case SDL_QUIT: return false;
+    // The renderer's logical size maps mouse and touch to reference pixels,
+    // and touches arrive as the left button.
     case SDL_MOUSEBUTTONDOWN:
-      // The renderer's logical size maps mouse and touch to reference pixels.
-      if (event.button.button == SDL_BUTTON_LEFT)
-        Tap(static_cast<float>(event.button.x), static_cast<float>(event.button.y), scenes);
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      pressing_ = true;
+      dragging_ = false;
+      pressX_ = mouseX_ = static_cast<float>(event.button.x);
+      pressY_ = lastY_ = mouseY_ = static_cast<float>(event.button.y);
+      break;
+    case SDL_MOUSEMOTION: {
+      mouseX_ = static_cast<float>(event.motion.x);
+      mouseY_ = static_cast<float>(event.motion.y);
+      if (!pressing_) break;
+      if (!dragging_ && std::abs(mouseY_ - pressY_) > DragDistance)
+        dragging_ = ScrollAt(scenes, pressX_, pressY_) != nullptr;
+      if (dragging_)
+        if (ScrollView* view = ScrollAt(scenes, pressX_, pressY_)) view->ScrollBy(lastY_ - mouseY_);
+      lastY_ = mouseY_;
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT || !pressing_) break;
+      pressing_ = false;
+      if (!dragging_ &&
+          HitTest(scenes, pressX_, pressY_) == HitTest(scenes, static_cast<float>(event.button.x),
+                                                       static_cast<float>(event.button.y)))
+        Tap(pressX_, pressY_, scenes);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (ScrollView* view = ScrollAt(scenes, mouseX_, mouseY_))
+        view->ScrollBy(-event.wheel.preciseY * WheelStep);
       break;
     case SDL_KEYDOWN:
       if (!event.key.repeat || event.key.keysym.sym == SDLK_BACKSPACE)

@@ -11,15 +11,18 @@ namespace platform {
 class Scene;
 class GameObject;
 class TextInput;
+class ScrollView;
 }  // namespace platform
 
 namespace platform::sdl {
 
 // Turns the window's events into presses. A tap or click goes to the
-// topmost thing drawn under it: a button is pressed, a text input takes the
-// keyboard (with the input method, so Japanese can be typed), and any other
-// picture or fill swallows it, as a panel over a button would. A key presses
-// the first shown button, topmost scene first, that lists the key's name.
+// topmost thing drawn under it, on release where it was pressed: a button
+// is pressed, a text input takes the keyboard (with the input method, so
+// Japanese can be typed), and any other picture or fill swallows it, as a
+// panel over a button would. A press that moves over a scrolling list
+// scrolls it instead, as does the wheel. A key presses the first shown
+// button, topmost scene first, that lists the key's name.
 class SdlInput {
  public:
   // Handles one event; returns false when the player asked to quit.
@@ -36,11 +39,18 @@ class SdlInput {
 
  private:
   void Tap(float x, float y, std::span<Scene* const> scenes);
+  // The scrolling list under (x, y), if any.
+  static ScrollView* ScrollAt(std::span<Scene* const> scenes, float x, float y);
   void Key(int keycode, std::span<Scene* const> scenes);
   void Focus(TextInput* input);
 
   TextInput* focused_ = nullptr;
   TypingState typing_;
+  // The press in progress: where it went down and the list it may drag.
+  bool pressing_ = false;
+  bool dragging_ = false;
+  float pressX_ = 0.0f, pressY_ = 0.0f, lastY_ = 0.0f;
+  float mouseX_ = 0.0f, mouseY_ = 0.0f;
 };
 
 }  // namespace platform::sdl

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/VerticalLayout.h"
 
@@ -17,6 +18,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<TextInput>("TextInput");
   registry.Register<Mask>("Mask");
   registry.Register<VerticalLayout>("VerticalLayout");
+  registry.Register<ScrollView>("ScrollView");
   registry.Register<AudioSource>("AudioSource");
 }
 
