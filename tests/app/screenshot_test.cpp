@@ -103,7 +103,8 @@ std::size_t DistinctColours(const Picture& shot) {
 
 TEST(Screenshot, ScenesDrawTextAndPicturesWhereTheLayoutPutsThem) {
   const std::vector<ShotCase> cases = {
-      {"title", "wait 1\n", {{"TitleTxt", Drawn::Text}, {"TitleBackground", Drawn::Picture}}},
+      // The title's lettering is a picture; its label stays for the layout.
+      {"title", "wait 1\n", {{"TitleTxt", Drawn::Picture}, {"TitleBackground", Drawn::Picture}}},
       {"encounter",
        "save StartTuF true\nwait 3.2\nwait 2\n",
        {{"Kyara11", Drawn::Picture}, {"MainTxt", Drawn::Text}, {"LvTxt", Drawn::Text}}},
