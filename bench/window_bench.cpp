@@ -50,4 +50,24 @@ void BM_WindowBattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowBattleFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame without SDL's rasterising: the game's step and the draw
+// calls the renderer is handed, which is the CPU a GPU-backed window spends.
+void BM_WindowBattleFrameSubmission(benchmark::State& state) {
+  bench::BenchFolder folder;
+  game::Session() = game::SessionState{};
+  app::WindowGame game(Options(folder), Offscreen);
+  game.Game().Save().WriteFlag("StartTuF", true);
+  for (int i = 0; i < 60 * 5; ++i) {
+    game.Frame(1.0f / 60.0f);
+    game.Present();
+  }
+  for (auto _ : state) {
+    game.Frame(1.0f / 60.0f);
+    state.PauseTiming();
+    game.Present();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WindowBattleFrameSubmission)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
