@@ -17,6 +17,7 @@ platform::HeadlessDevice::Settings DeviceSettings(const ServiceOptions& options)
 platform::ads::HouseAds::Options AdsOptions(const ServiceOptions& options) {
   platform::ads::HouseAds::Options ads;
   ads.failLoads = options.adsFailLoads;
+  if (options.deviceScale > 0.0f) ads.deviceScale = options.deviceScale;
   return ads;
 }
 
@@ -48,7 +49,13 @@ ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentR
                                       recordedLinks_)),
       links_(std::make_unique<platform::LinkOpener>(services::LinkAddresses(), *launcher_)),
       appPlatform_(queue_),
-      store_{device_, ads_, review_, *reminders_, *links_, appPlatform_, queue_} {
+      store_{options.device ? *options.device : device_,
+             ads_,
+             review_,
+             *reminders_,
+             *links_,
+             appPlatform_,
+             queue_} {
   platform::ads::RegisterHouseAdComponents(registry, ads_);
   platform::review::RegisterReviewComponents(registry, review_);
 }

@@ -28,6 +28,9 @@ struct ServiceOptions {
   // Reminders and links go to the desktop (systemd-run + notify-send,
   // xdg-open) instead of being recorded.
   bool desktop = false;
+  // The window's device and its pixels per dp; none: a posed phone.
+  platform::Device* device = nullptr;
+  float deviceScale = 0.0f;
 };
 
 // The phone's store services as this build provides them: our house ads,
@@ -45,6 +48,7 @@ class ServiceLayers {
   // Where the ad overlay and the review dialog open.
   void Attach(platform::SceneManager& scenes);
 
+  // The posed phone of a headless run (a window's device is its own).
   platform::HeadlessDevice& Device() { return device_; }
   platform::ads::HouseAds& Ads() { return ads_; }
   platform::review::InGameReview& Review() { return review_; }

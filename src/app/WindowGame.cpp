@@ -35,10 +35,11 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
   return overlays;
 }
 
-// The desktop's language as SDL reports it, unless the options name one.
-GameOptions WithDesktopLanguage(GameOptions options, const platform::sdl::SdlWindow& window) {
-  if (options.services.language.empty())
-    options.services.language = platform::sdl::SdlDevice(window.Window()).SystemLanguage();
+// The store services ask the window's device: the desktop's language, the
+// window's size, its display's density.
+GameOptions WithWindowDevice(GameOptions options, platform::sdl::SdlDevice& device) {
+  options.services.device = &device;
+  options.services.deviceScale = device.PixelsPerDp();
   return options;
 }
 
@@ -50,10 +51,11 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
                                             .width = window.width,
                                             .height = window.height,
                                             .hidden = window.offscreen})),
+      device_(std::make_unique<platform::sdl::SdlDevice>(window_->Window())),
       // Screenshots are silent; a played window sounds.
       speakers_(window.offscreen ? nullptr
                                  : std::make_unique<platform::sdl::SdlAudio>(options.assetDir)),
-      game_(std::make_unique<GameApp>(WithDesktopLanguage(options, *window_))) {
+      game_(std::make_unique<GameApp>(WithWindowDevice(options, *device_))) {
   if (speakers_) game_->Audio().ForwardTo(speakers_.get());
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());
   platform::sdl::SdlFont& fontRef = *font;
@@ -65,13 +67,7 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
       game_->Engine(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
           .step = [this](float seconds) { game_->Frame(seconds); },
-          .overlays = [this] { return BannerOverlays(game_->Layers().Ads()); },
-          .resized =
-              [this](int width, int height) {
-                auto& screen = game_->Layers().Device().Change();
-                screen.screenWidth = width;
-                screen.screenHeight = height;
-              }});
+          .overlays = [this] { return BannerOverlays(game_->Layers().Ads()); }});
   if (window.preloadPictures) {
     renderer_->SetPixelScale(window_->PixelScale());
     for (const std::string& name : game_->Scenes().SceneNames())

@@ -10,6 +10,7 @@
 namespace platform::sdl {
 class SdlWindow;
 class SdlAudio;
+class SdlDevice;
 class SdlFont;
 class SceneRenderer;
 class SdlGameLoop;
@@ -54,6 +55,7 @@ class WindowGame {
 
  private:
   std::unique_ptr<platform::sdl::SdlWindow> window_;
+  std::unique_ptr<platform::sdl::SdlDevice> device_;
   // Before the game, whose audio sources stop their clips as it goes.
   std::unique_ptr<platform::sdl::SdlAudio> speakers_;
   std::unique_ptr<GameApp> game_;

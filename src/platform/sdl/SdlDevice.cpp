@@ -54,4 +54,17 @@ PixelRect SdlDevice::SafeArea() const {
   return {0, 0, size.width, size.height};
 }
 
+float SdlDevice::PixelsPerDp() const {
+  float dpi = 0.0f;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f))
+    return 1.0f;
+  // The window's pixels may be denser than the desktop's points.
+  int points = 0, pixels = 0, unused = 0;
+  SDL_GetWindowSize(window_, &points, &unused);
+  SDL_GetWindowSizeInPixels(window_, &pixels, &unused);
+  const float density = points > 0 && pixels > 0 ? static_cast<float>(pixels) / points : 1.0f;
+  return dpi / 160.0f * density;
+}
+
 }  // namespace platform::sdl

@@ -24,6 +24,9 @@ class SdlDevice final : public Device {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   PixelRect SafeArea() const override;
+  // Physical pixels per density-independent pixel (1/160 inch) of the
+  // window's display; 1 when the display does not say.
+  float PixelsPerDp() const;
 
  private:
   SDL_Window* window_;

@@ -44,15 +44,8 @@ void SdlGameLoop::Run() {
   for (;;) {
     SDL_Event event;
     std::vector<Scene*> scenes = DrawnScenes();
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-          hooks_.resized) {
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(window_.Renderer(), &width, &height);
-        hooks_.resized(width, height);
-      }
+    while (SDL_PollEvent(&event))
       if (!input_.Handle(event, scenes)) return;
-    }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double delta = std::min(Seconds(last, start), LongestFrame);
     last = start;

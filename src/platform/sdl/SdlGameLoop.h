@@ -25,8 +25,6 @@ class SdlGameLoop {
     std::function<void(float)> step;
     // What is drawn over the scenes this frame (ad banners).
     std::function<std::vector<Overlay>()> overlays;
-    // After the window changed size, with its size in physical pixels.
-    std::function<void(int, int)> resized;
   };
 
   SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks);
