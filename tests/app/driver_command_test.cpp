@@ -46,9 +46,9 @@ TEST(DriverCommand, FramesAndWaitTakeTheirNumbers) {
 }
 
 TEST(DriverCommand, RejectsMalformedLines) {
-  for (const char* line : {"jump", "tap", "tap A B", "press", "press A B", "frames", "frames -1", "frames x",
-                           "frames 2 0", "frames 2 -0.1", "frames 2 nan", "wait -1", "wait 1e9",
-                           "set HP", "save Lv", "dump now", "frames 99999999999"}) {
+  for (const char* line : {"jump", "tap", "tap A B", "press", "press A B", "frames", "frames -1",
+                           "frames x", "frames 2 0", "frames 2 -0.1", "frames 2 nan", "wait -1",
+                           "wait 1e9", "set HP", "save Lv", "dump now", "frames 99999999999"}) {
     const auto parsed = ParseDriverLine(line);
     EXPECT_FALSE(parsed.error.empty()) << line;
     EXPECT_EQ(parsed.command.kind, Kind::None) << line;
