@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include "platform/core/Log.h"
 
 #include "platform/core/Engine.h"
 
@@ -19,6 +22,25 @@ double Seconds(Uint64 from, Uint64 to) {
 }
 
 }  // namespace
+
+void SdlGameLoop::FrameStats::Add(double interval, double work) {
+  ++frames;
+  totalWork += work;
+  longestWork = std::max(longestWork, work);
+  // The first frame's interval includes the start-up.
+  if (frames > 1) longestInterval = std::max(longestInterval, interval);
+}
+
+std::string SdlGameLoop::FrameStats::Summary(double seconds) const {
+  char line[192];
+  std::snprintf(line, sizeof line,
+                "window: %lld frames in %.1f s (%.1f a second); work per frame %.2f ms on "
+                "average, %.2f ms at most; longest frame %.1f ms",
+                frames, seconds, seconds > 0 ? frames / seconds : 0.0,
+                frames ? totalWork / frames * 1000.0 : 0.0, longestWork * 1000.0,
+                longestInterval * 1000.0);
+  return line;
+}
 
 SdlGameLoop::SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks)
     : engine_(engine), window_(window), renderer_(renderer), hooks_(std::move(hooks)) {}
@@ -40,12 +62,15 @@ void SdlGameLoop::DrawFrame() {
 void SdlGameLoop::Run() {
   // SDL starts with text input on; only a focused input wants it.
   SDL_StopTextInput();
-  Uint64 last = SDL_GetPerformanceCounter();
+  const Uint64 first = SDL_GetPerformanceCounter();
+  Uint64 last = first;
+  FrameStats stats;
   for (;;) {
     SDL_Event event;
     std::vector<Scene*> scenes = DrawnScenes();
-    while (SDL_PollEvent(&event))
-      if (!input_.Handle(event, scenes)) return;
+    bool quit = false;
+    while (!quit && SDL_PollEvent(&event)) quit = !input_.Handle(event, scenes);
+    if (quit) break;
     const Uint64 start = SDL_GetPerformanceCounter();
     const double delta = std::min(Seconds(last, start), LongestFrame);
     last = start;
@@ -56,10 +81,12 @@ void SdlGameLoop::Run() {
     // Drawing is batched until it is presented, so the work ends after that.
     window_.Present();
     lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
+    stats.Add(delta, lastWork_);
     // Without vsync (a software renderer) the loop paces itself.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());
     if (spent < FrameSeconds * 0.9) SDL_Delay(static_cast<Uint32>((FrameSeconds - spent) * 1000.0));
   }
+  LogInfo(stats.Summary(Seconds(first, SDL_GetPerformanceCounter())));
 }
 
 }  // namespace platform::sdl

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/SceneRenderer.h"
@@ -29,7 +30,7 @@ class SdlGameLoop {
 
   SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks);
 
-  // Runs until the player quits.
+  // Runs until the player quits, then logs how steady the frames were.
   void Run();
   // Draws the scenes as they stand, without presenting (for screenshots).
   void DrawFrame();
@@ -38,6 +39,13 @@ class SdlGameLoop {
   double LastWorkSeconds() const { return lastWork_; }
 
  private:
+  struct FrameStats {
+    long long frames = 0;
+    double totalWork = 0.0, longestWork = 0.0, longestInterval = 0.0;
+    void Add(double interval, double work);
+    std::string Summary(double seconds) const;
+  };
+
   std::vector<Scene*> DrawnScenes();
 
   Engine& engine_;
