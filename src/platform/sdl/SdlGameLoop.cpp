@@ -43,7 +43,11 @@ std::string SdlGameLoop::FrameStats::Summary(double seconds) const {
 }
 
 SdlGameLoop::SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks)
-    : engine_(engine), window_(window), renderer_(renderer), hooks_(std::move(hooks)) {}
+    : engine_(engine),
+      window_(window),
+      renderer_(renderer),
+      input_(window.Renderer()),
+      hooks_(std::move(hooks)) {}
 
 std::vector<Scene*> SdlGameLoop::DrawnScenes() {
   // Objects kept across loads lie under the scenes.

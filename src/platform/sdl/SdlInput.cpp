@@ -87,10 +87,19 @@ void SdlInput::Focus(TextInput* input) {
   if (focused_ == input) return;
   focused_ = input;
   typing_ = TypingState{input, ""};
-  if (input)
-    SDL_StartTextInput();
-  else
+  if (!input) {
     SDL_StopTextInput();
+    return;
+  }
+  if (renderer_) {
+    const ScreenRect r = ScreenRectOf(input->Object());
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, r.x, r.y, &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, r.x + r.width, r.y + r.height, &x1, &y1);
+    SDL_Rect field{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextInputRect(&field);
+  }
+  SDL_StartTextInput();
 }
 
 void SdlInput::Refresh(std::span<Scene* const> scenes) {

@@ -6,6 +6,7 @@
 #include "platform/sdl/SceneRenderer.h"
 
 union SDL_Event;
+struct SDL_Renderer;
 
 namespace platform {
 class Scene;
@@ -25,6 +26,10 @@ namespace platform::sdl {
 // button, topmost scene first, that lists the key's name.
 class SdlInput {
  public:
+  // With the window's renderer the input method's candidates open beside
+  // the field being typed into; without one, wherever the system puts them.
+  explicit SdlInput(SDL_Renderer* renderer = nullptr) : renderer_(renderer) {}
+
   // Handles one event; returns false when the player asked to quit.
   bool Handle(const SDL_Event& event, std::span<Scene* const> scenes);
 
@@ -44,6 +49,7 @@ class SdlInput {
   void Key(int keycode, std::span<Scene* const> scenes);
   void Focus(TextInput* input);
 
+  SDL_Renderer* renderer_;
   TextInput* focused_ = nullptr;
   TypingState typing_;
   // The press in progress: where it went down and the list it may drag.
