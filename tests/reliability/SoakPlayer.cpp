@@ -20,7 +20,10 @@ constexpr const char* StepButtons[] = {"StatusTimes5Btn", "StatusTimes50Btn", "S
 }  // namespace
 
 SoakPlayer::SoakPlayer(app::GameApp& game, std::uint64_t seed, Watcher watcher)
-    : game_(game), dice_(seed), watcher_(std::move(watcher)) {}
+    : SoakPlayer(game, seed, Habits{}, std::move(watcher)) {}
+
+SoakPlayer::SoakPlayer(app::GameApp& game, std::uint64_t seed, Habits habits, Watcher watcher)
+    : game_(game), dice_(seed), habits_(habits), watcher_(std::move(watcher)) {}
 
 Snapshot SoakPlayer::Take() const {
   const platform::SaveStore& save = game_.Save();
@@ -126,7 +129,7 @@ void SoakPlayer::Continue() {
 }
 
 void SoakPlayer::ChooseCommand() {
-  if (dice_.Range(0, 8) == 0) {
+  if (dice_.Range(0, habits_.statusVisitOneIn) == 0) {
     VisitStatusScreen();
     return;
   }

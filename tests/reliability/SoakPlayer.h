@@ -55,7 +55,14 @@ class SoakPlayer {
  public:
   using Watcher = std::function<void(const Move&, const Snapshot& before, const Snapshot& after)>;
 
+  // How often the player opens the status screen on a command page: one
+  // time in `statusVisitOneIn`. Every press there that spends points saves.
+  struct Habits {
+    int statusVisitOneIn = 8;
+  };
+
   SoakPlayer(app::GameApp& game, std::uint64_t seed, Watcher watcher = {});
+  SoakPlayer(app::GameApp& game, std::uint64_t seed, Habits habits, Watcher watcher = {});
 
   // From launch to the first encounter: the title, then the tutorial if it
   // was never finished.
@@ -81,6 +88,7 @@ class SoakPlayer {
 
   app::GameApp& game_;
   platform::Random dice_;
+  Habits habits_;
   Watcher watcher_;
   std::int64_t taps_ = 0;
 };

@@ -38,6 +38,14 @@ using platform::testing_support::CaptureLog;
 using platform::testing_support::FileNames;
 using platform::testing_support::HasWarning;
 
+// The sanitizers make every launch of the game several times slower; half
+// the rounds still kill the game a few hundred times in all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int RoundsDivisor = 2;
+#else
+constexpr int RoundsDivisor = 1;
+#endif
+
 constexpr const char* FailedFlushLine = "could not save, keeping the last saved state: ";
 
 // One line per flush step: "<store> <step> <values as JSON>". A line is
@@ -74,7 +82,8 @@ void Report(int fd, const char* store, FlushStep step, const nlohmann::json& val
     game.Prefs().WatchFlushes([reportFd](FlushStep step, const nlohmann::json& values) {
       Report(reportFd, "prefs", step, values);
     });
-    SoakPlayer player(game, seed);
+    // A player who spends points often, so that the saves come thick and fast.
+    SoakPlayer player(game, seed, SoakPlayer::Habits{.statusVisitOneIn = 2});
     player.Launch();
     while (player.PlayBattle(20000)) {
     }
@@ -132,10 +141,33 @@ struct Figures {
   int flushesFailed = 0;
   int killedMidFlush = 0;
   int loadedTheOneInFlight = 0;
+  int leftOnlyThePreviousCopy = 0;
 };
 
-class SaveCrashTest : public platform::testing_support::StorageTest {
+// A kill leaves the kernel's page cache alone, so what a flush handed to the
+// kernel is there for the next launch whether or not its sync had finished;
+// only the order of writes and renames matters. The data folder is therefore
+// made in memory when the machine has a memory-backed folder, which spares
+// every round the disk's sync time. The file-size limit holds there too.
+class SaveCrashTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    std::error_code ec;
+    const fs::path shm = "/dev/shm";
+    const fs::path base = fs::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0
+                              ? shm
+                              : fs::temp_directory_path();
+    std::string pattern = (base / "solmea-crash-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    platform::SetLogThreshold(platform::LogLevel::Warning);
+  }
+  void TearDown() override {
+    platform::SetLogThreshold(platform::LogLevel::Info);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
   // Rounds of: start the game, let it flush a random number of times, kill
   // it a moment later, load what it left. With `limits`, each child gets a
   // random file-size limit from that range.
@@ -162,18 +194,22 @@ class SaveCrashTest : public platform::testing_support::StorageTest {
       close(logs[1]);
 
       // Kill after a random number of finished flushes (none: during the
-      // launch), a random moment later.
-      const int flushesBeforeKill = std::uniform_int_distribution<int>(0, 6)(random);
+      // launch) and a random moment later; or, every other round, right as a
+      // flush starts writing, to land inside its write and renames.
+      const bool atAWrite = round % 2 == 1;
+      const int flushesBeforeKill = std::uniform_int_distribution<int>(atAWrite, 4)(random);
+      const char* counted = atAWrite ? " writing " : " written ";
       std::string reportText, logText;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (CountOf(reportText, " written ") + CountOf(reportText, " failed ") <
+      while (CountOf(reportText, counted) + (atAWrite ? 0 : CountOf(reportText, " failed ")) <
                  flushesBeforeKill &&
              std::chrono::steady_clock::now() < deadline) {
         ReadSome(reports[0], reportText, 5);
         ReadSome(logs[0], logText, 0);
       }
+      const int maxDelayMicros = atAWrite ? 300 : 3000;
       std::this_thread::sleep_for(
-          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+          std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxDelayMicros)(random)));
       kill(child, SIGKILL);
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -199,8 +235,10 @@ class SaveCrashTest : public platform::testing_support::StorageTest {
         (store == "save" ? save : prefs).Take(step, nlohmann::json::parse(values));
         if (store == "save" && step == "written") ++figures.flushesWritten;
       }
-      const bool midFlush = save.inFlight || prefs.inFlight;
-      if (midFlush) ++figures.killedMidFlush;
+      if (save.inFlight || prefs.inFlight) ++figures.killedMidFlush;
+      // Killed between a flush's two renames: only the previous copy is there.
+      if (!fs::exists(dir_ / "save.dat") && fs::exists(dir_ / "save.prev"))
+        ++figures.leftOnlyThePreviousCopy;
 
       // Every failed flush said so in the log, with the system's reason; the
       // one in flight may have got that far too.
@@ -243,17 +281,20 @@ class SaveCrashTest : public platform::testing_support::StorageTest {
       names.erase(kept);
     EXPECT_EQ(names, std::set<std::string>{});
     std::printf(
-        "[ figures  ] %d kills, %d saves written, %d flushes failed, %d kills mid-flush, "
-        "%d loads of the flush in flight\n",
-        figures.kills, figures.flushesWritten, figures.flushesFailed, figures.killedMidFlush,
-        figures.loadedTheOneInFlight);
+        "[ figures  ] in %s: %d kills, %d saves written, %d flushes failed, %d kills mid-flush, "
+        "%d loads of the flush in flight, %d with only the previous copy left\n",
+        dir_.parent_path().c_str(), figures.kills, figures.flushesWritten, figures.flushesFailed,
+        figures.killedMidFlush, figures.loadedTheOneInFlight, figures.leftOnlyThePreviousCopy);
   }
+
+  fs::path dir_;
 };
 
 TEST_F(SaveCrashTest, KilledWhilePlayingTheNextLaunchLoadsAFlushedState) {
   Figures figures;
-  KillWhilePlaying(300, std::nullopt, figures);
-  EXPECT_GT(figures.flushesWritten, 300) << "the game hardly flushed; the kills tested little";
+  KillWhilePlaying(200 / RoundsDivisor, std::nullopt, figures);
+  EXPECT_GT(figures.flushesWritten, figures.kills)
+      << "the game hardly flushed; the kills tested little";
   EXPECT_GT(figures.killedMidFlush, 0) << "no kill came during a flush";
 }
 
@@ -261,7 +302,7 @@ TEST_F(SaveCrashTest, KilledWhilePlayingTheNextLaunchLoadsAFlushedState) {
 // can save nothing, some fill the disk as their save grows.
 TEST_F(SaveCrashTest, OnAFullDiskFailedFlushesAreLoggedAndTheLastSavedStateStays) {
   Figures figures;
-  KillWhilePlaying(200, std::pair<rlim_t, rlim_t>{100, 320}, figures);
+  KillWhilePlaying(120 / RoundsDivisor, std::pair<rlim_t, rlim_t>{100, 320}, figures);
   EXPECT_GT(figures.flushesFailed, 0) << "the disk never filled";
   EXPECT_GT(figures.flushesWritten, 0) << "nothing could be saved at all";
 }

@@ -115,6 +115,9 @@ int Soak(const Options& options, const std::filesystem::path& dataDir) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<Milestone> table;
   std::int64_t undecided = 0;
+  // The battle in which each stage was first fought; stage 1 in the first.
+  std::vector<std::int64_t> firstFought(21, 0);
+  firstFought[1] = 1;
   player.Launch();
   for (std::int64_t battle = 1; battle <= options.battles; ++battle) {
     if (!player.PlayBattle(options.maxTaps)) {
@@ -123,8 +126,10 @@ int Soak(const Options& options, const std::filesystem::path& dataDir) {
                 << " taps\n";
       break;
     }
+    const game::SessionState& s = game::Session();
+    if (s.TekiInt >= 1 && s.TekiInt <= 20 && firstFought[s.TekiInt] == 0)
+      firstFought[s.TekiInt] = battle + 1;
     if (IsMilestone(battle, options.battles)) {
-      const game::SessionState& s = game::Session();
       table.push_back({battle, s.TekiInt, game::Read(game.Save(), game::SaveKeys::ClearInt),
                        game::Read(game.Save(), game::SaveKeys::Lv), checker.Won(), player.Taps()});
     }
@@ -148,6 +153,12 @@ int Soak(const Options& options, const std::filesystem::path& dataDir) {
   for (const Milestone& m : table)
     std::printf("%8lld %6d %8d %10d %8lld %10lld\n", static_cast<long long>(m.battles), m.stage,
                 m.cleared, m.level, static_cast<long long>(m.won), static_cast<long long>(m.taps));
+  std::printf("\nfirst battle of each stage:");
+  for (int stage = 1; stage <= 20; ++stage) {
+    if (firstFought[stage] == 0) break;
+    std::printf(" %d:%lld", stage, static_cast<long long>(firstFought[stage]));
+  }
+  std::printf("\n");
   for (const std::string& failure : checker.Failures()) std::cerr << "broken: " << failure << "\n";
   return checker.Broken() == 0 && undecided == 0 ? 0 : 1;
 }
