@@ -33,6 +33,8 @@ class PlainPrefs {
   // Writes every change so far, all or nothing. Returns false (and logs why) if the
   // disk refused; the values stay in memory and on disk as they were.
   bool Flush();
+  // Lets a tool follow every flush that writes (the crash tests do).
+  void WatchFlushes(FlushWatcher watcher) { file_.Watch(std::move(watcher)); }
 
   // Every key with its value, sorted by key: ints as numbers, texts as strings.
   nlohmann::json Dump() const;

@@ -40,6 +40,8 @@ class SaveStore {
   // Makes every write so far durable, all or nothing. Returns false (and logs why)
   // if the disk refused; the values stay in memory and on disk as they were.
   bool Flush();
+  // Lets a tool follow every flush that writes (the crash tests do).
+  void WatchFlushes(FlushWatcher watcher) { file_.Watch(std::move(watcher)); }
 
   // Every key with its value, sorted by key: ints as numbers, flags as true/false.
   nlohmann::json Dump() const;

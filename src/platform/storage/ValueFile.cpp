@@ -82,10 +82,16 @@ bool ValueFile::Flush(const Encoder& encode) {
     SetAsideFile(mainPath_, "was damaged at load");
     if (Exists(mainPath_)) return false;
   }
+  Tell(FlushStep::Writing);
   FileResult result = WriteFileAtomic(mainPath_, encode(values_), keep);
-  if (!result.ok) return FlushFailed(result.error);
+  if (!result.ok) {
+    FlushFailed(result.error);
+    Tell(FlushStep::Failed);
+    return false;
+  }
   changed_ = false;
   mainIsGood_ = true;
+  Tell(FlushStep::Written);
   return true;
 }
 
@@ -96,6 +102,10 @@ bool ValueFile::FlushFailed(std::string_view reason) const {
 
 void ValueFile::Set(const std::string& key, StoredValue value) {
   if (values_.Set(key, std::move(value))) changed_ = true;
+}
+
+void ValueFile::Tell(FlushStep step) const {
+  if (watcher_) watcher_(step, values_.Dump());
 }
 
 void ValueFile::SetAsideFile(const std::filesystem::path& path, std::string_view reason) {

@@ -10,6 +10,12 @@
 
 namespace platform {
 
+// Where a flush has got to, for whoever watches the store's flushes.
+enum class FlushStep { Writing, Written, Failed };
+// Told before a flush writes (with the values it writes) and after it (with the
+// values now on disk, or the same values when they did not get there).
+using FlushWatcher = std::function<void(FlushStep step, const nlohmann::json& values)>;
+
 // What a store made of a file's bytes: the values, or why they are unusable.
 struct DecodedValues {
   std::optional<ValueMap> values;
@@ -53,12 +59,17 @@ class ValueFile {
   // Logs why a flush failed and returns false, for the stores' own steps too.
   bool FlushFailed(std::string_view reason) const;
 
+  // One watcher at most; an empty one stops the watching. Flushes that find
+  // nothing changed write nothing and are not told.
+  void Watch(FlushWatcher watcher) { watcher_ = std::move(watcher); }
+
   bool HasUnsavedChanges() const { return changed_; }
   const ValueMap& Values() const { return values_; }
   void Set(const std::string& key, StoredValue value);
 
  private:
   void SetAsideFile(const std::filesystem::path& path, std::string_view reason);
+  void Tell(FlushStep step) const;
 
   std::string label_;
   std::filesystem::path mainPath_;
@@ -68,6 +79,7 @@ class ValueFile {
   // Only a main file known to be good may become the previous copy; a damaged one
   // that could not be set aside must not push out the last good copy.
   bool mainIsGood_ = false;
+  FlushWatcher watcher_;
 };
 
 }  // namespace platform
