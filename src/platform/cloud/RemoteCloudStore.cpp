@@ -277,8 +277,8 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
     return;
   }
   nlohmann::json body = nlohmann::json::object();
-  for (const auto& [key, value] : object->Values())
-    std::visit([&body, &key](const auto& v) { body[key] = v; }, value);
+  for (const auto& entry : object->Values())
+    std::visit([&body, &entry](const auto& v) { body[entry.first] = v; }, entry.second);
   // JSON cannot carry broken UTF-8, and quietly mending it would change the name.
   std::string text;
   try {
