@@ -29,10 +29,6 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // A connection that reads the request from memory and keeps what is written.
 class MemoryStream final : public httplib::Stream {
  public:
@@ -96,20 +92,23 @@ struct Api {
 
 void CheckAnswer(const std::string& request, const std::string& answer, std::string& lastId) {
   if (answer.empty()) return;  // no request line could be read: httplib just closes
-  // The answer goes to the log first, so that a failed check shows it.
-  std::fprintf(stderr, "answer:\n%s\n", answer.c_str());
-  Check(answer.starts_with("HTTP/1.1 ") && answer.size() >= 12);
+  const auto check = [&answer](bool condition) {
+    if (condition) return;
+    std::fprintf(stderr, "unexpected answer:\n%s\n", answer.c_str());
+    std::abort();
+  };
+  check(answer.starts_with("HTTP/1.1 ") && answer.size() >= 12);
   const int status = std::atoi(answer.substr(9, 3).c_str());
-  Check(status != 500 && status != 503);
+  check(status != 500 && status != 503);
   const auto headEnd = answer.find("\r\n\r\n");
-  Check(headEnd != std::string::npos);
+  check(headEnd != std::string::npos);
   const std::string body = answer.substr(headEnd + 4);
   // httplib sends the head of a GET's answer without its body to HEAD, even
   // one whose request line it could not read.
   if (request.starts_with("HEAD") && (request.size() == 4 || std::isspace(request[4]))) return;
   const auto json = nlohmann::json::parse(body, nullptr, false);
-  Check(json.is_object());
-  if (status >= 400) Check(json.contains("error") && json["error"].is_string());
+  check(json.is_object());
+  if (status >= 400) check(json.contains("error") && json["error"].is_string());
   if (status == 201) lastId = json.at("objectId").get<std::string>();
 }
 

@@ -8,14 +8,14 @@
 #   scripts/fuzz.sh            short runs, as ./test.sh does
 #   scripts/fuzz.sh 2000000    a long run: two million inputs per target
 #   scripts/fuzz.sh 500 scene_data ranking_api    only these targets
+# SOLMEA_FUZZ_JOBS limits the build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
-runs=${1:-3000}
+runs=${1:-10000}
 shift || true
-jobs=$(nproc)
-if [ "$jobs" -gt 3 ]; then jobs=3; fi  # the machine's memory is shared
+jobs=${SOLMEA_FUZZ_JOBS:-$(nproc)}
 
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSOLMEA_FUZZ=ON -DSOLMEA_BENCH=OFF >/dev/null
