@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal
 # build (build/) and once under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/). Also checks the formatting and runs the benchmark briefly.
+# (build-asan/). Also checks the formatting, runs each fuzz target briefly
+# (build-fuzz/, with clang) and runs the benchmark briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -9,7 +10,7 @@ jobs=$(nproc)
 
 echo "== formatting"
 files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
-  'server/*.cpp' 'server/*.h' 'tools/*.cpp' 'tools/*.h' 2>/dev/null || true)
+  'server/*.cpp' 'server/*.h' 'tools/*.cpp' 'tools/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 2>/dev/null || true)
 if [ -n "$files" ]; then
   # shellcheck disable=SC2086
   clang-format --dry-run -Werror $files
@@ -25,6 +26,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLMEA_SANITIZE=ON 
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzing (short runs)"
+scripts/fuzz.sh
 
 echo "== benchmark (short run)"
 build/solmea_bench --benchmark_min_time=0.05

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <map>
+#include <tuple>
 
 #include "ObjectId.h"
 #include "ScoreKey.h"
@@ -270,7 +271,9 @@ std::string PostgresScoreStore::Scrub(std::string message, const std::string& co
 
 std::string PostgresScoreStore::Create(const std::string& name, double score) {
   score += 0.0;
-  const auto [ids, deltas] = DeltaArrays(ScoreKey::Deltas(std::nullopt, score));
+  // Plain variables, not a structured binding: clang 14 cannot capture one.
+  std::string ids, deltas;
+  std::tie(ids, deltas) = DeltaArrays(ScoreKey::Deltas(std::nullopt, score));
   Lease lease(*this);
   return lease.InTransaction([&] {
     for (;;) {
@@ -339,7 +342,8 @@ void PostgresScoreStore::Import(const std::vector<NewScore>& scores) {
     names += QuotedArrayItem(score.name);
     values += Number(score.score + 0.0);
   }
-  const auto [nodeIds, nodeCounts] = DeltaArrays(nodes);
+  std::string nodeIds, nodeCounts;  // captured below, so no structured binding
+  std::tie(nodeIds, nodeCounts) = DeltaArrays(nodes);
   Lease lease(*this);
   lease.InTransaction([&] {
     // New random ids on every try: a batch whose ids met a stored one (never

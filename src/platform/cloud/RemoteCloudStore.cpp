@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/CloudRules.h"
+#include "platform/cloud/RemoteAnswers.h"
 
 namespace platform {
 namespace {
@@ -17,8 +18,6 @@ namespace {
 // The key the server sorts and counts by.
 constexpr std::string_view kScoreKey = "score";
 constexpr std::int32_t kMaxListLimit = 100;
-// Far more than any answer of the API; a bigger one is not our server.
-constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 
 const std::regex& UrlPattern() {
   static const std::regex pattern(
@@ -40,66 +39,6 @@ std::string NumberText(double value) {
 }
 
 CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }
-
-// What went wrong with a request, as the caller should treat it. The
-// server's own message is kept short and printable: it came from outside.
-CloudError ErrorOf(const httplib::Result& result) {
-  if (!result)
-    return {CloudError::Kind::Unavailable,
-            "the ranking server cannot be reached (" + httplib::to_string(result.error()) + ")"};
-  const int status = result->status;
-  if (status < 400)
-    return {CloudError::Kind::Unavailable,
-            "the ranking server sent an answer that cannot be read (HTTP " +
-                std::to_string(status) + ")"};
-  if (status == 429) {
-    const std::string wait = result->get_header_value("Retry-After");
-    return {CloudError::Kind::Unavailable,
-            "the ranking server is busy; try again in " + (wait.empty() ? "a while" : wait + " s")};
-  }
-  std::string message;
-  auto body = nlohmann::json::parse(result->body, nullptr, false);
-  if (body.is_object() && body.contains("error") && body["error"].is_string())
-    message = body["error"].get<std::string>().substr(0, 200);
-  for (char& c : message)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  message = "HTTP " + std::to_string(status) + (message.empty() ? "" : ": " + message);
-  if (status == 404 && message.find("unknown object") != std::string::npos)
-    return {CloudError::Kind::UnknownObject, message};
-  if (status >= 400 && status < 500) return Refused(message);
-  return {CloudError::Kind::Unavailable, message};
-}
-
-// The body of an answer as JSON, or none when it is not what the API sends.
-std::optional<nlohmann::json> JsonOf(const httplib::Result& result) {
-  if (!result || result->body.size() > kMaxAnswerBytes) return std::nullopt;
-  auto json = nlohmann::json::parse(result->body, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
-  return json;
-}
-
-CloudError Unreadable() {
-  return {CloudError::Kind::Unavailable, "the ranking server sent an answer that cannot be read"};
-}
-
-// An object of the API's JSON: texts and numbers by key, the id apart.
-std::optional<CloudObject> ObjectOf(const nlohmann::json& json, const std::string& className) {
-  if (!json.is_object()) return std::nullopt;
-  CloudObject object(className);
-  for (const auto& [key, value] : json.items()) {
-    if (key == CloudObject::IdKey) {
-      if (!value.is_string() || !IsObjectIdForm(value.get<std::string>())) return std::nullopt;
-      object.SetObjectId(value.get<std::string>());
-    } else if (value.is_string()) {
-      object.Set(key, value.get<std::string>());
-    } else if (value.is_number()) {
-      object.Set(key, value.get<double>());
-    } else {
-      return std::nullopt;
-    }
-  }
-  return object;
-}
 
 bool IsScoreQuery(const CloudCondition& condition) {
   return condition.key == kScoreKey && condition.op == CloudCondition::Op::GreaterThan &&
@@ -181,18 +120,9 @@ void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
       basePath_ + "/v1/classes/" + query.className +
       "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
   Enqueue([this, path, done = std::move(done)](httplib::Client& client) mutable {
-    const httplib::Result result = client.Get(path);
-    std::optional<CloudError> error;
-    std::int64_t count = 0;
-    if (!result || result->status != 200) {
-      error = ErrorOf(result);
-    } else if (auto json = JsonOf(result);
-               json && json->contains("count") && (*json)["count"].is_number_unsigned()) {
-      count = (*json)["count"].get<std::int64_t>();
-    } else {
-      error = Unreadable();
-    }
-    Post([done = std::move(done), error, count] { done(error, count); });
+    CountAnswer answer = ReadCountAnswer(client.Get(path));
+    Post(
+        [done = std::move(done), answer = std::move(answer)] { done(answer.error, answer.count); });
   });
 }
 
@@ -217,21 +147,9 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
     }
     Enqueue([this, path = classPath + "/" + id, className,
              done = std::move(done)](httplib::Client& client) mutable {
-      const httplib::Result result = client.Get(path);
-      std::optional<CloudError> error;
-      std::vector<CloudObject> found;
-      if (result && result->status == 404 && JsonOf(result)) {
-        // Unknown id: a find that matched nothing.
-      } else if (!result || result->status != 200) {
-        error = ErrorOf(result);
-      } else if (auto json = JsonOf(result);
-                 auto object = json ? ObjectOf(*json, className) : std::nullopt) {
-        found.push_back(std::move(*object));
-      } else {
-        error = Unreadable();
-      }
-      Post([done = std::move(done), error, found = std::move(found)]() mutable {
-        done(error, std::move(found));
+      FindAnswer answer = ReadObjectAnswer(client.Get(path), className);
+      Post([done = std::move(done), answer = std::move(answer)]() mutable {
+        done(answer.error, std::move(answer.found));
       });
     });
     return;
@@ -240,26 +158,9 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
       classPath + "?order=" + (query.sort && !query.sort->descending ? "asc" : "desc");
   if (query.limit > 0) path += "&limit=" + std::to_string(query.limit);
   Enqueue([this, path, className, done = std::move(done)](httplib::Client& client) mutable {
-    const httplib::Result result = client.Get(path);
-    std::optional<CloudError> error;
-    std::vector<CloudObject> found;
-    if (!result || result->status != 200) {
-      error = ErrorOf(result);
-    } else if (auto json = JsonOf(result); json && (*json)["results"].is_array()) {
-      for (const auto& item : (*json)["results"]) {
-        auto object = ObjectOf(item, className);
-        if (!object) {
-          error = Unreadable();
-          found.clear();
-          break;
-        }
-        found.push_back(std::move(*object));
-      }
-    } else {
-      error = Unreadable();
-    }
-    Post([done = std::move(done), error, found = std::move(found)]() mutable {
-      done(error, std::move(found));
+    FindAnswer answer = ReadListAnswer(client.Get(path), className);
+    Post([done = std::move(done), answer = std::move(answer)]() mutable {
+      done(answer.error, std::move(answer.found));
     });
   });
 }
@@ -277,8 +178,8 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
     return;
   }
   nlohmann::json body = nlohmann::json::object();
-  for (const auto& [key, value] : object->Values())
-    std::visit([&body, &key](const auto& v) { body[key] = v; }, value);
+  for (const auto& entry : object->Values())
+    std::visit([&body, &entry](const auto& v) { body[entry.first] = v; }, entry.second);
   // JSON cannot carry broken UTF-8, and quietly mending it would change the name.
   std::string text;
   try {
@@ -291,21 +192,12 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   if (id) path += "/" + *id;
   Enqueue([this, path, creating = !id, text = std::move(text), object = std::move(object),
            done = std::move(done)](httplib::Client& client) mutable {
-    const httplib::Result result = creating ? client.Post(path, text, "application/json")
-                                            : client.Put(path, text, "application/json");
-    std::optional<CloudError> error;
-    std::string newId;
-    if (!result || result->status != (creating ? 201 : 200)) {
-      error = ErrorOf(result);
-    } else if (auto json = JsonOf(result); json && (*json)["objectId"].is_string() &&
-                                           IsObjectIdForm((*json)["objectId"].get<std::string>())) {
-      newId = (*json)["objectId"].get<std::string>();
-    } else {
-      error = Unreadable();
-    }
-    Post([object = std::move(object), done = std::move(done), error, newId] {
-      if (!error) object->SetObjectId(newId);
-      done(error);
+    SaveAnswer answer = ReadSaveAnswer(creating ? client.Post(path, text, "application/json")
+                                                : client.Put(path, text, "application/json"),
+                                       creating);
+    Post([object = std::move(object), done = std::move(done), answer = std::move(answer)] {
+      if (!answer.error) object->SetObjectId(answer.newId);
+      done(answer.error);
     });
   });
 }

@@ -107,8 +107,9 @@ std::optional<ValueMap> ValueMap::FromDocument(const nlohmann::json& document,
   ValueMap map;
   for (const auto& [name, group] : document.items()) {
     if (name == "format") continue;
-    auto kind = std::find_if(kinds.begin(), kinds.end(),
-                             [&name](ValueKind k) { return name == GroupName(k); });
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&groupName = name](ValueKind k) {
+      return groupName == GroupName(k);
+    });
     if (kind == kinds.end() || !group.is_object()) return std::nullopt;
     for (const auto& [key, raw] : group.items()) {
       auto value = FromJson(raw, *kind);
