@@ -10,13 +10,9 @@
 namespace platform::sdl {
 namespace {
 
-// Rasterise sizes are rounded up to these steps of physical pixels.
-constexpr int SizeStep = 1;
-
-int Step(float pixels) {
-  const int wanted = std::max(1, static_cast<int>(std::ceil(pixels)));
-  return (wanted + SizeStep - 1) / SizeStep * SizeStep;
-}
+// Whole physical pixels: a picture of exactly its drawn size is copied
+// without scaling, which is both sharper and faster.
+int WholePixels(float pixels) { return std::max(1, static_cast<int>(std::ceil(pixels))); }
 
 bool IsVector(const std::string& path) { return path.ends_with(".svg"); }
 
@@ -44,15 +40,18 @@ bool IsOpaque(SDL_Surface* surface) {
 ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir)
     : renderer_(renderer), assetDir_(std::move(assetDir)) {}
 
-ImageCache::~ImageCache() {
+ImageCache::~ImageCache() { Clear(); }
+
+void ImageCache::Clear() {
   for (auto& [key, image] : textures_) SDL_DestroyTexture(image.texture);
+  textures_.clear();
 }
 
 const ImageCache::Image* ImageCache::Get(const std::string& path, float width, float height) {
   if (failed_.contains(path)) return nullptr;
   // Bitmaps have one size; vector pictures one per drawn size.
-  const int w = IsVector(path) ? Step(width) : 0;
-  const int h = IsVector(path) ? Step(height) : 0;
+  const int w = IsVector(path) ? WholePixels(width) : 0;
+  const int h = IsVector(path) ? WholePixels(height) : 0;
   const auto key = std::make_pair(path, (static_cast<std::uint64_t>(w) << 32) | h);
   if (auto it = textures_.find(key); it != textures_.end()) return &it->second;
   const Image image = Load(path, w, h);
@@ -82,22 +81,6 @@ ImageCache::Image ImageCache::Load(const std::string& path, int width, int heigh
   SDL_FreeSurface(surface);
   if (!image.texture) LogWarning("cannot make a texture of " + path + ": " + SDL_GetError());
   return image;
-}
-
-void ImageCache::Preload(const std::filesystem::path& folder) {
-  std::error_code error;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(assetDir_ / folder, error)) {
-    const std::string extension = entry.path().extension().string();
-    if (extension != ".svg" && extension != ".png") continue;
-    const std::string path = std::filesystem::relative(entry.path(), assetDir_).generic_string();
-    if (!failed_.contains(path) && !textures_.contains(std::make_pair(path, std::uint64_t{0}))) {
-      if (const Image image = Load(path, 0, 0); image.texture)
-        textures_.emplace(std::make_pair(path, std::uint64_t{0}), image);
-      else
-        failed_.insert(path);
-    }
-  }
 }
 
 }  // namespace platform::sdl

@@ -12,10 +12,10 @@ struct SDL_Texture;
 namespace platform::sdl {
 
 // The pictures of the scenes as textures, loaded on first use. Vector
-// pictures are rasterised at the size they are drawn in physical pixels (in
-// steps, so a small change of window size reuses them), which keeps them
-// sharp at every window size. A picture that cannot be read is reported
-// once and drawn as nothing.
+// pictures are rasterised at the size they are drawn in physical pixels,
+// which keeps them sharp at every window size; a new window size starts the
+// cache over. A picture that cannot be read is reported once and drawn as
+// nothing.
 class ImageCache {
  public:
   struct Image {
@@ -31,9 +31,8 @@ class ImageCache {
   // The picture at `path` below the assets folder for drawing at about
   // width x height physical pixels; nullptr when it cannot be read.
   const Image* Get(const std::string& path, float width, float height);
-  // Loads every picture below the assets folder now, at its own size.
-  void Preload(const std::filesystem::path& folder);
-  std::size_t Loaded() const { return textures_.size(); }
+  // Drops every texture, as when the window's scale has changed.
+  void Clear();
 
  private:
   Image Load(const std::string& path, int width, int height);

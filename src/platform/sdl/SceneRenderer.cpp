@@ -66,6 +66,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::SetPixelScale(float pixelScale) {
+  if (pixelScale == pixelScale_) return;
+  // The pictures were rasterised for the old size.
+  images_.Clear();
   pixelScale_ = pixelScale;
   font_.SetPixelScale(pixelScale);
 }
