@@ -166,6 +166,30 @@ TEST_P(StoreTest, ConcurrentSavesKeepCountsExact) {
   }
 }
 
+// Updates of one record that meet in one commit: each must take away the
+// count of the score the one before it left, so the record is counted once,
+// at its final score, beside a neighbour that no update touched.
+TEST_P(StoreTest, ConcurrentUpdatesOfOneRecordCountItOnce) {
+  const auto id = Store().Create("contested", 1);
+  Store().Create("bystander", 500);
+  constexpr int kThreads = 8;
+  constexpr int kUpdatesEach = 20;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kUpdatesEach; ++i) {
+        EXPECT_TRUE(Store().Update(id, "contested", (t * kUpdatesEach + i) % 9 * 250.0 + 0.5));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const double final = Store().Find(id)->score;
+  const std::vector<double> scores = {final, 500};
+  for (const double x : ThresholdsAround(scores)) {
+    ASSERT_EQ(Store().CountAbove(x), BruteCount(scores, x)) << "x = " << x;
+  }
+}
+
 TEST_P(StoreTest, SqlInNamesIsStoredAsText) {
   const std::string names[] = {"'; DROP TABLE hiscore; --", "\" OR 1=1 --", "x\\'); DELETE --",
                                "{\"a\",\"b\"}"};
