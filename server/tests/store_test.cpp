@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "ObjectId.h"
 #include "TestStores.h"
 #include "Validation.h"
 
