@@ -32,6 +32,8 @@ struct PlayOptions {
   // NAME=VALUE entries that replace or add to the test's own environment,
   // such as the device language.
   std::vector<std::string> environment;
+  // More options for the game, after the test's own.
+  std::vector<std::string> arguments = {};
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -71,6 +73,7 @@ inline PlayResult Play(const std::filesystem::path& dataDir, const std::string& 
   std::vector<std::string> args = {SOLMEA_BINARY, "--headless",       "--seed",
                                    options.seed,  "--data-dir",       dataDir.string(),
                                    "--script",    scriptPath.string()};
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
