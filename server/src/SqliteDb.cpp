@@ -1,5 +1,7 @@
 #include "SqliteDb.h"
 
+#include <mutex>
+
 #include "ScoreStore.h"
 
 namespace rankserver {
@@ -8,6 +10,15 @@ namespace {
 [[noreturn]] void Fail(sqlite3* db, const char* what) {
   // SQLite's messages name tables and constraints, never bound values.
   throw StoreError(std::string("sqlite: ") + what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
+}
+
+// Before SQLite's first use in the process. Its memory statistics take one
+// process-wide mutex on every allocation, which the many reader threads and
+// the writer then queue for; this server reads none of them. If SQLite is
+// already in use the call is refused, and only the speed-up is lost.
+void ConfigureSqliteOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 }  // namespace
@@ -70,6 +81,7 @@ std::string SqliteStatement::Text(int column) const {
 }
 
 SqliteDb::SqliteDb(const std::string& path) {
+  ConfigureSqliteOnce();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "no memory";
@@ -78,9 +90,17 @@ SqliteDb::SqliteDb(const std::string& path) {
     throw StoreError("sqlite: open: " + message);
   }
   sqlite3_busy_timeout(db_, 5000);
-  // NORMAL keeps the database consistent on a crash; a power cut may lose
-  // the last saves, which a score board can bear for the write speed.
-  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  // A save rewrites scattered pages (the record, its index entries, the
+  // count nodes), each a whole page in the log: small pages make the log a
+  // quarter as long per save. Only a new database takes it; an existing one
+  // keeps its page size.
+  //
+  // A commit is in the log, in the operating system's hands, before the
+  // save is answered, so a killed server loses nothing. NORMAL flushes the
+  // log to the disk only when it is copied back: a power cut keeps the
+  // database consistent but may lose the last saves, which a score board
+  // can bear for the write speed.
+  Exec("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }

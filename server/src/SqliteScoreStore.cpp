@@ -1,10 +1,8 @@
 #include "SqliteScoreStore.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "ObjectId.h"
 #include "ScoreKey.h"
+#include "SqliteCheckpointer.h"
 #include "SqliteDb.h"
 #include "StoreSql.h"
 
@@ -84,50 +82,20 @@ class SqliteScoreStore::ReaderLease final {
   std::unique_ptr<Reader> reader_;
 };
 
+namespace {
+// Enough to share a commit among all clients of a busy server, small enough
+// to keep a group's transaction short.
+constexpr std::size_t kMaxGroup = 256;
+}  // namespace
+
 SqliteScoreStore::SqliteScoreStore(std::string path)
     : path_(std::move(path)), writer_(std::make_unique<Writer>(path_)) {
-  checkpointer_ = std::thread([this] { CheckpointLoop(); });
+  groupCommit_ = std::make_unique<SqliteGroupCommit>(
+      [this](const std::vector<PendingSave*>& group) { RunGroup(group); }, kMaxGroup);
+  checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, writeMutex_);
 }
 
-SqliteScoreStore::~SqliteScoreStore() {
-  {
-    std::lock_guard lock(checkpointMutex_);
-    stopping_ = true;
-  }
-  checkpointWake_.notify_all();
-  checkpointer_.join();
-}
-
-void SqliteScoreStore::CheckpointLoop() {
-  // A passive checkpoint copies the log back beside readers and the writer,
-  // taking no lock that they wait for. But with saves always arriving it
-  // never catches up, and the log is only started afresh once it has: so
-  // when the log has grown past kLogFramesBeforeRestart, the rest is copied
-  // with the writer held (a short stop: most of the copying is done by then)
-  // and the log restarts with the next save.
-  constexpr int kLogFramesBeforeRestart = 8192;  // 32 MiB of 4 KiB pages
-  std::unique_ptr<SqliteDb> opened;
-  try {
-    opened = std::make_unique<SqliteDb>(path_);
-  } catch (const StoreError&) {
-    // The log is then copied back only when the store closes. The writer
-    // opened this file a moment ago, so this is not expected to happen.
-    return;
-  }
-  SqliteDb& db = *opened;
-  std::unique_lock lock(checkpointMutex_);
-  while (
-      !checkpointWake_.wait_for(lock, std::chrono::milliseconds(250), [&] { return stopping_; })) {
-    lock.unlock();
-    int logFrames = 0;
-    sqlite3_wal_checkpoint_v2(db.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
-    if (logFrames > kLogFramesBeforeRestart) {
-      std::lock_guard writer(writeMutex_);
-      sqlite3_wal_checkpoint_v2(db.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    }
-    lock.lock();
-  }
-}
+SqliteScoreStore::~SqliteScoreStore() = default;
 
 std::unique_ptr<SqliteScoreStore::Reader> SqliteScoreStore::TakeReader() {
   {
@@ -147,68 +115,41 @@ void SqliteScoreStore::ReturnReader(std::unique_ptr<Reader> reader) {
 }
 
 bool SqliteScoreStore::InsertLocked(const std::string& objectId, const std::string& name,
-                                    double score) {
+                                    double score, NodeDeltas& deltas) {
   auto& insert = *writer_->insert;
   SqliteReset reset(insert);
   insert.Bind(1, objectId).Bind(2, name).Bind(3, score).Run();
   if (sqlite3_changes(writer_->db.Handle()) == 0) return false;
-  ApplyDeltasLocked(std::nullopt, score);
+  for (const auto& [id, delta] : ScoreKey::Deltas(std::nullopt, score)) deltas[id] += delta;
   return true;
 }
 
-void SqliteScoreStore::ApplyDeltasLocked(std::optional<double> from, std::optional<double> to) {
+void SqliteScoreStore::ApplyDeltasLocked(const NodeDeltas& deltas) {
+  // In ascending node order, as for every writer of the tree.
   auto& addToNode = *writer_->addToNode;
-  for (const auto& [id, delta] : ScoreKey::Deltas(from, to)) {
+  for (const auto& [id, delta] : deltas) {
+    if (delta == 0) continue;
     SqliteReset reset(addToNode);
     addToNode.Bind(1, id).Bind(2, delta).Run();
   }
 }
 
-namespace {
-// Enough to share a commit among all clients of a busy server, small enough
-// to keep a group's transaction short.
-constexpr std::size_t kMaxGroup = 256;
-}  // namespace
-
-void SqliteScoreStore::Save(PendingSave& save) {
-  std::unique_lock lock(queueMutex_);
-  queue_.push_back(&save);
-  while (!save.done) {
-    if (groupRunning_) {
-      groupDone_.wait(lock);
-      continue;
-    }
-    groupRunning_ = true;
-    const auto take = std::min(queue_.size(), kMaxGroup);
-    std::vector<PendingSave*> group(queue_.begin(), queue_.begin() + take);
-    queue_.erase(queue_.begin(), queue_.begin() + take);
-    lock.unlock();
-    RunGroup(group);
-    lock.lock();
-    for (auto* member : group) member->done = true;
-    groupRunning_ = false;
-    groupDone_.notify_all();
-  }
-  if (save.error) std::rethrow_exception(save.error);
-}
-
 void SqliteScoreStore::RunGroup(const std::vector<PendingSave*>& group) {
-  try {
-    std::lock_guard lock(writeMutex_);
-    Transaction transaction(writer_->db);
-    for (auto* save : group) SaveLocked(*save);
-    transaction.Commit();
-  } catch (...) {
-    // Nothing of the group was kept: every member hears of the failure.
-    for (auto* save : group) save->error = std::current_exception();
-  }
+  // The saves of a group often meet on the upper count nodes: their changes
+  // are summed and each node is written once.
+  std::lock_guard lock(writeMutex_);
+  Transaction transaction(writer_->db);
+  NodeDeltas deltas;
+  for (auto* save : group) SaveLocked(*save, deltas);
+  ApplyDeltasLocked(deltas);
+  transaction.Commit();
 }
 
-void SqliteScoreStore::SaveLocked(PendingSave& save) {
+void SqliteScoreStore::SaveLocked(PendingSave& save, NodeDeltas& deltas) {
   if (!save.objectId) {
     do {
       save.createdId = NewObjectId();
-    } while (!InsertLocked(save.createdId, *save.name, save.score));
+    } while (!InsertLocked(save.createdId, *save.name, save.score, deltas));
     return;
   }
   std::int64_t seq = 0;
@@ -225,7 +166,7 @@ void SqliteScoreStore::SaveLocked(PendingSave& save) {
     SqliteReset reset(update);
     update.Bind(1, seq).Bind(2, *save.name).Bind(3, save.score).Run();
   }
-  ApplyDeltasLocked(before, save.score);
+  for (const auto& [id, delta] : ScoreKey::Deltas(before, save.score)) deltas[id] += delta;
   save.updated = true;
 }
 
@@ -233,7 +174,8 @@ std::string SqliteScoreStore::Create(const std::string& name, double score) {
   PendingSave save;
   save.name = &name;
   save.score = score + 0.0;  // one key for -0 and 0
-  Save(save);
+  groupCommit_->Submit(save);
+  if (save.error) std::rethrow_exception(save.error);
   return save.createdId;
 }
 
@@ -242,7 +184,8 @@ bool SqliteScoreStore::Update(const std::string& objectId, const std::string& na
   save.objectId = &objectId;
   save.name = &name;
   save.score = score + 0.0;
-  Save(save);
+  groupCommit_->Submit(save);
+  if (save.error) std::rethrow_exception(save.error);
   return save.updated;
 }
 
@@ -284,10 +227,12 @@ std::int64_t SqliteScoreStore::CountAbove(double x) {
 void SqliteScoreStore::Import(const std::vector<NewScore>& scores) {
   std::lock_guard lock(writeMutex_);
   Transaction transaction(writer_->db);
+  NodeDeltas deltas;
   for (const auto& score : scores) {
-    while (!InsertLocked(NewObjectId(), score.name, score.score + 0.0)) {
+    while (!InsertLocked(NewObjectId(), score.name, score.score + 0.0, deltas)) {
     }
   }
+  ApplyDeltasLocked(deltas);
   transaction.Commit();
 }
 

@@ -1,28 +1,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "ObjectId.h"
 #include "OpenStore.h"
+#include "PostgresTestSchema.h"
 #include "ScoreStore.h"
 
 namespace rankserver::testing {
-
-// The PostgreSQL database for tests, when the run names one.
-inline std::string TestPostgresUrl() {
-  const char* url = std::getenv("SOLMEA_TEST_PG_URL");
-  return url ? url : "";
-}
-
-inline constexpr const char* kNoPostgres =
-    "SOLMEA_TEST_PG_URL is not set, so the PostgreSQL store is not tested here "
-    "(scripts/with-postgres.sh starts a throwaway server and sets it)";
 
 // A fresh, empty database of one kind ("sqlite" or "postgresql") for one
 // test, removed afterwards: a SQLite file in a temporary folder, or a
@@ -37,16 +26,10 @@ class TestDatabase final {
       db_ = "sqlite:" + (folder_ / "ranking.db").string();
       return;
     }
-    admin_ = TestPostgresUrl();
-    if (admin_.empty()) return;
-    schema_ = "test_" + NewObjectId();
-    Admin("CREATE SCHEMA " + schema_);
-    db_ = admin_ + (admin_.find('?') == std::string::npos ? "?" : "&") +
-          "options=-csearch_path%3D" + schema_;
+    schema_ = std::make_unique<PostgresTestSchema>();
+    db_ = schema_->Url();
   }
   ~TestDatabase() {
-    if (!schema_.empty())
-      Admin("SET client_min_messages = warning; DROP SCHEMA " + schema_ + " CASCADE");
     if (!folder_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(folder_, ignored);
@@ -61,18 +44,8 @@ class TestDatabase final {
   const std::string& Db() const { return db_; }
 
  private:
-  // The schema name is made here from random hex, never from outside input.
-  void Admin(const std::string& sql) {
-    PGconn* connection = PQconnectdb(admin_.c_str());
-    PGresult* result = PQexec(connection, sql.c_str());
-    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(connection);
-    PQclear(result);
-    PQfinish(connection);
-  }
-
   std::filesystem::path folder_;
-  std::string admin_;
-  std::string schema_;
+  std::unique_ptr<PostgresTestSchema> schema_;
   std::string db_;
 };
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ApiServer.h"
+#include "ObjectId.h"
 #include "TestStores.h"
 #include "Validation.h"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ObjectId.h"
 #include "TestStores.h"
 
 extern char** environ;

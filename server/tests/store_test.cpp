@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "ObjectId.h"
 #include "TestStores.h"
 #include "Validation.h"
 
@@ -163,6 +164,30 @@ TEST_P(StoreTest, ConcurrentSavesKeepCountsExact) {
   for (const auto& scores : finalScores) all.insert(all.end(), scores.begin(), scores.end());
   for (const double x : {-1.0, 0.0, 50.0, 100.0, 250.0, 300.0, 400.0}) {
     EXPECT_EQ(Store().CountAbove(x), BruteCount(all, x)) << x;
+  }
+}
+
+// Updates of one record that meet in one commit: each must take away the
+// count of the score the one before it left, so the record is counted once,
+// at its final score, beside a neighbour that no update touched.
+TEST_P(StoreTest, ConcurrentUpdatesOfOneRecordCountItOnce) {
+  const auto id = Store().Create("contested", 1);
+  Store().Create("bystander", 500);
+  constexpr int kThreads = 8;
+  constexpr int kUpdatesEach = 20;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kUpdatesEach; ++i) {
+        EXPECT_TRUE(Store().Update(id, "contested", (t * kUpdatesEach + i) % 9 * 250.0 + 0.5));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const double final = Store().Find(id)->score;
+  const std::vector<double> scores = {final, 500};
+  for (const double x : ThresholdsAround(scores)) {
+    ASSERT_EQ(Store().CountAbove(x), BruteCount(scores, x)) << "x = " << x;
   }
 }
 

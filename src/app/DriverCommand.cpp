@@ -76,6 +76,13 @@ ParsedLine ParseDriverLine(std::string_view line) {
         !extra.empty())
       return fail("wait takes a number of seconds from 0 to 1000000");
     c.kind = DriverCommand::Kind::Wait;
+  } else if (word == "settle") {
+    auto [seconds, extra] = SplitWord(rest);
+    c.seconds = kDefaultSettleSeconds;
+    if ((!seconds.empty() && !ParseNumber(seconds, c.seconds)) || !(c.seconds > 0.0) ||
+        c.seconds > 1e6 || !extra.empty())
+      return fail("settle takes an optional time-out of more than 0 and up to 1000000 seconds");
+    c.kind = DriverCommand::Kind::Settle;
   } else if (word == "set" || word == "save") {
     auto [name, value] = SplitWord(rest);
     if (name.empty() || value.empty()) return fail(std::string(word) + " takes a name and a value");

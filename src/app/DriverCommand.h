@@ -10,14 +10,17 @@ namespace app {
 // One line of a headless play script, parsed. The grammar is in the README;
 // parsing is kept apart from running so that it can be tested on its own.
 struct DriverCommand {
-  enum class Kind { None, Tap, Press, Call, Frames, Wait, Set, Save, Type, Dump, Quit };
+  enum class Kind { None, Tap, Press, Call, Frames, Wait, Settle, Set, Save, Type, Dump, Quit };
   Kind kind = Kind::None;
   std::string name;   // handler, object, field or save key
   std::string value;  // value of set/save, text of type
   std::int32_t count = 0;
   float deltaTime = 1.0f / 60.0f;
-  double seconds = 0.0;
+  double seconds = 0.0;  // of wait; of settle, the real time it may take
 };
+
+// How long settle may wait for the stores' answers when no time is given.
+inline constexpr double kDefaultSettleSeconds = 10.0;
 
 struct ParsedLine {
   DriverCommand command;  // Kind::None for blank and comment lines

@@ -1,12 +1,18 @@
 #include "app/HeadlessDriver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <map>
 #include <ostream>
+#include <sstream>
+#include <thread>
 
 #include "game/SessionFields.h"
+#include "platform/cloud/CloudStore.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/StoreServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -120,6 +126,7 @@ int HeadlessDriver::Execute(const DriverCommand& command) {
       Frames(count, FrameTime);
       return 0;
     }
+    case Kind::Settle: return Settle(command.seconds);
     case Kind::Set: return Set(command.name, command.value);
     case Kind::Save: return SaveKey(command.name, command.value);
     case Kind::Type: return Type(command.value);
@@ -130,6 +137,42 @@ int HeadlessDriver::Execute(const DriverCommand& command) {
 
 void HeadlessDriver::Frames(std::int32_t count, float deltaTime) {
   for (std::int32_t i = 0; i < count; ++i) app_.Frame(deltaTime);
+}
+
+int HeadlessDriver::Settle(double timeoutSeconds) {
+  // While requests are on their way no frame runs: however long the server
+  // takes, its answers are delivered in one frame, so a script plays the
+  // same frames on any machine. The services' queue counts frame time, so it
+  // is played out with frames. It ends after a frame that had nothing to
+  // deliver and left nothing outstanding, so a routine that waited on an
+  // answer delivered in the frame before (or by the command before) has
+  // resumed.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(timeoutSeconds));
+  platform::CloudStore* cloud = app_.Engine().Cloud();
+  platform::StoreServices* services = app_.Engine().Store();
+  const auto timedOut = [&](const std::string& what) {
+    std::ostringstream seconds;
+    seconds << timeoutSeconds;
+    return Fail(ExitTimedOut, "settle: " + what + " after " + seconds.str() + " s");
+  };
+  bool lastFrameQuiet = false;
+  for (;;) {
+    while (cloud && cloud->Working()) {
+      if (Clock::now() >= deadline)
+        return timedOut("the ranking store still had requests on their way");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool queued = services && services->mainThread.Pending() > 0;
+    const bool busy = queued || (cloud && cloud->AnswersWaiting());
+    if (!busy && lastFrameQuiet) return 0;
+    if (Clock::now() >= deadline)
+      return timedOut(queued ? "the services still had callbacks queued"
+                             : "the ranking store's answers kept coming");
+    lastFrameQuiet = !busy;
+    Frames(1, FrameTime);
+  }
 }
 
 int HeadlessDriver::Tap(const std::string& handler) {

@@ -11,13 +11,15 @@
 namespace app {
 
 // Plays the game without a window from a script of commands (see the
-// README): taps, handler calls, frames, state edits and JSON dumps. Every
-// command that can change something is followed by one 1/60 s frame, so a
-// requested scene load has happened and the new scene has started.
+// README): taps, handler calls, frames, waits for the services' answers,
+// state edits and JSON dumps. Every command that can change something is
+// followed by one 1/60 s frame, so a requested scene load has happened and
+// the new scene has started.
 class HeadlessDriver {
  public:
   static constexpr int ExitUnknown = 2;   // unknown command, field or malformed value
   static constexpr int ExitNoTarget = 3;  // nothing to tap, call or type into
+  static constexpr int ExitTimedOut = 4;  // settle's answers did not come in time
 
   HeadlessDriver(GameApp& app, std::ostream& out, std::ostream& err);
 
@@ -38,6 +40,7 @@ class HeadlessDriver {
   int SaveKey(const std::string& key, const std::string& value);
   int Type(const std::string& text);
   void Frames(std::int32_t count, float deltaTime);
+  int Settle(double timeoutSeconds);
 
   GameApp& app_;
   std::ostream& out_;

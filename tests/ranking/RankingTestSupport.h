@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "PostgresTestSchema.h"
 #include "app/GameApp.h"
 #include "game/SessionState.h"
 #include "platform/cloud/RemoteCloudStore.h"
@@ -75,34 +76,24 @@ class FakeServerBackend final : public RankingBackend {
   mutable FakeRankingServer server_;
 };
 
-// The real solmea-ranking-server on a free loopback port over its own SQLite
-// file, with no rate limit so tests may seed freely.
+// The real solmea-ranking-server on a free loopback port, with no rate limit
+// so tests may seed freely: over its own SQLite file, or over a PostgreSQL
+// schema of its own in the database that SOLMEA_TEST_PG_URL names.
 class RealServerBackend final : public RankingBackend {
  public:
   static std::filesystem::path Binary() {
     return std::filesystem::path(SOLMEA_BINARY).parent_path() / "solmea-ranking-server";
   }
-  RealServerBackend() {
-    const int port = FreePort();
-    url_ = "http://127.0.0.1:" + std::to_string(port);
-    std::vector<std::string> args = {Binary().string(),
-                                     "--listen",
-                                     "127.0.0.1:" + std::to_string(port),
-                                     "--db",
-                                     "sqlite:" + (dir_.Path() / "server.sqlite").string(),
-                                     "--rate-limit",
-                                     "0"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    httplib::Client client(url_);
-    for (int i = 0; i < 500; ++i) {
-      if (auto res = client.Get("/v1/health"); res && res->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "the ranking server did not start";
+  // Over PostgreSQL, when the run names one; none otherwise (the caller
+  // then skips, with rankserver::testing::kNoPostgres as the reason).
+  static std::unique_ptr<RealServerBackend> OnPostgresIfNamed() {
+    auto schema = std::make_unique<rankserver::testing::PostgresTestSchema>();
+    if (!schema->Available()) return nullptr;
+    return std::unique_ptr<RealServerBackend>(new RealServerBackend(std::move(schema)));
   }
+
+  RealServerBackend() { Start("sqlite:" + (dir_.Path() / "server.sqlite").string()); }
+  // The server stops before its schema is dropped (members go after this).
   ~RealServerBackend() override {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -129,6 +120,29 @@ class RealServerBackend final : public RankingBackend {
   }
 
  private:
+  explicit RealServerBackend(std::unique_ptr<rankserver::testing::PostgresTestSchema> schema)
+      : schema_(std::move(schema)) {
+    Start(schema_->Url());
+  }
+
+  void Start(const std::string& db) {
+    const int port = FreePort();
+    url_ = "http://127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> args = {
+        Binary().string(), "--listen", "127.0.0.1:" + std::to_string(port), "--db", db,
+        "--rate-limit",    "0"};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    httplib::Client client(url_);
+    for (int i = 0; i < 500; ++i) {
+      if (auto res = client.Get("/v1/health"); res && res->status == 200) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the ranking server did not start";
+  }
+
   // A port nothing listens on now. A plain socket, closed at once: a
   // listening socket left open with SO_REUSEPORT would share the port.
   static int FreePort() {
@@ -144,6 +158,7 @@ class RealServerBackend final : public RankingBackend {
   }
 
   TempDir dir_;
+  std::unique_ptr<rankserver::testing::PostgresTestSchema> schema_;
   std::string url_;
   pid_t pid_ = 0;
 };

@@ -28,6 +28,7 @@ class RankingScene : public ::testing::TestWithParam<Factory> {
   void SetUp() override {
     if (GetParam() == nullptr) GTEST_SKIP() << "the ranking server binary is not built";
     backend = GetParam()();
+    if (!backend) GTEST_SKIP() << rankserver::testing::kNoPostgres;
     // Each game below stands for a new process: the rank numbers start at 0.
     ranking::RankingSceneManager::RankingInt = 0.0f;
     ranking::RankingSceneManager::RankingAllInt = 0.0f;
@@ -263,19 +264,23 @@ std::unique_ptr<testsupport::RankingBackend> RealServer() {
   return std::make_unique<testsupport::RealServerBackend>();
 }
 
-Factory RealServerIfBuilt() {
-  return std::filesystem::exists(testsupport::RealServerBackend::Binary()) ? Factory(RealServer)
-                                                                           : Factory();
+std::unique_ptr<testsupport::RankingBackend> RealServerOnPostgres() {
+  return testsupport::RealServerBackend::OnPostgresIfNamed();
+}
+
+Factory IfServerBuilt(Factory factory) {
+  return std::filesystem::exists(testsupport::RealServerBackend::Binary()) ? factory : Factory();
 }
 
 std::string StoreName(const ::testing::TestParamInfo<Factory>& info) {
-  const char* names[] = {"Embedded", "StandInServer", "ServerOnSqlite"};
+  const char* names[] = {"Embedded", "StandInServer", "ServerOnSqlite", "ServerOnPostgres"};
   return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RankingScene,
                          ::testing::Values(Factory(Embedded), Factory(FakeServer),
-                                           RealServerIfBuilt()),
+                                           IfServerBuilt(RealServer),
+                                           IfServerBuilt(RealServerOnPostgres)),
                          StoreName);
 
 }  // namespace

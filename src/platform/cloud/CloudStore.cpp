@@ -9,6 +9,11 @@ void CloudStore::Post(std::function<void()> callback) {
   ready_.push_back(std::move(callback));
 }
 
+bool CloudStore::AnswersWaiting() const {
+  std::lock_guard lock(mutex_);
+  return !ready_.empty();
+}
+
 void CloudStore::DeliverCallbacks() {
   std::vector<std::function<void()>> now;
   {

@@ -40,12 +40,20 @@ class CloudStore {
   // answers that arrive meanwhile wait for the next call.
   void DeliverCallbacks();
 
+  // Whether requests are still being worked on, their answers not yet
+  // arrived. Ask this before AnswersWaiting: once no request is being worked
+  // on, every answer has arrived and is either waiting or delivered (only
+  // the main thread issues requests).
+  virtual bool Working() const { return false; }
+  // Whether answers have arrived that the next DeliverCallbacks will run.
+  bool AnswersWaiting() const;
+
  protected:
   // Queues a callback for the main thread; any thread may call it.
   void Post(std::function<void()> callback);
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<std::function<void()>> ready_;
 };
 

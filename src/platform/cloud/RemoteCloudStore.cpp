@@ -101,13 +101,20 @@ void RemoteCloudStore::Work() {
     Job job;
     {
       std::unique_lock lock(mutex_);
+      running_ = false;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      running_ = true;
     }
     job(client);
   }
+}
+
+bool RemoteCloudStore::Working() const {
+  std::lock_guard lock(mutex_);
+  return running_ || !jobs_.empty();
 }
 
 void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {

@@ -40,6 +40,8 @@ class RemoteCloudStore final : public CloudStore {
   void Count(const CloudQuery& query, CountDone done) override;
   void Find(const CloudQuery& query, FindDone done) override;
   void Save(std::shared_ptr<CloudObject> object, SaveDone done) override;
+  // A request is queued or on its way (its answer is posted before it ends).
+  bool Working() const override;
 
   // Whether url is an address this store can be given.
   static bool IsServerUrl(const std::string& url);
@@ -53,9 +55,10 @@ class RemoteCloudStore final : public CloudStore {
   Settings settings_;
   std::string origin_;    // scheme://host[:port]
   std::string basePath_;  // "" or "/base"
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
+  bool running_ = false;  // the worker is on a job taken from jobs_
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -1,6 +1,7 @@
 // What the game relies on from a cloud data store, checked on both stores:
-// the SQLite one on the device and the client of our ranking server (here
-// against a stand-in server on loopback).
+// the SQLite one on the device and the client of our ranking server (against
+// a stand-in server on loopback, and against the real server over SQLite and
+// over PostgreSQL).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,11 +56,12 @@ class RemoteStore final : public StoreUnderTest {
 // The real server binary, when the build has made it.
 class ServerStore final : public StoreUnderTest {
  public:
-  ServerStore() : store_({server_.ServerUrl()}) {}
+  explicit ServerStore(std::unique_ptr<testsupport::RealServerBackend> server)
+      : server_(std::move(server)), store_({server_->ServerUrl()}) {}
   platform::CloudStore& Store() override { return store_; }
 
  private:
-  testsupport::RealServerBackend server_;
+  std::unique_ptr<testsupport::RealServerBackend> server_;
   platform::RemoteCloudStore store_;
 };
 
@@ -70,6 +72,7 @@ class CloudStoreContract
     if (!GetParam()) GTEST_SKIP() << "the ranking server binary is not built";
     platform::SetLogThreshold(platform::LogLevel::Error);
     subject_ = GetParam()();
+    if (!subject_) GTEST_SKIP() << rankserver::testing::kNoPostgres;
   }
   void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
   platform::CloudStore& Store() { return subject_->Store(); }
@@ -176,20 +179,26 @@ using Factory = std::function<std::unique_ptr<StoreUnderTest>()>;
 
 std::unique_ptr<StoreUnderTest> Embedded() { return std::make_unique<EmbeddedStore>(); }
 std::unique_ptr<StoreUnderTest> Remote() { return std::make_unique<RemoteStore>(); }
-std::unique_ptr<StoreUnderTest> Server() { return std::make_unique<ServerStore>(); }
+std::unique_ptr<StoreUnderTest> Server() {
+  return std::make_unique<ServerStore>(std::make_unique<testsupport::RealServerBackend>());
+}
+std::unique_ptr<StoreUnderTest> ServerOnPostgres() {
+  auto server = testsupport::RealServerBackend::OnPostgresIfNamed();
+  return server ? std::make_unique<ServerStore>(std::move(server)) : nullptr;
+}
 
-Factory ServerIfBuilt() {
-  return std::filesystem::exists(testsupport::RealServerBackend::Binary()) ? Factory(Server)
-                                                                           : Factory();
+Factory IfServerBuilt(Factory factory) {
+  return std::filesystem::exists(testsupport::RealServerBackend::Binary()) ? factory : Factory();
 }
 
 std::string StoreName(const ::testing::TestParamInfo<Factory>& info) {
-  const char* names[] = {"Embedded", "StandInServer", "ServerOnSqlite"};
+  const char* names[] = {"Embedded", "StandInServer", "ServerOnSqlite", "ServerOnPostgres"};
   return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CloudStoreContract,
-                         ::testing::Values(Factory(Embedded), Factory(Remote), ServerIfBuilt()),
+                         ::testing::Values(Factory(Embedded), Factory(Remote),
+                                           IfServerBuilt(Server), IfServerBuilt(ServerOnPostgres)),
                          StoreName);
 
 }  // namespace
