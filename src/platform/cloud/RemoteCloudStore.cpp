@@ -17,8 +17,6 @@ namespace {
 // The key the server sorts and counts by.
 constexpr std::string_view kScoreKey = "score";
 constexpr std::int32_t kMaxListLimit = 100;
-// Far more than any answer of the API; a bigger one is not our server.
-constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 
 const std::regex& UrlPattern() {
   static const std::regex pattern(
@@ -40,65 +38,8 @@ std::string NumberText(double value) {
 }
 
 CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }
-
-// What went wrong with a request, as the caller should treat it. The
-// server's own message is kept short and printable: it came from outside.
-CloudError ErrorOf(const httplib::Result& result) {
-  if (!result)
-    return {CloudError::Kind::Unavailable,
-            "the ranking server cannot be reached (" + httplib::to_string(result.error()) + ")"};
-  const int status = result->status;
-  if (status < 400)
-    return {CloudError::Kind::Unavailable,
-            "the ranking server sent an answer that cannot be read (HTTP " +
-                std::to_string(status) + ")"};
-  if (status == 429) {
-    const std::string wait = result->get_header_value("Retry-After");
-    return {CloudError::Kind::Unavailable,
-            "the ranking server is busy; try again in " + (wait.empty() ? "a while" : wait + " s")};
-  }
-  std::string message;
-  auto body = nlohmann::json::parse(result->body, nullptr, false);
-  if (body.is_object() && body.contains("error") && body["error"].is_string())
-    message = body["error"].get<std::string>().substr(0, 200);
-  for (char& c : message)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  message = "HTTP " + std::to_string(status) + (message.empty() ? "" : ": " + message);
-  if (status == 404 && message.find("unknown object") != std::string::npos)
-    return {CloudError::Kind::UnknownObject, message};
-  if (status >= 400 && status < 500) return Refused(message);
-  return {CloudError::Kind::Unavailable, message};
-}
-
-// The body of an answer as JSON, or none when it is not what the API sends.
-std::optional<nlohmann::json> JsonOf(const httplib::Result& result) {
-  if (!result || result->body.size() > kMaxAnswerBytes) return std::nullopt;
-  auto json = nlohmann::json::parse(result->body, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
-  return json;
-}
-
-CloudError Unreadable() {
-  return {CloudError::Kind::Unavailable, "the ranking server sent an answer that cannot be read"};
-}
-
-// An object of the API's JSON: texts and numbers by key, the id apart.
-std::optional<CloudObject> ObjectOf(const nlohmann::json& json, const std::string& className) {
-  if (!json.is_object()) return std::nullopt;
-  CloudObject object(className);
-  for (const auto& [key, value] : json.items()) {
-    if (key == CloudObject::IdKey) {
-      if (!value.is_string() || !IsObjectIdForm(value.get<std::string>())) return std::nullopt;
-      object.SetObjectId(value.get<std::string>());
-    } else if (value.is_string()) {
-      object.Set(key, value.get<std::string>());
-    } else if (value.is_number()) {
-      object.Set(key, value.get<double>());
-    } else {
-      return std::nullopt;
-    }
-  }
-  return object;
+CloudError Unavailable(std::string message) {
+  return {CloudError::Kind::Unavailable, std::move(message)};
 }
 
 bool IsScoreQuery(const CloudCondition& condition) {
@@ -132,6 +73,13 @@ RemoteCloudStore::~RemoteCloudStore() {
     stopping_ = true;
   }
   wake_.notify_all();
+  // A request in flight is cut rather than waited for: closing the game
+  // must not wait on a server that dribbles or never answers.
+  {
+    std::lock_guard lock(watchMutex_);
+    closing_ = true;
+  }
+  watchWake_.notify_all();
   worker_.join();
 }
 
@@ -149,8 +97,8 @@ void RemoteCloudStore::Work() {
     return std::make_pair(static_cast<time_t>(ms.count() / 1000),
                           static_cast<time_t>(ms.count() % 1000 * 1000));
   };
-  auto [connectSeconds, connectMicros] = seconds(settings_.connectTimeout);
-  auto [readSeconds, readMicros] = seconds(settings_.readTimeout);
+  auto [connectSeconds, connectMicros] = seconds(settings_.timeouts.connect);
+  auto [readSeconds, readMicros] = seconds(settings_.timeouts.read);
   client.set_connection_timeout(connectSeconds, connectMicros);
   client.set_read_timeout(readSeconds, readMicros);
   client.set_write_timeout(readSeconds, readMicros);
@@ -158,17 +106,89 @@ void RemoteCloudStore::Work() {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
   client.enable_server_certificate_verification(true);
 #endif
+  std::thread watchdog([this, &client] { Watch(client); });
   for (;;) {
     Job job;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
+      if (stopping_) break;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
     job(client);
   }
+  {
+    std::lock_guard lock(watchMutex_);
+    watchEnds_ = true;
+  }
+  watchWake_.notify_all();
+  watchdog.join();
+}
+
+void RemoteCloudStore::Watch(httplib::Client& client) {
+  std::unique_lock lock(watchMutex_);
+  while (!watchEnds_) {
+    if (inFlight_ && !cut_ && (closing_ || std::chrono::steady_clock::now() >= deadline_)) {
+      cut_ = true;
+      // Under the lock, so it cannot reach a later request. It shuts the
+      // socket down, which the request's read or write then notices.
+      client.stop();
+    } else if (inFlight_ && !cut_) {
+      watchWake_.wait_until(lock, deadline_);
+    } else {
+      watchWake_.wait(lock);
+    }
+  }
+}
+
+remote::Answer RemoteCloudStore::Exchange(httplib::Client& client, const char* method,
+                                          const std::string& path, const std::string& body) {
+  httplib::Request request;
+  request.method = method;
+  request.path = path;
+  if (!body.empty()) {
+    request.body = body;
+    request.set_header("Content-Type", "application/json");
+  }
+  remote::Answer answer;
+  bool tooLong = false;
+  request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t,
+                                 std::uint64_t) {
+    if (answer.body.size() + length > remote::kMaxAnswerBytes) {
+      tooLong = true;
+      return false;  // and the request ends, cancelled
+    }
+    answer.body.append(data, length);
+    return true;
+  };
+  {
+    std::lock_guard lock(watchMutex_);
+    inFlight_ = true;
+    cut_ = false;
+    deadline_ = std::chrono::steady_clock::now() + settings_.timeouts.request;
+  }
+  watchWake_.notify_all();
+  httplib::Result result = client.send(request);
+  bool cut = false;
+  {
+    std::lock_guard lock(watchMutex_);
+    inFlight_ = false;
+    cut = cut_;
+  }
+  if (tooLong) {
+    answer.failure = Unavailable("the ranking server sent an answer too long to be one of ours");
+  } else if (cut) {
+    answer.failure = Unavailable("the ranking server took too long to answer");
+  } else if (!result) {
+    answer.failure = Unavailable("the ranking server cannot be reached (" +
+                                 httplib::to_string(result.error()) + ")");
+  } else {
+    answer.status = result->status;
+    answer.retryAfter = result->get_header_value("Retry-After");
+  }
+  if (answer.failure) answer.body.clear();
+  return answer;
 }
 
 void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
@@ -181,18 +201,9 @@ void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
       basePath_ + "/v1/classes/" + query.className +
       "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
   Enqueue([this, path, done = std::move(done)](httplib::Client& client) mutable {
-    const httplib::Result result = client.Get(path);
-    std::optional<CloudError> error;
     std::int64_t count = 0;
-    if (!result || result->status != 200) {
-      error = ErrorOf(result);
-    } else if (auto json = JsonOf(result);
-               json && json->contains("count") && (*json)["count"].is_number_unsigned()) {
-      count = (*json)["count"].get<std::int64_t>();
-    } else {
-      error = Unreadable();
-    }
-    Post([done = std::move(done), error, count] { done(error, count); });
+    const std::optional<CloudError> error = remote::ReadCount(Exchange(client, "GET", path), count);
+    Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
   });
 }
 
@@ -208,6 +219,12 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
   }
   const std::string classPath = basePath_ + "/v1/classes/" + query.className + "/objects";
   const std::string className = query.className;
+  const auto deliver = [this](FindDone& done, std::optional<CloudError> error,
+                              std::vector<CloudObject> found) {
+    Post([done = std::move(done), error, found = std::move(found)]() mutable {
+      done(error, std::move(found));
+    });
+  };
   if (byId) {
     const std::string& id = std::get<std::string>(query.conditions[0].value);
     // No record has an id of another form: nothing to ask.
@@ -215,52 +232,22 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
       Post([done = std::move(done)] { done(std::nullopt, {}); });
       return;
     }
-    Enqueue([this, path = classPath + "/" + id, className,
+    Enqueue([this, id, path = classPath + "/" + id, className, deliver,
              done = std::move(done)](httplib::Client& client) mutable {
-      const httplib::Result result = client.Get(path);
-      std::optional<CloudError> error;
       std::vector<CloudObject> found;
-      if (result && result->status == 404 && JsonOf(result)) {
-        // Unknown id: a find that matched nothing.
-      } else if (!result || result->status != 200) {
-        error = ErrorOf(result);
-      } else if (auto json = JsonOf(result);
-                 auto object = json ? ObjectOf(*json, className) : std::nullopt) {
-        found.push_back(std::move(*object));
-      } else {
-        error = Unreadable();
-      }
-      Post([done = std::move(done), error, found = std::move(found)]() mutable {
-        done(error, std::move(found));
-      });
+      auto error = remote::ReadRecord(Exchange(client, "GET", path), className, id, found);
+      deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
     });
     return;
   }
   std::string path =
       classPath + "?order=" + (query.sort && !query.sort->descending ? "asc" : "desc");
   if (query.limit > 0) path += "&limit=" + std::to_string(query.limit);
-  Enqueue([this, path, className, done = std::move(done)](httplib::Client& client) mutable {
-    const httplib::Result result = client.Get(path);
-    std::optional<CloudError> error;
+  Enqueue([this, path, className, limit = query.limit, deliver,
+           done = std::move(done)](httplib::Client& client) mutable {
     std::vector<CloudObject> found;
-    if (!result || result->status != 200) {
-      error = ErrorOf(result);
-    } else if (auto json = JsonOf(result); json && (*json)["results"].is_array()) {
-      for (const auto& item : (*json)["results"]) {
-        auto object = ObjectOf(item, className);
-        if (!object) {
-          error = Unreadable();
-          found.clear();
-          break;
-        }
-        found.push_back(std::move(*object));
-      }
-    } else {
-      error = Unreadable();
-    }
-    Post([done = std::move(done), error, found = std::move(found)]() mutable {
-      done(error, std::move(found));
-    });
+    auto error = remote::ReadRows(Exchange(client, "GET", path), className, limit, found);
+    deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
   });
 }
 
@@ -289,22 +276,13 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   }
   std::string path = basePath_ + "/v1/classes/" + object->ClassName() + "/objects";
   if (id) path += "/" + *id;
-  Enqueue([this, path, creating = !id, text = std::move(text), object = std::move(object),
+  Enqueue([this, path, id, text = std::move(text), object = std::move(object),
            done = std::move(done)](httplib::Client& client) mutable {
-    const httplib::Result result = creating ? client.Post(path, text, "application/json")
-                                            : client.Put(path, text, "application/json");
-    std::optional<CloudError> error;
-    std::string newId;
-    if (!result || result->status != (creating ? 201 : 200)) {
-      error = ErrorOf(result);
-    } else if (auto json = JsonOf(result); json && (*json)["objectId"].is_string() &&
-                                           IsObjectIdForm((*json)["objectId"].get<std::string>())) {
-      newId = (*json)["objectId"].get<std::string>();
-    } else {
-      error = Unreadable();
-    }
-    Post([object = std::move(object), done = std::move(done), error, newId] {
-      if (!error) object->SetObjectId(newId);
+    std::string savedId;
+    const auto error =
+        remote::ReadSaved(Exchange(client, id ? "PUT" : "POST", path, text), id, savedId);
+    Post([object = std::move(object), done = std::move(done), error, savedId] {
+      if (!error) object->SetObjectId(savedId);
       done(error);
     });
   });
