@@ -7,19 +7,20 @@
 // updating save; status 0 stands for no answer at all. The rest is the
 // answer's body. Besides not crashing: counts are never negative, ids are
 // always of the store's form, and error messages hold no control characters.
-#include <httplib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cloud/CloudRules.h"
 #include "platform/cloud/RemoteAnswers.h"
 
 namespace {
+
+using platform::remote::Answer;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -30,10 +31,12 @@ void CheckError(const std::optional<platform::CloudError>& error) {
   for (const char c : error->message) Check(static_cast<unsigned char>(c) >= 0x20);
 }
 
-void CheckFound(const platform::FindAnswer& answer) {
-  CheckError(answer.error);
-  if (answer.error) Check(answer.found.empty());
-  for (const auto& object : answer.found) {
+void CheckFound(const std::optional<platform::CloudError>& error,
+                const std::vector<platform::CloudObject>& found, std::size_t limit) {
+  CheckError(error);
+  if (error) return;
+  Check(found.size() <= limit);
+  for (const auto& object : found) {
     Check(object.ClassName() == "HiScore");
     if (object.ObjectId()) Check(platform::IsObjectIdForm(*object.ObjectId()));
   }
@@ -45,34 +48,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const auto lineEnd = input.find('\n');
   const std::string head(input.substr(0, lineEnd));
-  const std::string body(lineEnd == std::string_view::npos ? "" : input.substr(lineEnd + 1));
   if (head.empty()) return 0;
 
-  const int status = std::atoi(head.c_str() + 1);
-  std::unique_ptr<httplib::Response> response;
-  if (status != 0) {
-    response = std::make_unique<httplib::Response>();
-    response->status = status;
-    response->body = body;
-    if (const auto space = head.find(' '); space != std::string::npos)
-      response->set_header("Retry-After", head.substr(space + 1));
-  }
-  const httplib::Result result(std::move(response), httplib::Error::Connection);
+  Answer answer;
+  answer.status = std::atoi(head.c_str() + 1);
+  if (answer.status == 0)
+    answer.failure = platform::CloudError{platform::CloudError::Kind::Unavailable, "no answer"};
+  answer.body = lineEnd == std::string_view::npos ? "" : std::string(input.substr(lineEnd + 1));
+  if (const auto space = head.find(' '); space != std::string::npos)
+    answer.retryAfter = head.substr(space + 1);
 
+  const std::string id = "0123456789abcdef0123456789abcdef";
+  std::vector<platform::CloudObject> found;
   switch (head[0]) {
     case 'c': {
-      const auto answer = platform::ReadCountAnswer(result);
-      CheckError(answer.error);
-      Check(answer.count >= 0);
+      std::int64_t count = 0;
+      const auto error = platform::remote::ReadCount(answer, count);
+      CheckError(error);
+      if (!error) Check(count >= 0);
       break;
     }
-    case 'o': CheckFound(platform::ReadObjectAnswer(result, "HiScore")); break;
-    case 'l': CheckFound(platform::ReadListAnswer(result, "HiScore")); break;
+    case 'o': {
+      const auto error = platform::remote::ReadRecord(answer, "HiScore", id, found);
+      CheckFound(error, found, 1);
+      if (!error && !found.empty()) Check(found[0].ObjectId() == id);
+      break;
+    }
+    case 'l':
+      CheckFound(platform::remote::ReadRows(answer, "HiScore", 30, found), found, 30);
+      break;
     case 's':
     case 'u': {
-      const auto answer = platform::ReadSaveAnswer(result, head[0] == 's');
-      CheckError(answer.error);
-      if (!answer.error) Check(platform::IsObjectIdForm(answer.newId));
+      std::string saved;
+      const std::optional<std::string> sent =
+          head[0] == 'u' ? std::optional<std::string>(id) : std::nullopt;
+      const auto error = platform::remote::ReadSaved(answer, sent, saved);
+      CheckError(error);
+      if (!error) Check(platform::IsObjectIdForm(saved) && (!sent || saved == *sent));
       break;
     }
     default: break;

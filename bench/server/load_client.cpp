@@ -41,6 +41,7 @@ struct Options {
 struct Tally {
   std::vector<std::int64_t> latenciesNs;
   long long saves = 0, finds = 0, counts = 0, failures = 0;
+  long long unanswered = 0;  // of the failures: no HTTP answer at all
 };
 
 bool ParseMix(const std::string& text, Options& options) {
@@ -92,6 +93,7 @@ void Drive(const Options& options, Clock::time_point measureFrom, Clock::time_po
     if (start < measureFrom) continue;
     ++*kind;
     if (!result || result->status != expected) ++tally.failures;
+    if (!result) ++tally.unanswered;
     tally.latenciesNs.push_back(
         std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
   }
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
     all.latenciesNs.insert(all.latenciesNs.end(), tally.latenciesNs.begin(),
                            tally.latenciesNs.end());
     all.saves += tally.saves, all.finds += tally.finds, all.counts += tally.counts;
-    all.failures += tally.failures;
+    all.failures += tally.failures, all.unanswered += tally.unanswered;
   }
   std::sort(all.latenciesNs.begin(), all.latenciesNs.end());
   const double requests = static_cast<double>(all.latenciesNs.size());
@@ -161,5 +163,8 @@ int main(int argc, char** argv) {
       all.counts, all.failures, Percentile(all.latenciesNs, 50), Percentile(all.latenciesNs, 90),
       Percentile(all.latenciesNs, 99), Percentile(all.latenciesNs, 99.9),
       Percentile(all.latenciesNs, 100));
+  const auto sent = static_cast<long long>(all.latenciesNs.size());
+  std::printf("answered %lld of %lld sent; %lld without an answer, %lld with an error status\n",
+              sent - all.unanswered, sent, all.unanswered, all.failures - all.unanswered);
   return all.failures == 0 ? 0 : 1;
 }

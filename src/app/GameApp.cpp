@@ -42,8 +42,8 @@ GameApp::GameApp(const GameOptions& options)
   services::RegisterServiceComponents(registry_, texts_);
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
-  cloud_ = OpenRankingStore(RankingServer(options.rankingServer), ResolveDataDir(options.dataDir),
-                            boards_);
+  cloud_ = OpenRankingStore(RankingServer(options.rankingServer), options.rankingTimeouts,
+                            ResolveDataDir(options.dataDir), boards_);
   engine_ = std::make_unique<platform::Engine>(scenes_, registry_,
                                                platform::Services{.save = save_,
                                                                   .prefs = prefs_,
@@ -56,12 +56,12 @@ GameApp::GameApp(const GameOptions& options)
   engine_->Scenes().LoadScene("AdMob");
 }
 
-std::unique_ptr<platform::CloudStore> OpenRankingStore(const std::string& server,
-                                                       const std::filesystem::path& dataDir,
-                                                       const ranking::RankingBoards& boards) {
+std::unique_ptr<platform::CloudStore> OpenRankingStore(
+    const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
+    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards) {
   if (!server.empty())
     return std::make_unique<platform::RemoteCloudStore>(
-        platform::RemoteCloudStore::Settings{server});
+        platform::RemoteCloudStore::Settings{server, timeouts});
   return std::make_unique<platform::SqliteCloudStore>(dataDir / "ranking.sqlite",
                                                       ranking::StoreRules(boards));
 }

@@ -9,6 +9,7 @@
 #include "game/GameTexts.h"
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
+#include "platform/cloud/RemoteCloudStore.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
@@ -23,6 +24,8 @@ struct GameOptions {
   std::string localeId;           // empty: the device's number format
   // The ranking server to use; empty: the build's, else the store on the device.
   std::string rankingServer;
+  // How long that server may take before a request counts as failed.
+  platform::RemoteCloudStore::Timeouts rankingTimeouts;
   // The device language and the store services' back ends.
   ServiceOptions services;
 };
@@ -66,8 +69,8 @@ std::filesystem::path ResolveDataDir(const std::filesystem::path& requested);
 
 // The ranking's data store: our server when one is named (by the options,
 // else by the build), else the SQLite store in the player's data folder.
-std::unique_ptr<platform::CloudStore> OpenRankingStore(const std::string& server,
-                                                       const std::filesystem::path& dataDir,
-                                                       const ranking::RankingBoards& boards);
+std::unique_ptr<platform::CloudStore> OpenRankingStore(
+    const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
+    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards);
 
 }  // namespace app

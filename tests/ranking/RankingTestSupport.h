@@ -167,8 +167,9 @@ class RealServerBackend final : public RankingBackend {
 // taken straight to the battle scene, with the ranking opened on demand.
 class RankingGame {
  public:
-  RankingGame(const std::filesystem::path& dataDir, const std::string& server)
-      : app_(Options(dataDir, server)) {
+  RankingGame(const std::filesystem::path& dataDir, const std::string& server,
+              platform::RemoteCloudStore::Timeouts timeouts = {})
+      : app_(Options(dataDir, server, timeouts)) {
     game::Session() = game::SessionState{};
     Frame();
     app_.Save().WriteFlag("StartTuF", true);
@@ -244,8 +245,10 @@ class RankingGame {
   std::string KeptId() { return app_.Prefs().ReadText("board_HiScore_objectId", ""); }
 
  private:
-  static app::GameOptions Options(const std::filesystem::path& dataDir, const std::string& server) {
+  static app::GameOptions Options(const std::filesystem::path& dataDir, const std::string& server,
+                                  platform::RemoteCloudStore::Timeouts timeouts) {
     app::GameOptions options;
+    options.rankingTimeouts = timeouts;
     options.dataDir = dataDir;
     options.seed = 1;
     options.localeId = "en_US";

@@ -1,70 +1,76 @@
 #include "platform/cloud/RemoteAnswers.h"
 
-#include <httplib.h>
-
-#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/CloudRules.h"
 
-namespace platform {
+namespace platform::remote {
 namespace {
 
-// Far more than any answer of the API; a bigger one is not our server.
-constexpr std::size_t kMaxAnswerBytes = 1 << 20;
-
-CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }
-
-// What went wrong with a request, as the caller should treat it. The
-// server's own message is kept short and printable: it came from outside.
-CloudError ErrorOf(const httplib::Result& result) {
-  if (!result)
-    return {CloudError::Kind::Unavailable,
-            "the ranking server cannot be reached (" + httplib::to_string(result.error()) + ")"};
-  const int status = result->status;
-  if (status < 400)
-    return {CloudError::Kind::Unavailable,
-            "the ranking server sent an answer that cannot be read (HTTP " +
-                std::to_string(status) + ")"};
-  if (status == 429) {
-    // Whole seconds, as the API sends them; any other text is not repeated.
-    const std::string wait = result->get_header_value("Retry-After");
-    const bool seconds =
-        !wait.empty() && wait.size() <= 6 &&
-        std::all_of(wait.begin(), wait.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return {CloudError::Kind::Unavailable,
-            "the ranking server is busy; try again in " + (seconds ? wait + " s" : "a while")};
-  }
-  std::string message;
-  auto body = nlohmann::json::parse(result->body, nullptr, false);
-  if (body.is_object() && body.contains("error") && body["error"].is_string())
-    message = body["error"].get<std::string>().substr(0, 200);
-  for (char& c : message)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  message = "HTTP " + std::to_string(status) + (message.empty() ? "" : ": " + message);
-  if (status == 404 && message.find("unknown object") != std::string::npos)
-    return {CloudError::Kind::UnknownObject, message};
-  if (status >= 400 && status < 500) return Refused(message);
-  return {CloudError::Kind::Unavailable, message};
-}
-
-// The body of an answer as JSON, or none when it is not what the API sends.
-std::optional<nlohmann::json> JsonOf(const httplib::Result& result) {
-  if (!result || result->body.size() > kMaxAnswerBytes) return std::nullopt;
-  auto json = nlohmann::json::parse(result->body, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
-  return json;
-}
+constexpr const char* NameKey = "name";
+constexpr const char* ScoreKey = "score";
+// The rows of a list that names no limit.
+constexpr std::int32_t DefaultListLimit = 30;
 
 CloudError Unreadable() {
   return {CloudError::Kind::Unavailable, "the ranking server sent an answer that cannot be read"};
 }
 
-// An object of the API's JSON: texts and numbers by key, the id apart.
+// A busy server's Retry-After, repeated only when it is whole seconds: the
+// header comes from the network and ends up in a message.
+std::string RetryAfterText(const std::string& header) {
+  const bool seconds = !header.empty() && header.size() <= 9 &&
+                       header.find_first_not_of("0123456789") == std::string::npos;
+  return seconds ? header + " s" : "a while";
+}
+
+// At most `limit` bytes of UTF-8 text, never ending inside a letter.
+std::string ShortText(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+// What went wrong with a request that was not answered as hoped.
+CloudError ErrorOf(const Answer& answer) {
+  if (answer.failure) return *answer.failure;
+  const int status = answer.status;
+  if (status < 400)
+    return {CloudError::Kind::Unavailable,
+            "the ranking server sent an answer that cannot be read (HTTP " +
+                std::to_string(status) + ")"};
+  if (status == 429)
+    return {CloudError::Kind::Unavailable,
+            "the ranking server is busy; try again in " + RetryAfterText(answer.retryAfter)};
+  std::string message;
+  auto body = nlohmann::json::parse(answer.body, nullptr, false);
+  if (body.is_object() && body.contains("error") && body["error"].is_string())
+    message = ShortText(body["error"].get<std::string>(), 200);
+  for (char& c : message)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  message = "HTTP " + std::to_string(status) + (message.empty() ? "" : ": " + message);
+  if (status == 404 && message.find("unknown object") != std::string::npos)
+    return {CloudError::Kind::UnknownObject, message};
+  if (status < 500) return {CloudError::Kind::Refused, message};
+  return {CloudError::Kind::Unavailable, message};
+}
+
+// The body as a JSON object, or none when it is not one.
+std::optional<nlohmann::json> JsonOf(const Answer& answer) {
+  auto json = nlohmann::json::parse(answer.body, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  return json;
+}
+
+// An object of the API's JSON: a text name and a number score at least,
+// other texts and numbers by key, the id apart.
 std::optional<CloudObject> ObjectOf(const nlohmann::json& json, const std::string& className) {
-  if (!json.is_object()) return std::nullopt;
+  if (!json.is_object() || !json.contains(NameKey) || !json[NameKey].is_string() ||
+      !json.contains(ScoreKey) || !json[ScoreKey].is_number())
+    return std::nullopt;
   CloudObject object(className);
   for (const auto& [key, value] : json.items()) {
     if (key == CloudObject::IdKey) {
@@ -83,68 +89,60 @@ std::optional<CloudObject> ObjectOf(const nlohmann::json& json, const std::strin
 
 }  // namespace
 
-CountAnswer ReadCountAnswer(const httplib::Result& result) {
-  CountAnswer answer;
-  if (!result || result->status != 200) {
-    answer.error = ErrorOf(result);
-  } else if (auto json = JsonOf(result);
-             json && json->contains("count") && (*json)["count"].is_number_unsigned() &&
-             // above this it would read as a negative count
-             (*json)["count"].get<std::uint64_t>() <=
-                 static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    answer.count = (*json)["count"].get<std::int64_t>();
-  } else {
-    answer.error = Unreadable();
-  }
-  return answer;
+std::optional<CloudError> ReadCount(const Answer& answer, std::int64_t& count) {
+  if (answer.failure || answer.status != 200) return ErrorOf(answer);
+  const auto json = JsonOf(answer);
+  // A count past any int64 is no count of ours, and would read as negative.
+  if (!json || !json->contains("count") || !(*json)["count"].is_number_unsigned() ||
+      (*json)["count"].get<std::uint64_t>() >
+          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    return Unreadable();
+  count = (*json)["count"].get<std::int64_t>();
+  return std::nullopt;
 }
 
-FindAnswer ReadObjectAnswer(const httplib::Result& result, const std::string& className) {
-  FindAnswer answer;
-  if (result && result->status == 404 && JsonOf(result)) {
-    // Unknown id: a find that matched nothing.
-  } else if (!result || result->status != 200) {
-    answer.error = ErrorOf(result);
-  } else if (auto json = JsonOf(result);
-             auto object = json ? ObjectOf(*json, className) : std::nullopt) {
-    answer.found.push_back(std::move(*object));
-  } else {
-    answer.error = Unreadable();
-  }
-  return answer;
+std::optional<CloudError> ReadRecord(const Answer& answer, const std::string& className,
+                                     const std::string& objectId, std::vector<CloudObject>& found) {
+  // Unknown id: a find that matched nothing.
+  if (!answer.failure && answer.status == 404 && JsonOf(answer)) return std::nullopt;
+  if (answer.failure || answer.status != 200) return ErrorOf(answer);
+  const auto json = JsonOf(answer);
+  auto object = json ? ObjectOf(*json, className) : std::nullopt;
+  // Another record, or one without its id, would be taken for the player's own.
+  if (!object || object->ObjectId() != objectId) return Unreadable();
+  found.push_back(std::move(*object));
+  return std::nullopt;
 }
 
-FindAnswer ReadListAnswer(const httplib::Result& result, const std::string& className) {
-  FindAnswer answer;
-  if (!result || result->status != 200) {
-    answer.error = ErrorOf(result);
-  } else if (auto json = JsonOf(result); json && (*json)["results"].is_array()) {
-    for (const auto& item : (*json)["results"]) {
-      auto object = ObjectOf(item, className);
-      if (!object) {
-        answer.error = Unreadable();
-        answer.found.clear();
-        break;
-      }
-      answer.found.push_back(std::move(*object));
-    }
-  } else {
-    answer.error = Unreadable();
+std::optional<CloudError> ReadRows(const Answer& answer, const std::string& className,
+                                   std::int32_t limit, std::vector<CloudObject>& found) {
+  if (answer.failure || answer.status != 200) return ErrorOf(answer);
+  const auto json = JsonOf(answer);
+  const std::size_t most = static_cast<std::size_t>(limit > 0 ? limit : DefaultListLimit);
+  if (!json || !json->contains("results") || !(*json)["results"].is_array() ||
+      (*json)["results"].size() > most)
+    return Unreadable();
+  std::vector<CloudObject> rows;
+  for (const auto& item : (*json)["results"]) {
+    auto object = ObjectOf(item, className);
+    if (!object) return Unreadable();
+    rows.push_back(std::move(*object));
   }
-  return answer;
+  found = std::move(rows);
+  return std::nullopt;
 }
 
-SaveAnswer ReadSaveAnswer(const httplib::Result& result, bool creating) {
-  SaveAnswer answer;
-  if (!result || result->status != (creating ? 201 : 200)) {
-    answer.error = ErrorOf(result);
-  } else if (auto json = JsonOf(result); json && (*json)["objectId"].is_string() &&
-                                         IsObjectIdForm((*json)["objectId"].get<std::string>())) {
-    answer.newId = (*json)["objectId"].get<std::string>();
-  } else {
-    answer.error = Unreadable();
-  }
-  return answer;
+std::optional<CloudError> ReadSaved(const Answer& answer, const std::optional<std::string>& sentId,
+                                    std::string& savedId) {
+  if (answer.failure || answer.status != (sentId ? 200 : 201)) return ErrorOf(answer);
+  const auto json = JsonOf(answer);
+  const std::string idKey(CloudObject::IdKey);
+  if (!json || !json->contains(idKey) || !(*json)[idKey].is_string()) return Unreadable();
+  std::string id = (*json)[idKey].get<std::string>();
+  // An update keeps its id: any other would replace the player's kept one.
+  if (!IsObjectIdForm(id) || (sentId && id != *sentId)) return Unreadable();
+  savedId = std::move(id);
+  return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace platform::remote

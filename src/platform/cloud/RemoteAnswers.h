@@ -8,38 +8,37 @@
 #include "platform/cloud/CloudObject.h"
 #include "platform/cloud/CloudQuery.h"
 
-namespace httplib {
-class Result;
-}
+namespace platform::remote {
 
-namespace platform {
-
-// What the answers of our ranking server mean to the remote store, one
-// function per request it makes: the HTTP result (or the failure to get one)
-// in, the store's error or values out. Kept apart from the requests so that
-// any answer, however malformed, can be read without a server.
-struct CountAnswer {
-  std::optional<CloudError> error;
-  std::int64_t count = 0;
+// What came back for one request to the ranking server: its answer, or why
+// there was none (it could not be reached, took too long, or sent more than
+// any answer of the API holds).
+struct Answer {
+  std::optional<CloudError> failure;
+  int status = 0;
+  std::string body;
+  std::string retryAfter;
 };
 
-struct FindAnswer {
-  std::optional<CloudError> error;
-  std::vector<CloudObject> found;
-};
+// Far more than any answer of the API; a bigger one is not our server's.
+inline constexpr std::size_t MaxAnswerBytes = std::size_t{1} << 20;
 
-struct SaveAnswer {
-  std::optional<CloudError> error;
-  std::string newId;  // the id the server gave, after a save without error
-};
+// The readers of the API's answers. Each takes only what the API promises
+// (statuses, keys and kinds of value, the record asked for, no more rows than
+// asked for) and makes anything else an Unavailable error, so a server that
+// is broken or is not ours can neither show a wrong record nor change the
+// player's kept id. The server's own messages are kept short and printable.
 
-// GET .../count?scoreGreaterThan=X
-CountAnswer ReadCountAnswer(const httplib::Result& result);
-// GET .../objects/ID: an unknown id is a find that matched nothing.
-FindAnswer ReadObjectAnswer(const httplib::Result& result, const std::string& className);
-// GET .../objects?order=...
-FindAnswer ReadListAnswer(const httplib::Result& result, const std::string& className);
-// POST .../objects (creating) or PUT .../objects/ID.
-SaveAnswer ReadSaveAnswer(const httplib::Result& result, bool creating);
+// The number of a count.
+std::optional<CloudError> ReadCount(const Answer& answer, std::int64_t& count);
+// The record with this id: found holds it, or nothing when the server does not know the id.
+std::optional<CloudError> ReadRecord(const Answer& answer, const std::string& className,
+                                     const std::string& objectId, std::vector<CloudObject>& found);
+// The rows of a sorted list of at most `limit` rows.
+std::optional<CloudError> ReadRows(const Answer& answer, const std::string& className,
+                                   std::int32_t limit, std::vector<CloudObject>& found);
+// The id of a saved record: any new id after a creation, else the one sent.
+std::optional<CloudError> ReadSaved(const Answer& answer, const std::optional<std::string>& sentId,
+                                    std::string& savedId);
 
-}  // namespace platform
+}  // namespace platform::remote

@@ -39,6 +39,9 @@ std::string NumberText(double value) {
 }
 
 CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }
+CloudError Unavailable(std::string message) {
+  return {CloudError::Kind::Unavailable, std::move(message)};
+}
 
 bool IsScoreQuery(const CloudCondition& condition) {
   return condition.key == kScoreKey && condition.op == CloudCondition::Op::GreaterThan &&
@@ -71,6 +74,13 @@ RemoteCloudStore::~RemoteCloudStore() {
     stopping_ = true;
   }
   wake_.notify_all();
+  // A request in flight is cut rather than waited for: closing the game
+  // must not wait on a server that dribbles or never answers.
+  {
+    std::lock_guard lock(watchMutex_);
+    closing_ = true;
+  }
+  watchWake_.notify_all();
   worker_.join();
 }
 
@@ -88,8 +98,8 @@ void RemoteCloudStore::Work() {
     return std::make_pair(static_cast<time_t>(ms.count() / 1000),
                           static_cast<time_t>(ms.count() % 1000 * 1000));
   };
-  auto [connectSeconds, connectMicros] = seconds(settings_.connectTimeout);
-  auto [readSeconds, readMicros] = seconds(settings_.readTimeout);
+  auto [connectSeconds, connectMicros] = seconds(settings_.timeouts.connect);
+  auto [readSeconds, readMicros] = seconds(settings_.timeouts.read);
   client.set_connection_timeout(connectSeconds, connectMicros);
   client.set_read_timeout(readSeconds, readMicros);
   client.set_write_timeout(readSeconds, readMicros);
@@ -97,19 +107,91 @@ void RemoteCloudStore::Work() {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
   client.enable_server_certificate_verification(true);
 #endif
+  std::thread watchdog([this, &client] { Watch(client); });
   for (;;) {
     Job job;
     {
       std::unique_lock lock(mutex_);
       running_ = false;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
+      if (stopping_) break;
       job = std::move(jobs_.front());
       jobs_.pop_front();
       running_ = true;
     }
     job(client);
   }
+  {
+    std::lock_guard lock(watchMutex_);
+    watchEnds_ = true;
+  }
+  watchWake_.notify_all();
+  watchdog.join();
+}
+
+void RemoteCloudStore::Watch(httplib::Client& client) {
+  std::unique_lock lock(watchMutex_);
+  while (!watchEnds_) {
+    if (inFlight_ && !cut_ && (closing_ || std::chrono::steady_clock::now() >= deadline_)) {
+      cut_ = true;
+      // Under the lock, so it cannot reach a later request. It shuts the
+      // socket down, which the request's read or write then notices.
+      client.stop();
+    } else if (inFlight_ && !cut_) {
+      watchWake_.wait_until(lock, deadline_);
+    } else {
+      watchWake_.wait(lock);
+    }
+  }
+}
+
+remote::Answer RemoteCloudStore::Exchange(httplib::Client& client, const char* method,
+                                          const std::string& path, const std::string& body) {
+  httplib::Request request;
+  request.method = method;
+  request.path = path;
+  if (!body.empty()) {
+    request.body = body;
+    request.set_header("Content-Type", "application/json");
+  }
+  remote::Answer answer;
+  bool tooLong = false;
+  request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t,
+                                 std::uint64_t) {
+    if (answer.body.size() + length > remote::MaxAnswerBytes) {
+      tooLong = true;
+      return false;  // and the request ends, cancelled
+    }
+    answer.body.append(data, length);
+    return true;
+  };
+  {
+    std::lock_guard lock(watchMutex_);
+    inFlight_ = true;
+    cut_ = false;
+    deadline_ = std::chrono::steady_clock::now() + settings_.timeouts.request;
+  }
+  watchWake_.notify_all();
+  httplib::Result result = client.send(request);
+  bool cut = false;
+  {
+    std::lock_guard lock(watchMutex_);
+    inFlight_ = false;
+    cut = cut_;
+  }
+  if (tooLong) {
+    answer.failure = Unavailable("the ranking server sent an answer too long to be one of ours");
+  } else if (cut) {
+    answer.failure = Unavailable("the ranking server took too long to answer");
+  } else if (!result) {
+    answer.failure = Unavailable("the ranking server cannot be reached (" +
+                                 httplib::to_string(result.error()) + ")");
+  } else {
+    answer.status = result->status;
+    answer.retryAfter = result->get_header_value("Retry-After");
+  }
+  if (answer.failure) answer.body.clear();
+  return answer;
 }
 
 bool RemoteCloudStore::Working() const {
@@ -127,9 +209,9 @@ void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
       basePath_ + "/v1/classes/" + query.className +
       "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
   Enqueue([this, path, done = std::move(done)](httplib::Client& client) mutable {
-    CountAnswer answer = ReadCountAnswer(client.Get(path));
-    Post(
-        [done = std::move(done), answer = std::move(answer)] { done(answer.error, answer.count); });
+    std::int64_t count = 0;
+    const std::optional<CloudError> error = remote::ReadCount(Exchange(client, "GET", path), count);
+    Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
   });
 }
 
@@ -145,6 +227,12 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
   }
   const std::string classPath = basePath_ + "/v1/classes/" + query.className + "/objects";
   const std::string className = query.className;
+  const auto deliver = [this](FindDone& done, std::optional<CloudError> error,
+                              std::vector<CloudObject> found) {
+    Post([done = std::move(done), error, found = std::move(found)]() mutable {
+      done(error, std::move(found));
+    });
+  };
   if (byId) {
     const std::string& id = std::get<std::string>(query.conditions[0].value);
     // No record has an id of another form: nothing to ask.
@@ -152,23 +240,22 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
       Post([done = std::move(done)] { done(std::nullopt, {}); });
       return;
     }
-    Enqueue([this, path = classPath + "/" + id, className,
+    Enqueue([this, id, path = classPath + "/" + id, className, deliver,
              done = std::move(done)](httplib::Client& client) mutable {
-      FindAnswer answer = ReadObjectAnswer(client.Get(path), className);
-      Post([done = std::move(done), answer = std::move(answer)]() mutable {
-        done(answer.error, std::move(answer.found));
-      });
+      std::vector<CloudObject> found;
+      auto error = remote::ReadRecord(Exchange(client, "GET", path), className, id, found);
+      deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
     });
     return;
   }
   std::string path =
       classPath + "?order=" + (query.sort && !query.sort->descending ? "asc" : "desc");
   if (query.limit > 0) path += "&limit=" + std::to_string(query.limit);
-  Enqueue([this, path, className, done = std::move(done)](httplib::Client& client) mutable {
-    FindAnswer answer = ReadListAnswer(client.Get(path), className);
-    Post([done = std::move(done), answer = std::move(answer)]() mutable {
-      done(answer.error, std::move(answer.found));
-    });
+  Enqueue([this, path, className, limit = query.limit, deliver,
+           done = std::move(done)](httplib::Client& client) mutable {
+    std::vector<CloudObject> found;
+    auto error = remote::ReadRows(Exchange(client, "GET", path), className, limit, found);
+    deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
   });
 }
 
@@ -197,14 +284,14 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   }
   std::string path = basePath_ + "/v1/classes/" + object->ClassName() + "/objects";
   if (id) path += "/" + *id;
-  Enqueue([this, path, creating = !id, text = std::move(text), object = std::move(object),
+  Enqueue([this, path, id, text = std::move(text), object = std::move(object),
            done = std::move(done)](httplib::Client& client) mutable {
-    SaveAnswer answer = ReadSaveAnswer(creating ? client.Post(path, text, "application/json")
-                                                : client.Put(path, text, "application/json"),
-                                       creating);
-    Post([object = std::move(object), done = std::move(done), answer = std::move(answer)] {
-      if (!answer.error) object->SetObjectId(answer.newId);
-      done(answer.error);
+    std::string savedId;
+    const auto error =
+        remote::ReadSaved(Exchange(client, id ? "PUT" : "POST", path, text), id, savedId);
+    Post([object = std::move(object), done = std::move(done), error, savedId] {
+      if (!error) object->SetObjectId(savedId);
+      done(error);
     });
   });
 }

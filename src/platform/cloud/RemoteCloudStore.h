@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/cloud/CloudStore.h"
+#include "platform/cloud/RemoteAnswers.h"
 
 namespace httplib {
 class Client;
@@ -21,16 +22,23 @@ namespace platform {
 // saves are POST (new) and PUT (by id) of an object's values, a find by id
 // is a GET of that object, a sorted find is the server's ordered list, and
 // a count is its "greater than" count on the score key. Requests run one at
-// a time on a worker thread of their own, with connect and read time-outs,
-// over one kept-alive connection; the answers come back through
-// DeliverCallbacks. A query the API has no request for fails as Refused
-// without a request. Ids travel only in request paths and are never logged.
+// a time on a worker thread of their own, over one kept-alive connection;
+// the answers come back through DeliverCallbacks. Every request ends: a
+// watchdog thread cuts one that runs past its time-out as a whole (a server
+// may dribble bytes that each come in time) or that is in flight when the
+// store closes, and an answer is read no further than the API's answers
+// can be long. A query the API has no request for fails as Refused without
+// a request. Ids travel only in request paths and are never logged.
 class RemoteCloudStore final : public CloudStore {
  public:
+  struct Timeouts {
+    std::chrono::milliseconds connect{3000};
+    std::chrono::milliseconds read{5000};      // the longest wait for more of an answer
+    std::chrono::milliseconds request{10000};  // the longest a whole request may take
+  };
   struct Settings {
     std::string url;  // http://host[:port][/base] or https://...
-    std::chrono::milliseconds connectTimeout{3000};
-    std::chrono::milliseconds readTimeout{5000};
+    Timeouts timeouts{};
   };
 
   // Throws std::invalid_argument for an address that is not of that form.
@@ -51,6 +59,10 @@ class RemoteCloudStore final : public CloudStore {
 
   void Enqueue(Job job);
   void Work();
+  void Watch(httplib::Client& client);
+  // One request through the worker's client, within the time-outs.
+  remote::Answer Exchange(httplib::Client& client, const char* method, const std::string& path,
+                          const std::string& body = {});
 
   Settings settings_;
   std::string origin_;    // scheme://host[:port]
@@ -60,6 +72,14 @@ class RemoteCloudStore final : public CloudStore {
   std::deque<Job> jobs_;
   bool running_ = false;  // the worker is on a job taken from jobs_
   bool stopping_ = false;
+  // The watchdog's view of the request in flight, under watchMutex_.
+  std::mutex watchMutex_;
+  std::condition_variable watchWake_;
+  bool inFlight_ = false;
+  bool cut_ = false;      // the watchdog stopped the request in flight
+  bool closing_ = false;  // the store is closing: cut what is in flight
+  bool watchEnds_ = false;
+  std::chrono::steady_clock::time_point deadline_;
   std::thread worker_;
 };
 

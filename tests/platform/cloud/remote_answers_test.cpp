@@ -5,7 +5,6 @@
 #include "platform/cloud/RemoteAnswers.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <memory>
 #include <string>
@@ -15,12 +14,8 @@
 namespace platform {
 namespace {
 
-httplib::Result Answer(int status, std::string body, std::string retryAfter = "") {
-  auto response = std::make_unique<httplib::Response>();
-  response->status = status;
-  response->body = std::move(body);
-  if (!retryAfter.empty()) response->set_header("Retry-After", retryAfter);
-  return httplib::Result(std::move(response), httplib::Error::Success);
+remote::Answer Answer(int status, std::string body, std::string retryAfter = "") {
+  return remote::Answer{std::nullopt, status, std::move(body), std::move(retryAfter)};
 }
 
 TEST(RemoteAnswers, CountsTheApiCannotHoldAreUnreadable) {
@@ -37,11 +32,13 @@ TEST(RemoteAnswers, CountsTheApiCannotHoldAreUnreadable) {
            Case{R"({"count": -1})", false, 0},
            Case{R"({"count": 2.5})", false, 0},
        }) {
-    const CountAnswer answer = ReadCountAnswer(Answer(200, c.body));
-    EXPECT_EQ(!answer.error, c.readable) << c.body;
-    EXPECT_EQ(answer.count, c.count) << c.body;
-    if (answer.error) {
-      EXPECT_EQ(answer.error->kind, CloudError::Kind::Unavailable) << c.body;
+    std::int64_t count = 0;
+    const auto error = remote::ReadCount(Answer(200, c.body), count);
+    EXPECT_EQ(!error, c.readable) << c.body;
+    if (error) {
+      EXPECT_EQ(error->kind, CloudError::Kind::Unavailable) << c.body;
+    } else {
+      EXPECT_EQ(count, c.count) << c.body;
     }
   }
 }
@@ -58,23 +55,34 @@ TEST(RemoteAnswers, ABusyServerIsRetriedAfterWholeSecondsOnly) {
            Case{"-1", "the ranking server is busy; try again in a while"},
            Case{"12345678901234567890", "the ranking server is busy; try again in a while"},
        }) {
-    const SaveAnswer answer =
-        ReadSaveAnswer(Answer(429, R"({"error": "too many requests"})", c.retryAfter), true);
-    ASSERT_TRUE(answer.error) << c.retryAfter;
-    EXPECT_EQ(answer.error->kind, CloudError::Kind::Unavailable);
-    EXPECT_EQ(answer.error->message, c.message);
+    std::string saved;
+    const auto error = remote::ReadSaved(
+        Answer(429, R"({"error": "too many requests"})", c.retryAfter), std::nullopt, saved);
+    ASSERT_TRUE(error) << c.retryAfter;
+    EXPECT_EQ(error->kind, CloudError::Kind::Unavailable);
+    EXPECT_EQ(error->message, c.message);
   }
 }
 
 TEST(RemoteAnswers, TheServersOwnMessageIsShortAndPrintable) {
   const std::string noisy = "bad\n\x1b[31mname" + std::string(300, 'x');
-  const FindAnswer answer =
-      ReadListAnswer(Answer(400, nlohmann::json{{"error", noisy}}.dump()), "HiScore");
-  ASSERT_TRUE(answer.error);
-  EXPECT_EQ(answer.error->kind, CloudError::Kind::Refused);
-  EXPECT_EQ(answer.error->message.rfind("HTTP 400: bad??[31mnamexx", 0), 0u)
-      << answer.error->message;
-  EXPECT_LE(answer.error->message.size(), std::string("HTTP 400: ").size() + 200);
+  std::vector<CloudObject> found;
+  const auto error =
+      remote::ReadRows(Answer(400, nlohmann::json{{"error", noisy}}.dump()), "HiScore", 30, found);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind, CloudError::Kind::Refused);
+  EXPECT_EQ(error->message.rfind("HTTP 400: bad??[31mnamexx", 0), 0u) << error->message;
+  EXPECT_LE(error->message.size(), std::string("HTTP 400: ").size() + 200);
+}
+
+TEST(RemoteAnswers, AMessageCutShortEndsBetweenLetters) {
+  // 199 bytes of ASCII and then a three-byte letter across the cut at 200.
+  const std::string long_ = std::string(199, 'a') + "名前";
+  std::vector<CloudObject> found;
+  const auto error =
+      remote::ReadRows(Answer(400, nlohmann::json{{"error", long_}}.dump()), "HiScore", 30, found);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "HTTP 400: " + std::string(199, 'a'));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
+#include "support/FaultyServer.h"
 
 namespace platform {
 namespace {
@@ -118,11 +119,24 @@ TEST(RemoteCloudStoreReach, AServerThatIsDownOrSlowIsUnavailable) {
   testsupport::FakeRankingServer slow;
   slow.DelayAnswers(std::chrono::milliseconds(1500));
   RemoteCloudStore impatient(
-      {slow.Url(), std::chrono::milliseconds(200), std::chrono::milliseconds(200)});
+      {slow.Url(), {std::chrono::milliseconds(200), std::chrono::milliseconds(200)}});
   const auto answer = FindNow(impatient, CloudQuery("HiScore").OrderBy("score", true).Limit(30));
   ASSERT_TRUE(answer.error);
   EXPECT_EQ(answer.error->kind, CloudError::Kind::Unavailable);
   SetLogThreshold(LogLevel::Info);
+}
+
+TEST(RemoteCloudStoreReach, ClosingTheStoreCutsARequestThatNeverEnds) {
+  testsupport::FaultyServer dribbling(testsupport::FaultyServer::Fault::Trickle);
+  const std::chrono::milliseconds never = std::chrono::hours(1);
+  auto answered = std::make_shared<bool>(false);
+  {
+    RemoteCloudStore store({dribbling.Url(), {never, never, never}});
+    store.Find(CloudQuery("HiScore").OrderBy("score", true).Limit(30),
+               [answered](const auto&, auto) { *answered = true; });
+    while (dribbling.BytesSent() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }  // closes here, or waits the hour
+  EXPECT_FALSE(*answered) << "no callback after the store has gone";
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The ranking scene over a ranking server that fails in every way we could
+// think of: each visit must end where the game promises (the unavailable
+// row, "-----", the rank unknown, a send shown as failed, the kept id kept),
+// and neither hang nor crash.
+#include <gtest/gtest.h>
+
+#include "platform/cloud/CloudRules.h"
+#include "platform/core/Log.h"
+#include "ranking/RankingTestSupport.h"
+#include "support/FaultyServer.h"
+
+namespace {
+
+using testsupport::FaultyServer;
+using testsupport::RankingGame;
+using Fault = FaultyServer::Fault;
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  std::string body;
+};
+
+std::string GarbageBytes() {
+  std::string bytes;
+  for (int round = 0; round < 4; ++round)
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+std::string RowsMoreThanAsked() {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 0; i < 45; ++i)
+    rows.push_back({{"name", "p" + std::to_string(i)}, {"score", 100 - i}});
+  return nlohmann::json{{"results", rows}}.dump();
+}
+
+std::vector<FaultCase> Faults() {
+  return {
+      {"Refused", Fault::Refuses, ""},
+      {"PastTheTimeOut", Fault::Sleeps, ""},
+      {"Status500", Fault::Status500, ""},
+      {"GarbageBytes", Fault::Body, GarbageBytes()},
+      {"InvalidJson", Fault::Body, R"({"results": [{"name": "a", "score": 1})"},
+      {"NotAnObject", Fault::Body, R"([{"objectId": "x", "name": "a", "score": 1}])"},
+      {"KeysOfTheWrongKind", Fault::Body,
+       R"({"objectId": 7, "name": 5, "score": "5000", "count": "12", "results": {"name": "a"}})"},
+      // A record, or a saved id, that is not the player's own.
+      {"AnotherRecordsId", Fault::Body,
+       nlohmann::json{{"objectId", platform::NewObjectId()}, {"name", "x"}, {"score", 5000}}
+           .dump()},
+      {"ARecordWithoutItsId", Fault::Body, R"({"name": "x", "score": 5000})"},
+      {"ACountPastAnyBoard", Fault::Body, R"({"count": 9223372036854775808})"},
+      {"ANegativeCount", Fault::Body, R"({"count": -3})"},
+      {"MoreRowsThanAsked", Fault::Body, RowsMoreThanAsked()},
+      {"RowsWithoutAScore", Fault::Body, R"({"results": [{"name": "x"}]})"},
+      {"CutOffHalfWay", Fault::CutOff, ""},
+      {"AnAnswerWithoutEnd", Fault::Endless, ""},
+      {"AByteAtATime", Fault::Trickle, ""},
+  };
+}
+
+class RankingServerFaults : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override {
+    ranking::RankingSceneManager::RankingInt = 0.0f;
+    ranking::RankingSceneManager::RankingAllInt = 0.0f;
+    platform::SetLogThreshold(platform::LogLevel::Error);
+  }
+  void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
+
+  // Short, so that every request of a visit can run into them in turn.
+  static constexpr platform::RemoteCloudStore::Timeouts kTimeouts{std::chrono::milliseconds(250),
+                                                                  std::chrono::milliseconds(250),
+                                                                  std::chrono::milliseconds(1000)};
+  testsupport::TempDir data;
+};
+
+TEST_P(RankingServerFaults, AVisitEndsAsPromisedAndKeepsTheId) {
+  FaultyServer server(GetParam().fault, GetParam().body);
+  RankingGame game(data.Path(), server.Url(), kTimeouts);
+  // A player who has sent before: the id of their record is kept.
+  const std::string keptId = platform::NewObjectId();
+  game.App().Prefs().WriteText("board_HiScore_objectId", keptId);
+
+  game.OnlineSend(1234.0f);
+  game.RunToReady();
+  EXPECT_EQ(game.Text("HighScoreTxt"), "-----");
+  const auto rows = game.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].kind, "UnavailableNode");
+  // Both counts have been tried by now: they went first.
+  EXPECT_EQ(game.Text("RankingTxt"), "順位 ?? / ??");
+  EXPECT_EQ(ranking::RankingSceneManager::RankingAllInt, 0.0f);
+
+  game.Press("SendBtn");
+  EXPECT_EQ(game.Text("HighScoreTxt"), "送信中...");
+  game.RunUntil(
+      [&] { return game.Text("HighScoreTxt") != "送信中..." && game.SendButton().Interactable(); },
+      "the send to fail");
+  EXPECT_EQ(game.Text("HighScoreTxt"), "送信に失敗しました");
+  EXPECT_EQ(game.KeptId(), keptId);
+
+  game.Press("CloseBtn");
+  game.Frame();
+  EXPECT_EQ(game.Ranking(), nullptr);
+  if (GetParam().fault == Fault::Endless) {
+    EXPECT_LT(server.BytesSent(), FaultyServer::kEndlessCap / 16) << "read far past any answer";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RankingServerFaults, ::testing::ValuesIn(Faults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
