@@ -123,6 +123,10 @@ class PostgresScoreStore::Connection final {
                "WITH updated AS (UPDATE hiscore SET name = $2, score = $3 WHERE seq = $1) " +
                    std::string(kAddToNodes) +
                    "ON CONFLICT (id) DO UPDATE SET n = hiscore_rank_nodes.n + excluded.n");
+    // In the same transaction as the update that emptied them, so a node that
+    // counts nothing goes and the table does not grow with every move.
+    PrepareOne("drop_empty_nodes",
+               "DELETE FROM hiscore_rank_nodes WHERE id = ANY($1::bigint[]) AND n = 0");
     PrepareOne("find", "SELECT name, score FROM hiscore WHERE object_id = $1");
     PrepareOne("top_desc", "SELECT name, score FROM hiscore ORDER BY score DESC, seq ASC LIMIT $1");
     PrepareOne("top_asc", "SELECT name, score FROM hiscore ORDER BY score ASC, seq ASC LIMIT $1");
@@ -293,6 +297,7 @@ bool PostgresScoreStore::Update(const std::string& objectId, const std::string& 
     if (found->Rows() == 0) return false;
     const auto [ids, deltas] = DeltaArrays(ScoreKey::Deltas(found->Double(0, 1), score));
     lease->Run("update", {found->Text(0, 0), name, Number(score), ids, deltas});
+    lease->Run("drop_empty_nodes", {ids});
     return true;
   });
 }

@@ -49,9 +49,10 @@ struct SqliteScoreStore::Writer {
     addToNode = db.Prepare(
         "INSERT INTO hiscore_rank_nodes (id, n) VALUES (?1, ?2) "
         "ON CONFLICT (id) DO UPDATE SET n = n + excluded.n");
+    dropEmptyNode = db.Prepare("DELETE FROM hiscore_rank_nodes WHERE id = ?1 AND n = 0");
   }
   SqliteDb db;
-  std::unique_ptr<SqliteStatement> insert, scoreOf, update, addToNode;
+  std::unique_ptr<SqliteStatement> insert, scoreOf, update, addToNode, dropEmptyNode;
 };
 
 struct SqliteScoreStore::Reader {
@@ -127,10 +128,17 @@ bool SqliteScoreStore::InsertLocked(const std::string& objectId, const std::stri
 void SqliteScoreStore::ApplyDeltasLocked(const NodeDeltas& deltas) {
   // In ascending node order, as for every writer of the tree.
   auto& addToNode = *writer_->addToNode;
+  auto& dropEmptyNode = *writer_->dropEmptyNode;
   for (const auto& [id, delta] : deltas) {
     if (delta == 0) continue;
     SqliteReset reset(addToNode);
     addToNode.Bind(1, id).Bind(2, delta).Run();
+    // A node that counts nothing any more goes, or scores that keep moving
+    // would leave the table growing without end.
+    if (delta < 0) {
+      SqliteReset resetDrop(dropEmptyNode);
+      dropEmptyNode.Bind(1, id).Run();
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 #include <random>
 #include <thread>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include "ObjectId.h"
 #include "TestStores.h"
 #include "Validation.h"
@@ -215,6 +218,43 @@ TEST_P(StoreTest, AnotherInstanceSeesTheSameRecords) {
   EXPECT_TRUE(second->Update(id, "shared", 43));
   EXPECT_EQ(Store().Find(id)->score, 43);
   EXPECT_EQ(Store().CountAbove(42.5), 1);
+}
+
+// The rows of the count tree that count nothing, read straight from the
+// database behind the store.
+std::int64_t EmptyCountNodes(const std::string& db) {
+  constexpr const char* Sql = "SELECT count(*) FROM hiscore_rank_nodes WHERE n = 0";
+  if (db.starts_with("sqlite:")) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.substr(7).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, Sql, -1, &statement, nullptr);
+    const std::int64_t n =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return n;
+  }
+  PGconn* connection = PQconnectdb(db.c_str());
+  PGresult* result = PQexec(connection, Sql);
+  const std::int64_t n =
+      PQresultStatus(result) == PGRES_TUPLES_OK ? std::stoll(PQgetvalue(result, 0, 0)) : -1;
+  PQclear(result);
+  PQfinish(connection);
+  return n;
+}
+
+// A score that keeps moving would otherwise leave a trail of empty nodes
+// behind it, and the database would grow with every save.
+TEST_P(StoreTest, NodesThatCountNothingGo) {
+  std::mt19937_64 dice(5);
+  std::uniform_real_distribution<double> score(0, kMaxScore);
+  const auto moving = Store().Create("moving", 1);
+  const auto other = Store().Create("other", 2);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(Store().Update(moving, "moving", score(dice)));
+  ASSERT_TRUE(Store().Update(other, "other", 3));
+  EXPECT_EQ(EmptyCountNodes(Database().Db()), 0);
+  EXPECT_EQ(Store().CountAbove(2.5), 1 + (Store().Find(moving)->score > 2.5 ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"), KindName);
