@@ -78,7 +78,7 @@ ParsedLine ParseDriverLine(std::string_view line) {
     c.kind = DriverCommand::Kind::Wait;
   } else if (word == "settle") {
     auto [seconds, extra] = SplitWord(rest);
-    c.seconds = kDefaultSettleSeconds;
+    c.seconds = DefaultSettleSeconds;
     if ((!seconds.empty() && !ParseNumber(seconds, c.seconds)) || !(c.seconds > 0.0) ||
         c.seconds > 1e6 || !extra.empty())
       return fail("settle takes an optional time-out of more than 0 and up to 1000000 seconds");

@@ -20,7 +20,7 @@ struct DriverCommand {
 };
 
 // How long settle may wait for the stores' answers when no time is given.
-inline constexpr double kDefaultSettleSeconds = 10.0;
+inline constexpr double DefaultSettleSeconds = 10.0;
 
 struct ParsedLine {
   DriverCommand command;  // Kind::None for blank and comment lines

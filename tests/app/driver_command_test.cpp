@@ -46,7 +46,7 @@ TEST(DriverCommand, FramesAndWaitTakeTheirNumbers) {
   EXPECT_DOUBLE_EQ(ParseDriverLine("wait 3.2").command.seconds, 3.2);
   EXPECT_DOUBLE_EQ(ParseDriverLine("settle 2.5").command.seconds, 2.5);
   EXPECT_DOUBLE_EQ(ParseDriverLine("settle  # the default").command.seconds,
-                   app::kDefaultSettleSeconds);
+                   app::DefaultSettleSeconds);
 }
 
 TEST(DriverCommand, RejectsMalformedLines) {

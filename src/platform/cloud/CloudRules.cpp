@@ -86,8 +86,8 @@ std::optional<std::int32_t> CountPlainCodePoints(std::string_view text) {
       point = (point << 6) | (next & 0x3F);
     }
     // Overlong forms, surrogates and points past U+10FFFF are not UTF-8.
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < Smallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
       return std::nullopt;
     if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return std::nullopt;
     ++count;

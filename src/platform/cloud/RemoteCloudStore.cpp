@@ -16,8 +16,8 @@ namespace platform {
 namespace {
 
 // The key the server sorts and counts by.
-constexpr std::string_view kScoreKey = "score";
-constexpr std::int32_t kMaxListLimit = 100;
+constexpr std::string_view ScoreKey = "score";
+constexpr std::int32_t MaxListLimit = 100;
 
 const std::regex& UrlPattern() {
   static const std::regex pattern(
@@ -44,7 +44,7 @@ CloudError Unavailable(std::string message) {
 }
 
 bool IsScoreQuery(const CloudCondition& condition) {
-  return condition.key == kScoreKey && condition.op == CloudCondition::Op::GreaterThan &&
+  return condition.key == ScoreKey && condition.op == CloudCondition::Op::GreaterThan &&
          std::holds_alternative<double>(condition.value) &&
          std::isfinite(std::get<double>(condition.value));
 }
@@ -219,8 +219,8 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
   const bool byId = query.conditions.size() == 1 && query.conditions[0].key == CloudObject::IdKey &&
                     query.conditions[0].op == CloudCondition::Op::EqualTo &&
                     std::holds_alternative<std::string>(query.conditions[0].value) && !query.sort;
-  const bool list = query.conditions.empty() && (!query.sort || query.sort->key == kScoreKey) &&
-                    query.limit >= 0 && query.limit <= kMaxListLimit;
+  const bool list = query.conditions.empty() && (!query.sort || query.sort->key == ScoreKey) &&
+                    query.limit >= 0 && query.limit <= MaxListLimit;
   if (!IsClassName(query.className) || (!byId && !list)) {
     Post([done = std::move(done)] { done(Refused("the ranking server cannot find that"), {}); });
     return;

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* Schema = R"sql(
   PRAGMA foreign_keys = ON;
   CREATE TABLE IF NOT EXISTS cloud_objects (
     seq INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -100,7 +100,7 @@ bool SqliteCloudStore::Open(const std::filesystem::path& file) {
       SQLITE_OK)
     return false;
   sqlite3_busy_timeout(db_, 2000);
-  return sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+  return sqlite3_exec(db_, Schema, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool SqliteCloudStore::BuildWhere(const CloudQuery& query, std::string& sql,

@@ -19,8 +19,8 @@ uint64_t SplitMix64(uint64_t& x) {
 
 // A float has 24 significant bits, so 24 random bits give every step the
 // result can show; dividing by 2^24 - 1 rather than 2^24 lets 1 come out.
-constexpr int kFloatBits = 24;
-constexpr uint32_t kFloatDrawMax = (1u << kFloatBits) - 1;
+constexpr int FloatBits = 24;
+constexpr uint32_t FloatDrawMax = (1u << FloatBits) - 1;
 
 }  // namespace
 
@@ -63,11 +63,11 @@ int32_t Random::Range(int32_t a, int32_t b) {
 
 float Random::Range(float a, float b) {
   if (!std::isfinite(a) || !std::isfinite(b)) return a;
-  const auto bits = static_cast<uint32_t>(Next() >> (64 - kFloatBits));
+  const auto bits = static_cast<uint32_t>(Next() >> (64 - FloatBits));
   // In double so that b - a cannot overflow (-FLT_MAX..FLT_MAX). The explicit
   // fma rounds once on every platform, where a + span * u could be fused by
   // one compiler and not by another and change the last bit of a roll.
-  const double u = static_cast<double>(bits) / kFloatDrawMax;
+  const double u = static_cast<double>(bits) / FloatDrawMax;
   const double span = static_cast<double>(b) - static_cast<double>(a);
   const auto result = static_cast<float>(std::fma(span, u, static_cast<double>(a)));
   // The rounded span can overshoot a bound by a hair; never step outside.

@@ -10,13 +10,13 @@ namespace platform {
 // turn up; these clamp at the int32 limits instead of overflowing (undefined
 // behaviour in C++), and give 0 where there is no sensible answer.
 
-inline constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
-inline constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+inline constexpr int32_t Int32Min = std::numeric_limits<int32_t>::min();
+inline constexpr int32_t Int32Max = std::numeric_limits<int32_t>::max();
 
 namespace detail {
 constexpr int32_t ClampToInt32(int64_t value) {
-  if (value < kInt32Min) return kInt32Min;
-  if (value > kInt32Max) return kInt32Max;
+  if (value < Int32Min) return Int32Min;
+  if (value > Int32Max) return Int32Max;
   return static_cast<int32_t>(value);
 }
 }  // namespace detail
@@ -39,8 +39,8 @@ constexpr int32_t FloatToInt(float value) {
   if (value != value) return 0;  // NaN
   // Both limits are exact in float: -2^31 is INT32_MIN itself, and 2^31 is the
   // first float above INT32_MAX.
-  if (value >= 2147483648.0f) return kInt32Max;
-  if (value <= -2147483648.0f) return kInt32Min;
+  if (value >= 2147483648.0f) return Int32Max;
+  if (value <= -2147483648.0f) return Int32Min;
   return static_cast<int32_t>(value);
 }
 
@@ -48,7 +48,7 @@ constexpr int32_t FloatToInt(float value) {
 // true answer does not fit, gives INT32_MAX.
 constexpr int32_t DivToward0(int32_t a, int32_t b) {
   if (b == 0) return 0;
-  if (a == kInt32Min && b == -1) return kInt32Max;
+  if (a == Int32Min && b == -1) return Int32Max;
   return a / b;
 }
 

@@ -12,8 +12,8 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kTempMarker = ".tmp-";
-constexpr std::string_view kTempPattern = "XXXXXX";
+constexpr std::string_view TempMarker = ".tmp-";
+constexpr std::string_view TempPattern = "XXXXXX";
 
 // Closes the descriptor on every path out of a function.
 class UniqueFd {
@@ -69,8 +69,8 @@ int WriteAll(int fd, std::string_view bytes) {
 FileResult WriteTemp(const std::filesystem::path& target, std::string_view bytes,
                      std::string& tempPath) {
   std::string name = target.string();
-  name += kTempMarker;
-  name += kTempPattern;
+  name += TempMarker;
+  name += TempPattern;
   // mkostemp gives a unique name and mode 0600.
   UniqueFd fd(mkostemp(name.data(), O_CLOEXEC));
   if (fd.Get() < 0) return Failure("create temp file for", target, errno);
@@ -171,12 +171,12 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path,
 }
 
 void RemoveLeftoverTemps(const std::filesystem::path& target) {
-  const std::string prefix = target.filename().string() + std::string(kTempMarker);
+  const std::string prefix = target.filename().string() + std::string(TempMarker);
   std::error_code ec;
   std::filesystem::directory_iterator it(FolderOf(target), ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + kTempPattern.size() && name.starts_with(prefix)) {
+    if (name.size() == prefix.size() + TempPattern.size() && name.starts_with(prefix)) {
       std::error_code ignored;
       std::filesystem::remove(it->path(), ignored);
     }

@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kAppFolder = "solmea-rpg";
+constexpr const char* AppFolder = "solmea-rpg";
 
 // An environment value counts only when it is an absolute path; a relative one
 // would make the data folder depend on where the game happened to be started.
@@ -42,7 +42,7 @@ std::filesystem::path HomeFromUserDatabase() {
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
-  if (auto xdg = AbsoluteFromEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / kAppFolder;
+  if (auto xdg = AbsoluteFromEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / AppFolder;
   auto home = AbsoluteFromEnv("HOME");
   if (home.empty()) home = HomeFromUserDatabase();
   if (home.empty()) {
@@ -51,7 +51,7 @@ std::filesystem::path DefaultDataDir() {
     LogWarning("data folder: no home folder known; using the working folder");
     home = std::filesystem::current_path();
   }
-  return home / ".local" / "share" / kAppFolder;
+  return home / ".local" / "share" / AppFolder;
 }
 
 void EnsureDir(const std::filesystem::path& dir) {

@@ -48,13 +48,13 @@ bool InstallKey::Store(std::string* error) {
 std::string InstallKey::Sign(std::string_view bytes) const {
   unsigned char mac[crypto_auth_BYTES];
   crypto_auth(mac, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), key_.data());
-  char hex[kSignatureHexSize + 1];
+  char hex[SignatureHexSize + 1];
   sodium_bin2hex(hex, sizeof hex, mac, sizeof mac);
-  return std::string(hex, kSignatureHexSize);
+  return std::string(hex, SignatureHexSize);
 }
 
 bool InstallKey::Verify(std::string_view bytes, std::string_view signatureHex) const {
-  if (signatureHex.size() != kSignatureHexSize) return false;
+  if (signatureHex.size() != SignatureHexSize) return false;
   unsigned char mac[crypto_auth_BYTES];
   size_t macSize = 0;
   if (sodium_hex2bin(mac, sizeof mac, signatureHex.data(), signatureHex.size(), nullptr, &macSize,

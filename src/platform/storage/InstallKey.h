@@ -35,7 +35,7 @@ class InstallKey {
   std::string Sign(std::string_view bytes) const;
   bool Verify(std::string_view bytes, std::string_view signatureHex) const;
 
-  static constexpr std::size_t kSignatureHexSize = crypto_auth_BYTES * 2;
+  static constexpr std::size_t SignatureHexSize = crypto_auth_BYTES * 2;
 
  private:
   std::filesystem::path path_;

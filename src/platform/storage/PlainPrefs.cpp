@@ -3,17 +3,17 @@
 namespace platform {
 namespace {
 
-constexpr std::initializer_list<ValueKind> kKinds = {ValueKind::Int, ValueKind::Text};
+constexpr std::initializer_list<ValueKind> Kinds = {ValueKind::Int, ValueKind::Text};
 
 std::string Encode(const ValueMap& values) {
-  return values.ToDocument(kKinds).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+  return values.ToDocument(Kinds).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
          "\n";
 }
 
 DecodedValues Decode(std::string_view bytes) {
   auto document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return {std::nullopt, "is not valid JSON"};
-  auto values = ValueMap::FromDocument(document, kKinds);
+  auto values = ValueMap::FromDocument(document, Kinds);
   if (!values) return {std::nullopt, "has a layout this version does not understand"};
   return {std::move(values), {}};
 }

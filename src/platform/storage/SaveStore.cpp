@@ -6,11 +6,11 @@
 namespace platform {
 namespace {
 
-constexpr std::initializer_list<ValueKind> kKinds = {ValueKind::Int, ValueKind::Flag};
+constexpr std::initializer_list<ValueKind> Kinds = {ValueKind::Int, ValueKind::Flag};
 
 std::string Encode(const ValueMap& values, const InstallKey& key) {
   std::string body =
-      values.ToDocument(kKinds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      values.ToDocument(Kinds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string bytes = body;
   bytes += '\n';
   bytes += key.Sign(body);
@@ -21,18 +21,18 @@ std::string Encode(const ValueMap& values, const InstallKey& key) {
 DecodedValues Decode(std::string_view bytes, const InstallKey& key) {
   // Check the signature before parsing anything, so that only bytes this install
   // wrote ever reach the JSON parser.
-  if (bytes.size() < InstallKey::kSignatureHexSize + 2 || bytes.back() != '\n') {
+  if (bytes.size() < InstallKey::SignatureHexSize + 2 || bytes.back() != '\n') {
     return {std::nullopt, "is truncated or not a save"};
   }
   bytes.remove_suffix(1);
-  std::size_t split = bytes.size() - InstallKey::kSignatureHexSize - 1;
+  std::size_t split = bytes.size() - InstallKey::SignatureHexSize - 1;
   if (bytes[split] != '\n') return {std::nullopt, "is truncated or not a save"};
   std::string_view body = bytes.substr(0, split);
   if (!key.Verify(body, bytes.substr(split + 1))) {
     return {std::nullopt, "failed its integrity check (edited, damaged or from another install)"};
   }
   auto document = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  auto values = ValueMap::FromDocument(document, kKinds);
+  auto values = ValueMap::FromDocument(document, Kinds);
   if (!values) return {std::nullopt, "has a layout this version does not understand"};
   return {std::move(values), {}};
 }

@@ -90,7 +90,7 @@ nlohmann::json ValueMap::Dump() const {
 }
 
 nlohmann::json ValueMap::ToDocument(std::initializer_list<ValueKind> kinds) const {
-  nlohmann::json document = {{"format", kFormat}};
+  nlohmann::json document = {{"format", Format}};
   for (ValueKind kind : kinds) document[GroupName(kind)] = nlohmann::json::object();
   for (const auto& [key, value] : values_) document[GroupName(KindOf(value))][key] = ToJson(value);
   return document;
@@ -101,7 +101,7 @@ std::optional<ValueMap> ValueMap::FromDocument(const nlohmann::json& document,
   if (!document.is_object()) return std::nullopt;
   auto format = document.find("format");
   if (format == document.end() || !format->is_number_integer() ||
-      format->get<int64_t>() != kFormat) {
+      format->get<int64_t>() != Format) {
     return std::nullopt;
   }
   ValueMap map;

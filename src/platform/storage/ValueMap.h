@@ -43,7 +43,7 @@ class ValueMap {
   static std::optional<ValueMap> FromDocument(const nlohmann::json& document,
                                               std::initializer_list<ValueKind> kinds);
 
-  static constexpr int kFormat = 1;
+  static constexpr int Format = 1;
 
  private:
   std::map<std::string, StoredValue> values_;

@@ -20,8 +20,8 @@ namespace platform {
 namespace {
 
 // Milliseconds from 0001-01-01T00:00 to the Unix epoch, which ICU counts from.
-constexpr double kYearOneToEpochMs = 62135596800000.0;
-constexpr std::int64_t kTicksPerMs = 10000;
+constexpr double YearOneToEpochMs = 62135596800000.0;
+constexpr std::int64_t TicksPerMs = 10000;
 
 std::string ToUtf8(const icu::UnicodeString& text) {
   std::string out;
@@ -44,7 +44,7 @@ icu::Locale LatinDigits(const std::string& localeId) {
 
 UDate ToUDate(std::int64_t ticks) {
   // Whole milliseconds are what ICU shows; the sub-millisecond rest is dropped.
-  return static_cast<double>(ticks / kTicksPerMs) - kYearOneToEpochMs;
+  return static_cast<double>(ticks / TicksPerMs) - YearOneToEpochMs;
 }
 
 std::unique_ptr<icu::DateFormat> MakeDateFormat(const icu::Locale& locale,

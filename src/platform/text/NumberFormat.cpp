@@ -18,10 +18,10 @@
 namespace platform {
 namespace {
 
-constexpr int kFloatDigits = 7;
+constexpr int FloatDigits = 7;
 // 17 digits tell any two doubles apart; more would only show binary noise.
-constexpr int kMaxDigits = 17;
-constexpr const char* kFallbackLocale = "en_US";
+constexpr int MaxDigits = 17;
+constexpr const char* FallbackLocale = "en_US";
 
 // A non-negative integer in base 10^9, lowest limb first, just big enough for
 // the exact decimal expansion of any double (at most 767 digits). Doubles are
@@ -32,8 +32,8 @@ class ExactDigits {
  public:
   explicit ExactDigits(uint64_t value) {
     do {
-      limbs_[size_++] = static_cast<uint32_t>(value % kBase);
-      value /= kBase;
+      limbs_[size_++] = static_cast<uint32_t>(value % Base);
+      value /= Base;
     } while (value != 0);
   }
 
@@ -42,23 +42,23 @@ class ExactDigits {
     uint64_t carry = 0;
     for (int i = 0; i < size_; ++i) {
       const uint64_t t = limbs_[i] * factor + carry;
-      limbs_[i] = static_cast<uint32_t>(t % kBase);
-      carry = t / kBase;
+      limbs_[i] = static_cast<uint32_t>(t % Base);
+      carry = t / Base;
     }
     while (carry != 0) {
-      limbs_[size_++] = static_cast<uint32_t>(carry % kBase);
-      carry /= kBase;
+      limbs_[size_++] = static_cast<uint32_t>(carry % Base);
+      carry /= Base;
     }
   }
 
-  int DigitCount() const { return LimbDigits(limbs_[size_ - 1]) + kLimbDigits * (size_ - 1); }
+  int DigitCount() const { return LimbDigits(limbs_[size_ - 1]) + DigitsPerLimb * (size_ - 1); }
 
   // The first count digits, then '0's past the last one.
   void LeadingDigits(char* out, int count) const {
     int written = 0;
     for (int i = size_ - 1; i >= 0 && written < count; --i) {
-      const int width = i == size_ - 1 ? LimbDigits(limbs_[i]) : kLimbDigits;
-      char limb[kLimbDigits];
+      const int width = i == size_ - 1 ? LimbDigits(limbs_[i]) : DigitsPerLimb;
+      char limb[DigitsPerLimb];
       uint32_t rest = limbs_[i];
       for (int j = width - 1; j >= 0; --j) {
         limb[j] = static_cast<char>('0' + rest % 10);
@@ -70,8 +70,8 @@ class ExactDigits {
   }
 
  private:
-  static constexpr uint64_t kBase = 1'000'000'000;
-  static constexpr int kLimbDigits = 9;
+  static constexpr uint64_t Base = 1'000'000'000;
+  static constexpr int DigitsPerLimb = 9;
 
   static int LimbDigits(uint32_t limb) {
     int digits = 1;
@@ -92,18 +92,18 @@ struct Rounded {
   bool negative = false;
   int count = 0;
   int exponent = 0;
-  std::array<char, kMaxDigits + 1> digits{};
+  std::array<char, MaxDigits + 1> digits{};
 };
 
 // Rounds the exact value of a finite double, halves away from zero, to at most
 // maxDigits significant digits and, with wholeNumber, to no digits below the
 // units. One rounding step, so 0.49999997 stays 0 instead of going through 0.5.
 Rounded Round(double value, int maxDigits, bool wholeNumber) {
-  static constexpr std::array<uint32_t, 14> kPowersOf5 = {
+  static constexpr std::array<uint32_t, 14> PowersOf5 = {
       1,     5,      25,      125,     625,      3125,      15625,
       78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
-  constexpr int kMaxPowerOf5 = 13;
-  constexpr int kMaxPowerOf2 = 32;
+  constexpr int MaxPowerOf5 = 13;
+  constexpr int MaxPowerOf2 = 32;
 
   Rounded result;
   result.negative = std::signbit(value);
@@ -123,11 +123,11 @@ Rounded Round(double value, int maxDigits, bool wholeNumber) {
   // |value| = mantissa * 2^binaryExponent, and m * 2^-k = m * 5^k / 10^k, so
   // the digits are those of an integer and only the decimal point moves.
   ExactDigits exact(mantissa);
-  for (int left = binaryExponent; left > 0; left -= kMaxPowerOf2) {
-    exact.Multiply(uint64_t{1} << std::min(left, kMaxPowerOf2));
+  for (int left = binaryExponent; left > 0; left -= MaxPowerOf2) {
+    exact.Multiply(uint64_t{1} << std::min(left, MaxPowerOf2));
   }
-  for (int left = -binaryExponent; left > 0; left -= kMaxPowerOf5) {
-    exact.Multiply(kPowersOf5[std::min(left, kMaxPowerOf5)]);
+  for (int left = -binaryExponent; left > 0; left -= MaxPowerOf5) {
+    exact.Multiply(PowersOf5[std::min(left, MaxPowerOf5)]);
   }
   int exponent = exact.DigitCount() - 1 + std::min(binaryExponent, 0);
 
@@ -136,7 +136,7 @@ Rounded Round(double value, int maxDigits, bool wholeNumber) {
   const int keep = exponent - lowestKept + 1;
   if (keep < 0) return result;  // below half of the last kept place
 
-  std::array<char, kMaxDigits + 1> lead;
+  std::array<char, MaxDigits + 1> lead;
   exact.LeadingDigits(lead.data(), keep + 1);
   int count = keep;
   if (lead[keep] >= '5') {
@@ -168,7 +168,7 @@ std::optional<std::string> NonFiniteText(double value) {
 // ICU takes the rounded digits as decimal text ("-1.234568E7"), which it
 // reads exactly; its own rounding then has nothing left to do.
 std::string Render(const icu::number::LocalizedNumberFormatter& formatter, const Rounded& number) {
-  std::array<char, kMaxDigits + 16> text;
+  std::array<char, MaxDigits + 16> text;
   char* end = text.data();
   if (number.count == 0) {
     *end++ = '0';
@@ -199,8 +199,8 @@ NumberFormat::NumberFormat(const std::string& localeId)
     : localeId_(localeId.empty() ? DeviceLocaleId() : localeId) {
   if (Build(localeId_)) return;
   LogWarning("NumberFormat: no number data for locale \"" + localeId_ + "\", using " +
-             kFallbackLocale);
-  localeId_ = kFallbackLocale;
+             FallbackLocale);
+  localeId_ = FallbackLocale;
   if (!Build(localeId_))
     LogError("NumberFormat: ICU number data missing, numbers show unformatted");
 }
@@ -227,7 +227,7 @@ bool NumberFormat::Build(const std::string& localeId) {
                         .roundingMode(UNUM_ROUND_HALFUP)
                         .sign(UNUM_SIGN_NEGATIVE)  // no "-0"
                         .grouping(UNUM_GROUPING_OFF);
-  fixed_ = base.precision(Precision::integer().withMaxDigits(kFloatDigits));
+  fixed_ = base.precision(Precision::integer().withMaxDigits(FloatDigits));
   // Thousands rather than the locale's own pattern: always groups of three,
   // and from 1,000 up even where the locale would leave 4-digit numbers alone.
   grouped_ = fixed_.grouping(UNUM_GROUPING_THOUSANDS);
@@ -258,25 +258,25 @@ std::string NumberFormat::DeviceLocaleId() {
     }
   }
   id = id.substr(0, id.find_first_of(".@"));
-  if (id.empty() || id == "C" || id == "POSIX") return kFallbackLocale;
+  if (id.empty() || id == "C" || id == "POSIX") return FallbackLocale;
   return id;
 }
 
 std::string NumberFormat::F0(float value) const {
   if (auto text = NonFiniteText(value)) return *text;
-  return Render(fixed_, Round(value, kFloatDigits, true));
+  return Render(fixed_, Round(value, FloatDigits, true));
 }
 
 std::string NumberFormat::N0(float value) const {
   if (auto text = NonFiniteText(value)) return *text;
-  return Render(grouped_, Round(value, kFloatDigits, true));
+  return Render(grouped_, Round(value, FloatDigits, true));
 }
 
-std::string NumberFormat::General(float value) const { return General(value, kFloatDigits); }
+std::string NumberFormat::General(float value) const { return General(value, FloatDigits); }
 
 std::string NumberFormat::General(double value, int significantDigits) const {
   if (auto text = NonFiniteText(value)) return *text;
-  const int digits = std::clamp(significantDigits, 1, kMaxDigits);
+  const int digits = std::clamp(significantDigits, 1, MaxDigits);
   const Rounded rounded = Round(value, digits, false);
   const bool plain = rounded.count == 0 || (rounded.exponent >= -4 && rounded.exponent < digits);
   return Render(plain ? plain_ : scientific_, rounded);
