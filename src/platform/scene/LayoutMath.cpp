@@ -21,8 +21,7 @@ ScreenRect PlaceInParent(const Layout& layout, const ScreenRect& parent) {
 }
 
 ScreenRect ScreenRectOf(const GameObject& object) {
-  const ScreenRect screen{0.0f, 0.0f, Layout::ReferenceWidth, Layout::ReferenceHeight};
-  const ScreenRect parent = object.Parent() ? ScreenRectOf(*object.Parent()) : screen;
+  const ScreenRect parent = object.Parent() ? ScreenRectOf(*object.Parent()) : ReferenceScreen;
   return PlaceInParent(object.GetLayout(), parent);
 }
 

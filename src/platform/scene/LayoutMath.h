@@ -14,6 +14,10 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
+// The whole portrait screen that top objects are placed in.
+inline constexpr ScreenRect ReferenceScreen{0.0f, 0.0f, Layout::ReferenceWidth,
+                                            Layout::ReferenceHeight};
+
 // Where a layout puts an object inside its parent's rectangle: the anchors
 // pick a span of the parent, the size is added to that span, and the pivot
 // sits at the anchors' reference point moved by the position.

@@ -17,7 +17,6 @@
 namespace platform::sdl {
 namespace {
 
-constexpr ScreenRect WholeScreen{0.0f, 0.0f, Layout::ReferenceWidth, Layout::ReferenceHeight};
 // A disabled button keeps this share of its colour, as common toolkits dim it.
 constexpr float DimmedShare = 0.55f;
 constexpr Color PlaceholderColor{150, 150, 160, 255};
@@ -74,8 +73,8 @@ void SceneRenderer::SetPixelScale(float pixelScale) {
 }
 
 void SceneRenderer::PreloadPictures(const SceneData& scene) {
-  for (const ObjectData& object : scene.objects) PreloadObject(object, WholeScreen);
-  for (const auto& [name, object] : scene.templates) PreloadObject(object, WholeScreen);
+  for (const ObjectData& object : scene.objects) PreloadObject(object, ReferenceScreen);
+  for (const auto& [name, object] : scene.templates) PreloadObject(object, ReferenceScreen);
 }
 
 void SceneRenderer::PreloadObject(const ObjectData& object, const ScreenRect& parent) {
@@ -101,10 +100,10 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   // The letterbox bars.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  clips_.assign(1, WholeScreen);
+  clips_.assign(1, ReferenceScreen);
   SDL_RenderSetClipRect(renderer_, nullptr);
   for (Scene* scene : scenes)
-    for (const auto& root : scene->Roots()) DrawObject(*root, WholeScreen, typing);
+    for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);
   for (const Overlay& overlay : overlays) {
     Layout layout;
     layout.image = overlay.image;

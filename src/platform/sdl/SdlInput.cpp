@@ -16,7 +16,6 @@
 namespace platform::sdl {
 namespace {
 
-constexpr ScreenRect WholeScreen{0.0f, 0.0f, Layout::ReferenceWidth, Layout::ReferenceHeight};
 // A press that moves further than this (reference pixels) is a drag, not a tap.
 constexpr float DragDistance = 24.0f;
 // How far one notch of the wheel scrolls a list.
@@ -65,7 +64,7 @@ GameObject* SdlInput::HitTest(std::span<Scene* const> scenes, float x, float y) 
   for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene) {
     const auto& roots = (*scene)->Roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-      if (GameObject* hit = HitIn(**it, WholeScreen, x, y)) return hit;
+      if (GameObject* hit = HitIn(**it, ReferenceScreen, x, y)) return hit;
   }
   return nullptr;
 }
