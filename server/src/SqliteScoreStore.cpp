@@ -57,6 +57,9 @@ struct SqliteScoreStore::Writer {
 
 struct SqliteScoreStore::Reader {
   explicit Reader(const std::string& path) : db(path) {
+    // Every save empties the page caches of the readers, so a big one would
+    // only hold memory: 64 readers at SQLite's default would keep 128 MB.
+    db.Exec("PRAGMA cache_size=-256");
     find = db.Prepare("SELECT name, score FROM hiscore WHERE object_id = ?1");
     topDescending =
         db.Prepare("SELECT name, score FROM hiscore ORDER BY score DESC, seq ASC LIMIT ?1");
