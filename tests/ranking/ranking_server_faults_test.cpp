@@ -105,7 +105,11 @@ TEST_P(RankingServerFaults, AVisitEndsAsPromisedAndKeepsTheId) {
   game.Frame();
   EXPECT_EQ(game.Ranking(), nullptr);
   if (GetParam().fault == Fault::Endless) {
-    EXPECT_LT(server.BytesSent(), FaultyServer::kEndlessCap / 16) << "read far past any answer";
+    // Each of the visit's requests stops at the store's limit; what the
+    // server counts as sent also holds what the kernel buffered on loopback
+    // (several MB a connection on a busy machine), far below the endless
+    // answer's end.
+    EXPECT_LT(server.BytesSent(), FaultyServer::kEndlessCap / 4) << "read far past any answer";
   }
 }
 
