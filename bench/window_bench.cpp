@@ -32,17 +32,22 @@ void BM_WindowStartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A frame of the battle screen at the first stage's encounter, once its
+// Plays past the title to the first stage's encounter, so that its
 // pictures and letters are in place.
-void BM_WindowBattleFrame(benchmark::State& state) {
-  bench::BenchFolder folder;
-  game::Session() = game::SessionState{};
-  app::WindowGame game(Options(folder), Offscreen);
+void ReachBattleScreen(app::WindowGame& game) {
   game.Game().Save().WriteFlag("StartTuF", true);
   for (int i = 0; i < 60 * 5; ++i) {
     game.Frame(1.0f / 60.0f);
     game.Present();
   }
+}
+
+// A frame of the battle screen at the first stage's encounter.
+void BM_WindowBattleFrame(benchmark::State& state) {
+  bench::BenchFolder folder;
+  game::Session() = game::SessionState{};
+  app::WindowGame game(Options(folder), Offscreen);
+  ReachBattleScreen(game);
   for (auto _ : state) {
     game.Frame(1.0f / 60.0f);
     game.Present();
@@ -56,11 +61,7 @@ void BM_WindowBattleFrameSubmission(benchmark::State& state) {
   bench::BenchFolder folder;
   game::Session() = game::SessionState{};
   app::WindowGame game(Options(folder), Offscreen);
-  game.Game().Save().WriteFlag("StartTuF", true);
-  for (int i = 0; i < 60 * 5; ++i) {
-    game.Frame(1.0f / 60.0f);
-    game.Present();
-  }
+  ReachBattleScreen(game);
   for (auto _ : state) {
     game.Frame(1.0f / 60.0f);
     state.PauseTiming();
