@@ -30,19 +30,7 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$work"' EXIT
 
-# Starts the server on a free port over the store $1; sets $port.
-start_server() {
-  : >"$work/listening"
-  "$build/solmea-ranking-server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 \
-    >"$work/listening" 2>>"$work/server.log" &
-  server_pid=$!
-  for _ in $(seq 100); do
-    grep -q '^listening on' "$work/listening" && break
-    sleep 0.1
-  done
-  port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/listening")
-  [ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
-}
+source bench/server/start-server.sh
 
 # Runs the two loads against store $2 (named $1), seeded in two steps.
 measure() {

@@ -63,15 +63,8 @@ fi
 echo "== $kind: seeding 100,000 records"
 "$build/solmea-ranking-seed" --db "$db" --records 100000 >/dev/null
 
-"$build/solmea-ranking-server" --listen 127.0.0.1:0 --db "$db" --rate-limit 0 \
-  >"$work/listening" 2>"$work/server.log" &
-server_pid=$!
-for _ in $(seq 100); do
-  grep -q '^listening on' "$work/listening" && break
-  sleep 0.1
-done
-port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/listening")
-[ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
+source bench/server/start-server.sh
+start_server "$db"
 
 echo "== $kind: mixed load, 64 connections, ${seconds} s, a sample every ${interval} s"
 "$build/solmea-ranking-load" --port "$port" --connections 64 --seconds "$seconds" \

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +27,7 @@
 #include "ranking/RankingSceneManager.h"
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
+#include "support/FreePort.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -126,7 +124,7 @@ class RealServerBackend final : public RankingBackend {
   }
 
   void Start(const std::string& db) {
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     url_ = "http://127.0.0.1:" + std::to_string(port);
     std::vector<std::string> args = {
         Binary().string(), "--listen", "127.0.0.1:" + std::to_string(port), "--db", db,
@@ -141,20 +139,6 @@ class RealServerBackend final : public RankingBackend {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ADD_FAILURE() << "the ranking server did not start";
-  }
-
-  // A port nothing listens on now. A plain socket, closed at once: a
-  // listening socket left open with SO_REUSEPORT would share the port.
-  static int FreePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
   }
 
   TempDir dir_;

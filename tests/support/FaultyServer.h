@@ -1,15 +1,14 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "support/FreePort.h"
 
 namespace testsupport {
 
@@ -34,7 +33,7 @@ class FaultyServer {
                         std::chrono::milliseconds delay = std::chrono::seconds(2))
       : fault_(fault), body_(std::move(body)), delay_(delay) {
     if (fault_ == Fault::Refuses) {
-      port_ = UnusedPort();
+      port_ = testsupport::FreePort();
       return;
     }
     const auto handler = [this](const httplib::Request&, httplib::Response& res) { Answer(res); };
@@ -63,19 +62,6 @@ class FaultyServer {
   static constexpr std::size_t kEndlessCap = std::size_t{256} << 20;
 
  private:
-  // A port nothing listens on now: bound, read and closed at once.
-  static int UnusedPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-  }
-
   // Sleeps up to `span`, waking early when the server stops.
   bool Pause(std::chrono::milliseconds span) {
     const auto until = std::chrono::steady_clock::now() + span;

@@ -1,0 +1,16 @@
+# Sourced by the load scripts. start_server DB starts solmea-ranking-server
+# from $build on a free loopback port over the store DB, without a rate
+# limit (every request comes from one address), writing into $work; sets
+# $server_pid and $port, and ends the script if the server does not start.
+start_server() {
+  : >"$work/listening"
+  "$build/solmea-ranking-server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 \
+    >"$work/listening" 2>>"$work/server.log" &
+  server_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^listening on' "$work/listening" && break
+    sleep 0.1
+  done
+  port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/listening")
+  [ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
+}
