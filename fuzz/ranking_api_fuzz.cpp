@@ -90,6 +90,14 @@ struct Api {
   std::string lastId = "0123456789abcdef0123456789abcdef";
 };
 
+bool IsHead(std::string_view request) {
+  const auto method = request.find_first_not_of(" \t");
+  if (method == std::string_view::npos) return false;
+  request.remove_prefix(method);
+  return request.starts_with("HEAD") &&
+         (request.size() == 4 || std::isspace(static_cast<unsigned char>(request[4])));
+}
+
 void CheckAnswer(const std::string& request, const std::string& answer, std::string& lastId) {
   if (answer.empty()) return;  // no request line could be read: httplib just closes
   const auto check = [&answer](bool condition) {
@@ -104,8 +112,9 @@ void CheckAnswer(const std::string& request, const std::string& answer, std::str
   check(headEnd != std::string::npos);
   const std::string body = answer.substr(headEnd + 4);
   // httplib sends the head of a GET's answer without its body to HEAD, even
-  // one whose request line it could not read.
-  if (request.starts_with("HEAD") && (request.size() == 4 || std::isspace(request[4]))) return;
+  // one whose request line it could not read. It trims spaces and tabs off
+  // the method, so "   HEAD /" is a HEAD too.
+  if (IsHead(request)) return;
   const auto json = nlohmann::json::parse(body, nullptr, false);
   check(json.is_object());
   if (status >= 400) check(json.contains("error") && json["error"].is_string());

@@ -9,11 +9,14 @@
 #   scripts/fuzz.sh 2000000    a long run: two million inputs per target
 #   scripts/fuzz.sh 500 scene_data ranking_api    only these targets
 # SOLMEA_FUZZ_JOBS limits the build's parallel jobs (default: every core).
+# The short runs use a fixed seed so that a run of ./test.sh tries the same
+# inputs every time; a long run, or SOLMEA_FUZZ_SEED=0, takes a fresh one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
 runs=${1:-10000}
+if [ $# -eq 0 ]; then seed=${SOLMEA_FUZZ_SEED:-1}; else seed=${SOLMEA_FUZZ_SEED:-0}; fi
 shift || true
 jobs=${SOLMEA_FUZZ_JOBS:-$(nproc)}
 
@@ -32,7 +35,7 @@ for name in "${targets[@]}"; do
   log=build-fuzz/logs/$name.log
   mkdir -p "$found"
   start=$SECONDS
-  if UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/fuzz/"${name}"_fuzz -runs="$runs" -timeout=10 \
+  if UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/fuzz/"${name}"_fuzz -runs="$runs" -seed="$seed" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$name"- \
     "$found" fuzz/corpus/"$name" >"$log" 2>&1; then
     summary=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 |
