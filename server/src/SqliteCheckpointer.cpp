@@ -27,7 +27,16 @@ constexpr auto kInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 SqliteCheckpointer::SqliteCheckpointer(std::string path, std::mutex& writerMutex)
-    : path_(std::move(path)), writerMutex_(writerMutex) {
+    : writerMutex_(writerMutex) {
+  try {
+    db_ = std::make_unique<SqliteDb>(path);
+    auto query = db_->Prepare("PRAGMA page_size");
+    pageSize_ = query->Step() ? static_cast<int>(query->Int(0)) : 0;
+  } catch (const StoreError&) {
+    // The log is then copied back only when the store closes. The store
+    // opened this file a moment ago, so this is not expected to happen.
+    db_.reset();
+  }
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -42,19 +51,9 @@ SqliteCheckpointer::~SqliteCheckpointer() {
 
 void SqliteCheckpointer::Loop() {
   pthread_setname_np(pthread_self(), "rank-checkpoint");
-  std::unique_ptr<SqliteDb> opened;
-  int pageSize = 0;
-  try {
-    opened = std::make_unique<SqliteDb>(path_);
-    auto query = opened->Prepare("PRAGMA page_size");
-    pageSize = query->Step() ? static_cast<int>(query->Int(0)) : 0;
-  } catch (const StoreError&) {
-    // The log is then copied back only when the store closes. The store
-    // opened this file a moment ago, so this is not expected to happen.
-    return;
-  }
-  if (pageSize <= 0) return;
-  sqlite3* db = opened->Handle();
+  if (!db_ || pageSize_ <= 0) return;
+  const int pageSize = pageSize_;
+  sqlite3* db = db_->Handle();
   const int restartFrames = kLogBytesBeforeRestart / pageSize;
   const int limitFrames = kLogBytesLimit / pageSize;
   int unheldPasses = 0;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace rankserver {
+
+class SqliteDb;
 
 // Copies a SQLite database's write-ahead log back into the database file
 // from a thread and a connection of its own, so the disk flushes that this
@@ -24,7 +27,9 @@ class SqliteCheckpointer final {
  private:
   void Loop();
 
-  std::string path_;
+  // Opened before the thread starts, so the store is whole once made.
+  std::unique_ptr<SqliteDb> db_;
+  int pageSize_ = 0;
   std::mutex& writerMutex_;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,5 +1,8 @@
 #include "SqliteScoreStore.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "ObjectId.h"
 #include "ScoreKey.h"
 #include "SqliteCheckpointer.h"
@@ -92,8 +95,19 @@ namespace {
 constexpr std::size_t kMaxGroup = 256;
 }  // namespace
 
-SqliteScoreStore::SqliteScoreStore(std::string path)
+std::size_t SqliteScoreStore::DefaultReaderCount() {
+  // Reads are short and use the CPU: more of them at once than twice the
+  // cores only wait for each other.
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(2 * cores, 4, 64);
+}
+
+SqliteScoreStore::SqliteScoreStore(std::string path, std::size_t readers)
     : path_(std::move(path)), writer_(std::make_unique<Writer>(path_)) {
+  // Opened up front (after the writer has made the tables), so the server's
+  // connections and descriptors are the same under any load.
+  for (std::size_t i = 0; i < std::max<std::size_t>(readers, 1); ++i)
+    idleReaders_.push_back(std::make_unique<Reader>(path_));
   groupCommit_ = std::make_unique<SqliteGroupCommit>(
       [this](const std::vector<PendingSave*>& group) { RunGroup(group); }, kMaxGroup);
   checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, writeMutex_);
@@ -102,20 +116,19 @@ SqliteScoreStore::SqliteScoreStore(std::string path)
 SqliteScoreStore::~SqliteScoreStore() = default;
 
 std::unique_ptr<SqliteScoreStore::Reader> SqliteScoreStore::TakeReader() {
-  {
-    std::lock_guard lock(readersMutex_);
-    if (!idleReaders_.empty()) {
-      auto reader = std::move(idleReaders_.back());
-      idleReaders_.pop_back();
-      return reader;
-    }
-  }
-  return std::make_unique<Reader>(path_);
+  std::unique_lock lock(readersMutex_);
+  readerFree_.wait(lock, [this] { return !idleReaders_.empty(); });
+  auto reader = std::move(idleReaders_.back());
+  idleReaders_.pop_back();
+  return reader;
 }
 
 void SqliteScoreStore::ReturnReader(std::unique_ptr<Reader> reader) {
-  std::lock_guard lock(readersMutex_);
-  idleReaders_.push_back(std::move(reader));
+  {
+    std::lock_guard lock(readersMutex_);
+    idleReaders_.push_back(std::move(reader));
+  }
+  readerFree_.notify_one();
 }
 
 bool SqliteScoreStore::InsertLocked(const std::string& objectId, const std::string& name,

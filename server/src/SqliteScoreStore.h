@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,8 +17,8 @@ class SqliteCheckpointer;
 
 // The records in one SQLite file: the default store, needing no server.
 // SQLite lets one writer work beside any number of readers, so reads take a
-// connection of their own from a pool (one per thread that reads at the same
-// time) and writes go through one connection with group commit: a writer
+// connection of their own from a fixed pool (a read waits when all are busy)
+// and writes go through one connection with group commit: a writer
 // thread takes the saves waiting at that moment and commits them together,
 // each with its rank counts, and answers each once the commit is done. One
 // commit per group instead of per save is what lets the single writer keep
@@ -24,9 +26,11 @@ class SqliteCheckpointer;
 // database by a thread of its own (SqliteCheckpointer).
 class SqliteScoreStore final : public ScoreStore {
  public:
-  // Opens or creates the database file and its tables.
-  explicit SqliteScoreStore(std::string path);
+  // Opens or creates the database file and its tables, and the readers.
+  explicit SqliteScoreStore(std::string path, std::size_t readers = DefaultReaderCount());
   ~SqliteScoreStore() override;
+
+  static std::size_t DefaultReaderCount();
 
   std::string Create(const std::string& name, double score) override;
   bool Update(const std::string& objectId, const std::string& name, double score) override;
@@ -57,6 +61,7 @@ class SqliteScoreStore final : public ScoreStore {
   std::mutex writeMutex_;  // the writer connection: groups, imports, log restarts
   std::unique_ptr<Writer> writer_;
   std::mutex readersMutex_;
+  std::condition_variable readerFree_;
   std::vector<std::unique_ptr<Reader>> idleReaders_;
   // Stopped before the writer closes: the checkpointer first, then the
   // group commit, which runs the saves still queued.

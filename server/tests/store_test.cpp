@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "ObjectId.h"
+#include "SqliteScoreStore.h"
 #include "TestStores.h"
 #include "Validation.h"
 
@@ -255,6 +258,38 @@ TEST_P(StoreTest, NodesThatCountNothingGo) {
   ASSERT_TRUE(Store().Update(other, "other", 3));
   EXPECT_EQ(EmptyCountNodes(Database().Db()), 0);
   EXPECT_EQ(Store().CountAbove(2.5), 1 + (Store().Find(moving)->score > 2.5 ? 1 : 0));
+}
+
+std::size_t OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator{});
+}
+
+// More readers at once than the pool holds wait their turn: every read is
+// answered, beside saves, and the store opens no connection after its start,
+// so a burst of clients cannot grow the server's descriptors.
+TEST(SqliteStoreTest, ReadsBeyondThePoolWaitForAReader) {
+  testing::TestDatabase database("sqlite");
+  const std::string path = database.Db().substr(std::string_view("sqlite:").size());
+  SqliteScoreStore store(path, 2);
+  const auto kept = store.Create("kept", 700);
+  const std::size_t descriptorsAtStart = OpenDescriptors();
+  constexpr int kThreads = 12;
+  constexpr int kReadsEach = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kReadsEach; ++i) {
+        if (t == 0) store.Create("new", 100);  // below the kept record, which stays first
+        EXPECT_EQ(store.CountAbove(650), 1);
+        EXPECT_EQ(store.Top(BoardOrder::Descending, 1).at(0).name, "kept");
+        EXPECT_TRUE(store.Find(kept).has_value());
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(store.CountAbove(0), kReadsEach + 1);
+  EXPECT_EQ(OpenDescriptors(), descriptorsAtStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"), KindName);
