@@ -12,6 +12,7 @@
 #   bench/server/soak.sh [BUILD_DIR] [sqlite|postgresql]   (default: build sqlite)
 #
 #   SOLMEA_SOAK_SECONDS     how long to hold the load (default 600)
+#   SOLMEA_SOAK_CONNECTIONS keep-alive connections of the load (default 64)
 #   SOLMEA_SOAK_INTERVAL    seconds between samples (default 5)
 #   SOLMEA_SOAK_RSS_PERCENT allowed growth of memory, in percent (default 10)
 #   SOLMEA_SOAK_FD_SLACK    allowed growth of descriptors (default 8)
@@ -26,6 +27,7 @@ build=$(realpath "${1:-build}")
 kind=${2:-sqlite}
 seconds=${SOLMEA_SOAK_SECONDS:-600}
 interval=${SOLMEA_SOAK_INTERVAL:-5}
+connections=${SOLMEA_SOAK_CONNECTIONS:-64}
 rss_percent=${SOLMEA_SOAK_RSS_PERCENT:-10}
 fd_slack=${SOLMEA_SOAK_FD_SLACK:-8}
 
@@ -66,8 +68,8 @@ echo "== $kind: seeding 100,000 records"
 source bench/server/start-server.sh
 start_server "$db"
 
-echo "== $kind: mixed load, 64 connections, ${seconds} s, a sample every ${interval} s"
-"$build/solmea-ranking-load" --port "$port" --connections 64 --seconds "$seconds" \
+echo "== $kind: mixed load, $connections connections, ${seconds} s, a sample every ${interval} s"
+"$build/solmea-ranking-load" --port "$port" --connections "$connections" --seconds "$seconds" \
   >"$work/load.out" 2>&1 &
 load_pid=$!
 

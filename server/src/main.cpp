@@ -1,9 +1,12 @@
 // solmea-ranking-server: the HTTP JSON service behind the game's online
 // ranking. See docs/ranking-server.md.
 #include <httplib.h>
+#include <malloc.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -13,8 +16,23 @@
 #include "RateLimiter.h"
 #include "ServerSettings.h"
 
+namespace {
+
+// glibc gives threads malloc arenas of their own, up to eight per core, and
+// each arena keeps the memory freed in it. httplib hands connections to the
+// pool's threads in turn, so the heap would grow until every worker (128 by
+// default) had served a while. One arena per core serves as fast and bounds
+// it. MALLOC_ARENA_MAX in the environment still has the last word.
+void BoundMallocArenas() {
+  if (std::getenv("MALLOC_ARENA_MAX")) return;
+  mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace rankserver;
+  BoundMallocArenas();
   const auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.help) {
     std::cout << UsageText();
