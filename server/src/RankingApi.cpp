@@ -113,7 +113,10 @@ void RankingApi::Install(httplib::Server& server) {
   // httplib takes ownership of the queue it is handed.
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(settings_.maxBodyBytes);
-  server.set_keep_alive_max_count(100000);
+  // Long enough that reconnecting costs nothing, short enough that busy
+  // clients' connections move among the workers all the time: they then all
+  // warm up within the first seconds, not in steps minutes apart.
+  server.set_keep_alive_max_count(1000);
   server.set_keep_alive_timeout(5);
   server.set_read_timeout(5);
   server.set_write_timeout(5);
