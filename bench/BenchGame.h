@@ -1,34 +1,16 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 #include "app/GameApp.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace bench {
 
-// A fresh data folder under the system temp folder, removed with the object.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "solmea-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+// A fresh data folder for one benchmark, removed with it.
+struct BenchFolder : testsupport::TempDir {
+  BenchFolder() : TempDir("solmea-bench") {}
 };
 
 // The whole game over the real assets, on a fresh data folder, with a fixed

@@ -21,11 +21,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FuzzFolder.h"
 #include "OpenStore.h"
 #include "RankingApi.h"
 #include "RateLimiter.h"
 #include "ServerSettings.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ struct Api {
         api(*store, limiter, rankserver::ServerSettings{}) {
     api.Install(server);
   }
-  fuzzsupport::FuzzFolder folder;
+  testsupport::TempDir folder{"solmea-fuzz", testsupport::TempDir::Place::InMemory};
   std::unique_ptr<rankserver::ScoreStore> store;
   rankserver::RateLimiter limiter;
   rankserver::RankingApi api;

@@ -11,18 +11,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "FuzzFolder.h"
 #include "platform/core/Log.h"
 #include "platform/storage/InstallKey.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/storage/ValueMap.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -48,18 +49,26 @@ void ParseDocument(std::string_view bytes, std::initializer_list<ValueKind> kind
 
 // A data folder whose install key is made once, so that inputs can be signed.
 struct Folder {
+  // Removes everything but the key, so each input starts from a bare install.
+  void ClearButKey() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path(), error))
+      if (entry.path().filename() != "install.key")
+        std::filesystem::remove_all(entry.path(), error);
+  }
+
   Folder() {
     platform::SaveStore store(folder.Path());
     store.WriteFlag("made", true);
     Check(store.Flush());
     Check(key.Load() == platform::InstallKey::State::Loaded);
   }
-  fuzzsupport::FuzzFolder folder;
+  testsupport::TempDir folder{"solmea-fuzz", testsupport::TempDir::Place::InMemory};
   platform::InstallKey key{folder.Path() / "install.key"};
 };
 
 void LoadPrefs(const Folder& f, std::string_view bytes) {
-  f.folder.ClearExcept("install.key");
+  f.ClearButKey();
   WriteFile(f.folder.Path() / "prefs.json", bytes);
   nlohmann::json loaded;
   {
@@ -73,7 +82,7 @@ void LoadPrefs(const Folder& f, std::string_view bytes) {
 }
 
 void LoadSave(const Folder& f, const std::string& bytes) {
-  f.folder.ClearExcept("install.key");
+  f.ClearButKey();
   WriteFile(f.folder.Path() / "save.dat", bytes);
   nlohmann::json loaded;
   {

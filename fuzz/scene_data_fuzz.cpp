@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzFolder.h"
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,6 +17,7 @@
 #include "platform/storage/SaveStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EngineComponents.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ struct World {
                             1, "en_US");
   }
 
-  fuzzsupport::FuzzFolder folder;
+  testsupport::TempDir folder{"solmea-fuzz", testsupport::TempDir::Place::InMemory};
   platform::SaveStore save;
   platform::PlainPrefs prefs;
   platform::HeadlessAudio audio;

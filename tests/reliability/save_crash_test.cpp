@@ -28,6 +28,7 @@
 #include "platform/storage/SaveStore.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "reliability/SoakPlayer.h"
+#include "support/TempDir.h"
 
 namespace reliability {
 namespace {
@@ -151,22 +152,8 @@ struct Figures {
 // every round the disk's sync time. The file-size limit holds there too.
 class SaveCrashTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::error_code ec;
-    const fs::path shm = "/dev/shm";
-    const fs::path base = fs::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0
-                              ? shm
-                              : fs::temp_directory_path();
-    std::string pattern = (base / "solmea-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    platform::SetLogThreshold(platform::LogLevel::Warning);
-  }
-  void TearDown() override {
-    platform::SetLogThreshold(platform::LogLevel::Info);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { platform::SetLogThreshold(platform::LogLevel::Warning); }
+  void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
 
   // Rounds of: start the game, let it flush a random number of times, kill
   // it a moment later, load what it left. With `limits`, each child gets a
@@ -287,7 +274,8 @@ class SaveCrashTest : public ::testing::Test {
         figures.killedMidFlush, figures.loadedTheOneInFlight, figures.leftOnlyThePreviousCopy);
   }
 
-  fs::path dir_;
+  testsupport::TempDir folder_{"solmea-crash", testsupport::TempDir::Place::InMemory};
+  fs::path dir_ = folder_.Path();
 };
 
 TEST_F(SaveCrashTest, KilledWhilePlayingTheNextLaunchLoadsAFlushedState) {

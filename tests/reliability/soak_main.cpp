@@ -6,7 +6,6 @@
 //
 // Exit status: 0 when every check held, 1 when one broke or a battle was not
 // decided, 2 for a bad command line.
-#include <stdlib.h>
 
 #include <charconv>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "platform/storage/SaveStore.h"
 #include "reliability/InvariantChecker.h"
 #include "reliability/SoakPlayer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -80,23 +80,6 @@ bool IsMilestone(std::int64_t battle, std::int64_t last) {
   }
   return battle == last;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "solmea-soak-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temp folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 int Soak(const Options& options, const std::filesystem::path& dataDir) {
   platform::SetLogThreshold(platform::LogLevel::Warning);
@@ -173,7 +156,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (!options.dataDir.empty()) return Soak(options, options.dataDir);
-    TempFolder folder;
+    testsupport::TempDir folder{"solmea-soak"};
     return Soak(options, folder.Path());
   } catch (const std::exception& error) {
     std::cerr << "solmea_soak: " << error.what() << "\n";

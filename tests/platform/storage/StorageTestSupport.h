@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace platform::testing_support {
 
@@ -24,19 +24,11 @@ namespace fs = std::filesystem;
 // because several tests check that a problem was reported.
 class StorageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "solmea-storage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    SetLogThreshold(LogLevel::Warning);
-  }
-  void TearDown() override {
-    SetLogThreshold(LogLevel::Info);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { SetLogThreshold(LogLevel::Warning); }
+  void TearDown() override { SetLogThreshold(LogLevel::Info); }
 
-  fs::path dir_;
+  testsupport::TempDir folder_{"solmea-storage"};
+  fs::path dir_ = folder_.Path();
 };
 
 inline std::string ReadBytes(const fs::path& path) {
