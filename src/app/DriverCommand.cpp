@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/input/KeyNames.h"
+
 namespace app {
 namespace {
 
@@ -22,11 +24,38 @@ std::pair<std::string_view, std::string_view> SplitWord(std::string_view text) {
   return {text.substr(0, space), Trim(text.substr(space))};
 }
 
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (;;) {
+    auto [word, rest] = SplitWord(text);
+    if (word.empty()) return words;
+    words.push_back(word);
+    text = rest;
+  }
+}
+
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// A point on the reference screen, 1080 x 1920, edges included.
+bool ParsePoint(std::string_view xText, std::string_view yText, float& x, float& y) {
+  return ParseNumber(xText, x) && ParseNumber(yText, y) && x >= 0.0f && x <= 1080.0f &&
+         y >= 0.0f && y <= 1920.0f;
+}
+
+// The keys a script can press, by the names the window gives them; Enter is
+// the key that scene data calls Return.
+std::string_view KeyNameOf(std::string_view word) {
+  using namespace platform::KeyNames;
+  if (word == "Enter") return Return;
+  for (std::string_view known : {Space, Return, Escape, Backspace})
+    if (word == known) return known;
+  if (word.size() == 1 && word[0] >= '0' && word[0] <= '9') return word;
+  return {};
 }
 
 }  // namespace
@@ -61,13 +90,28 @@ ParsedLine ParseDriverLine(std::string_view line) {
              : word == "call" ? DriverCommand::Kind::Call
                               : DriverCommand::Kind::Press;
     c.name = name;
+  } else if (word == "tapAt" || word == "drag") {
+    const bool tap = word == "tapAt";
+    const std::vector<std::string_view> numbers = Words(rest);
+    if (numbers.size() != (tap ? 2u : 4u) || !ParsePoint(numbers[0], numbers[1], c.x, c.y) ||
+        (!tap && !ParsePoint(numbers[2], numbers[3], c.toX, c.toY)))
+      return fail(tap ? "tapAt takes X Y on the screen of 1080 x 1920"
+                      : "drag takes X1 Y1 X2 Y2 on the screen of 1080 x 1920");
+    c.kind = tap ? DriverCommand::Kind::TapAt : DriverCommand::Kind::Drag;
+  } else if (word == "key") {
+    auto [name, extra] = SplitWord(rest);
+    const std::string_view key = KeyNameOf(name);
+    if (key.empty() || !extra.empty())
+      return fail("key takes one of Space, Enter, Escape, Backspace and 0 to 9");
+    c.kind = DriverCommand::Kind::Key;
+    c.name = key;
   } else if (word == "frames") {
     auto [count, rest2] = SplitWord(rest);
     auto [dt, extra] = SplitWord(rest2);
     if (!ParseNumber(count, c.count) || c.count < 0 || !extra.empty())
       return fail("frames takes a count of 0 or more and an optional frame time");
     if (!dt.empty() &&
-        (!ParseNumber(dt, c.deltaTime) || !(c.deltaTime > 0.0f) || !std::isfinite(c.deltaTime)))
+        (!ParseNumber(dt, c.deltaTime) || !(c.deltaTime > 0.0) || !std::isfinite(c.deltaTime)))
       return fail("the frame time of frames must be a positive number of seconds");
     c.kind = DriverCommand::Kind::Frames;
   } else if (word == "wait") {

@@ -10,12 +10,30 @@ namespace app {
 // One line of a headless play script, parsed. The grammar is in the README;
 // parsing is kept apart from running so that it can be tested on its own.
 struct DriverCommand {
-  enum class Kind { None, Tap, Press, Call, Frames, Wait, Settle, Set, Save, Type, Dump, Quit };
+  enum class Kind {
+    None,
+    Tap,
+    Press,
+    TapAt,
+    Drag,
+    Key,
+    Call,
+    Frames,
+    Wait,
+    Settle,
+    Set,
+    Save,
+    Type,
+    Dump,
+    Quit
+  };
   Kind kind = Kind::None;
-  std::string name;   // handler, object, field or save key
+  std::string name;   // handler, object, field, save key, or the scene data's name of a key
   std::string value;  // value of set/save, text of type
+  // Where tapAt taps and drag starts, and where drag ends, in reference pixels.
+  float x = 0.0f, y = 0.0f, toX = 0.0f, toY = 0.0f;
   std::int32_t count = 0;
-  float deltaTime = 1.0f / 60.0f;
+  double deltaTime = 1.0 / 60.0;  // of frames: the seconds of each displayed frame
   double seconds = 0.0;  // of wait; of settle, the real time it may take
 };
 

@@ -11,6 +11,7 @@
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FixedStepLoop.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
@@ -47,6 +48,12 @@ class GameApp {
   ServiceLayers& Layers() { return *services_; }
   // The scene files, as read from the assets.
   platform::SceneLibrary& Scenes() { return scenes_; }
+  // One displayed frame of a host (the window, the driver): the clock plays
+  // the whole 1/60 s steps that the elapsed seconds make.
+  void Tick(double elapsedSeconds) { clock_.Tick(elapsedSeconds); }
+  platform::FixedStepLoop& Clock() { return clock_; }
+  // One step of exactly that length, past the clock, for tests and
+  // benchmarks that play frames of other lengths.
   void Frame(float deltaTime) { engine_->Tick(deltaTime); }
 
  private:
@@ -63,6 +70,7 @@ class GameApp {
   // Before the engine, which delivers their callbacks every frame.
   std::unique_ptr<ServiceLayers> services_;
   std::unique_ptr<platform::Engine> engine_;
+  platform::FixedStepLoop clock_{[this](float step) { engine_->Tick(step); }};
 };
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested);

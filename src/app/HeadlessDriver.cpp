@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include "game/SessionFields.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/FixedStepLoop.h"
 #include "platform/core/StoreServices.h"
+#include "platform/scene/LayoutMath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -20,7 +23,10 @@
 namespace app {
 namespace {
 
-constexpr float FrameTime = 1.0f / 60.0f;
+constexpr double FrameTime = platform::FixedStepLoop::StepSeconds;
+// A drag moves the finger in steps of about this many reference pixels, as
+// a real one reports its way.
+constexpr float DragStep = 20.0f;
 
 // Floats are written with the shortest digits that read back as the same
 // float, so 0.1f dumps as 0.1 rather than its double expansion.
@@ -72,6 +78,10 @@ nlohmann::ordered_json ObjectsOf(const platform::Scene& scene) {
     const int n = ++seen[object.Name()];
     const std::string key = n == 1 ? object.Name() : object.Name() + "#" + std::to_string(n);
     nlohmann::ordered_json entry = {{"active", object.ActiveSelf()}, {"shown", object.IsShown()}};
+    if (object.IsShown()) {
+      const platform::ScreenRect r = platform::ScreenRectOf(object);
+      entry["rect"] = {FloatJson(r.x), FloatJson(r.y), FloatJson(r.width), FloatJson(r.height)};
+    }
     if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
     if (auto* input = object.GetComponent<platform::TextInput>()) entry["text"] = input->Text();
     if (auto* button = object.GetComponent<platform::Button>())
@@ -84,7 +94,11 @@ nlohmann::ordered_json ObjectsOf(const platform::Scene& scene) {
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(GameApp& app, std::ostream& out, std::ostream& err)
-    : app_(app), out_(out), err_(err) {}
+    : app_(app), ownHost_(std::make_unique<EngineHost>(app)), host_(*ownHost_), out_(out), err_(err) {}
+
+HeadlessDriver::HeadlessDriver(GameApp& app, DriverHost& host, std::ostream& out,
+                               std::ostream& err)
+    : app_(app), host_(host), out_(out), err_(err) {}
 
 int HeadlessDriver::Fail(int status, const std::string& message) {
   err_ << "solmea: " << message << std::endl;
@@ -118,6 +132,12 @@ int HeadlessDriver::Execute(const DriverCommand& command) {
     case Kind::Quit: return 0;
     case Kind::Tap: return Tap(command.name);
     case Kind::Press: return Press(command.name);
+    case Kind::TapAt: TapAt(command.x, command.y); return 0;
+    case Kind::Drag: Drag(command.x, command.y, command.toX, command.toY); return 0;
+    case Kind::Key:
+      host_.Key(command.name);
+      Frames(1, FrameTime);
+      return 0;
     case Kind::Call: return Call(command.name);
     case Kind::Frames: Frames(command.count, command.deltaTime); return 0;
     case Kind::Wait: {
@@ -130,13 +150,34 @@ int HeadlessDriver::Execute(const DriverCommand& command) {
     case Kind::Set: return Set(command.name, command.value);
     case Kind::Save: return SaveKey(command.name, command.value);
     case Kind::Type: return Type(command.value);
-    case Kind::Dump: out_ << Dump().dump() << std::endl; return 0;
+    case Kind::Dump:
+      // Typed text may hold invalid UTF-8; it dumps as U+FFFD, as it saves.
+      out_ << Dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+      return 0;
   }
   return 0;
 }
 
-void HeadlessDriver::Frames(std::int32_t count, float deltaTime) {
-  for (std::int32_t i = 0; i < count; ++i) app_.Frame(deltaTime);
+void HeadlessDriver::Frames(std::int32_t count, double elapsedSeconds) {
+  for (std::int32_t i = 0; i < count; ++i) host_.Frame(elapsedSeconds);
+}
+
+void HeadlessDriver::TapAt(float x, float y) {
+  host_.PointerDown(x, y);
+  host_.PointerUp(x, y);
+  Frames(1, FrameTime);
+}
+
+void HeadlessDriver::Drag(float fromX, float fromY, float toX, float toY) {
+  host_.PointerDown(fromX, fromY);
+  const float distance = std::hypot(toX - fromX, toY - fromY);
+  const int moves = std::max(1, static_cast<int>(std::ceil(distance / DragStep)));
+  for (int i = 1; i <= moves; ++i) {
+    const float along = static_cast<float>(i) / static_cast<float>(moves);
+    host_.PointerMove(fromX + (toX - fromX) * along, fromY + (toY - fromY) * along);
+  }
+  host_.PointerUp(toX, toY);
+  Frames(1, FrameTime);
 }
 
 int HeadlessDriver::Settle(double timeoutSeconds) {
@@ -282,8 +323,13 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
         f.target);
   }
   dump["session"] = std::move(session);
-  dump["save"] = nlohmann::ordered_json::parse(app_.Save().Dump().dump());
-  dump["prefs"] = nlohmann::ordered_json::parse(app_.Prefs().Dump().dump());
+  // Prefs keep a typed name as it came, invalid bytes too.
+  const auto copy = [](const nlohmann::json& values) {
+    return nlohmann::ordered_json::parse(
+        values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  };
+  dump["save"] = copy(app_.Save().Dump());
+  dump["prefs"] = copy(app_.Prefs().Dump());
   // The clips playing now, in the order they started.
   dump["audio"] = app_.Audio().Playing();
   dump["objects"] = std::move(objects);

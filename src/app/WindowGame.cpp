@@ -8,6 +8,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlEventInjector.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
@@ -15,7 +16,23 @@
 namespace app {
 namespace {
 
-constexpr float FirstFrame = 1.0f / 60.0f;
+// A script played on the window: its taps and keys become the window's own
+// events, and its frames are the window's frames, drawn and presented.
+class WindowHost final : public DriverHost {
+ public:
+  WindowHost(platform::sdl::SdlWindow& window, platform::sdl::SdlGameLoop& loop)
+      : events_(window), loop_(loop) {}
+  void PointerDown(float x, float y) override { events_.PointerDown(x, y); }
+  void PointerMove(float x, float y) override { events_.PointerMove(x, y); }
+  void PointerUp(float x, float y) override { events_.PointerUp(x, y); }
+  void Key(std::string_view name) override { events_.Key(name); }
+  // Nothing offscreen asks to quit, so the frame always plays.
+  void Frame(double elapsedSeconds) override { loop_.Frame(elapsedSeconds); }
+
+ private:
+  platform::sdl::SdlEventInjector events_;
+  platform::sdl::SdlGameLoop& loop_;
+};
 
 // Ad banners span the screen's width at its top or bottom, in their own
 // proportions. A full-screen ad covers them, as on a phone.
@@ -64,22 +81,22 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
   renderer_ = std::make_unique<platform::sdl::SceneRenderer>(
       window_->Renderer(), fontRef, options.assetDir, window_->PixelScale());
   loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
-      game_->Engine(), *window_, *renderer_,
+      game_->Engine(), game_->Clock(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
-          .step = [this](float seconds) { game_->Frame(seconds); },
           .overlays = [this] { return BannerOverlays(game_->Layers().Ads()); }});
   if (window.preloadPictures) {
     renderer_->SetPixelScale(window_->PixelScale());
     for (const std::string& name : game_->Scenes().SceneNames())
       renderer_->PreloadPictures(game_->Scenes().Get(name));
   }
-  game_->Frame(FirstFrame);
+  // The first step loads the start scene, as a phone's launch would.
+  game_->Tick(platform::FixedStepLoop::StepSeconds);
 }
 
 WindowGame::~WindowGame() = default;
 
-void WindowGame::Frame(float deltaTime) {
-  game_->Frame(deltaTime);
+void WindowGame::Frame(double elapsedSeconds) {
+  game_->Tick(elapsedSeconds);
   loop_->DrawFrame();
 }
 
@@ -94,6 +111,12 @@ void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
 
 void WindowGame::Run() { loop_->Run(); }
 
+int WindowGame::Play(std::istream& script, std::ostream& out, std::ostream& err) {
+  WindowHost host(*window_, *loop_);
+  HeadlessDriver driver(*game_, host, out, err);
+  return driver.Run(script, false);
+}
+
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err) {
   if (!window.screenshot.empty()) window.offscreen = true;
@@ -104,8 +127,7 @@ int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& 
       err << "solmea: cannot read the script " << window.script.string() << "\n";
       return 2;
     }
-    HeadlessDriver driver(game.Game(), out, err);
-    if (const int status = driver.Run(in, false); status != 0) return status;
+    if (const int status = game.Play(in, out, err); status != 0) return status;
   }
   if (!window.screenshot.empty()) {
     game.SaveScreenshot(window.screenshot);

@@ -43,8 +43,8 @@ class WindowGame {
   WindowGame& operator=(const WindowGame&) = delete;
 
   GameApp& Game() { return *game_; }
-  // One step of the game and the drawing of its frame, not yet shown.
-  void Frame(float deltaTime);
+  // One frame of the game's clock and its drawing, not yet shown.
+  void Frame(double elapsedSeconds);
   // Draws the scenes as they stand.
   void Draw();
   // Shows the drawn frame; SDL batches the drawing until then.
@@ -52,6 +52,9 @@ class WindowGame {
   void SaveScreenshot(const std::filesystem::path& file);
   // Plays until the window is closed.
   void Run();
+  // Plays a script of driver commands through the window's events and
+  // frames, as a player's taps and keys would go; returns its exit status.
+  int Play(std::istream& script, std::ostream& out, std::ostream& err);
 
  private:
   std::unique_ptr<platform::sdl::SdlWindow> window_;

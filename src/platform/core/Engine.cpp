@@ -31,6 +31,8 @@ void Engine::Tick(float deltaTime) {
   // The same for the store services' callbacks: loaded ads, rewards, reviews.
   if (services_.store) services_.store->mainThread.Drain(deltaTime);
   scenes_.Tick(deltaTime);
+  // The step may have taken the focused input away with its scene.
+  input_.Refresh();
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Random.h"
 #include "platform/core/StoreServices.h"
+#include "platform/input/UserInput.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/text/CultureFormat.h"
@@ -35,7 +36,7 @@ struct Services {
 
 // What a component can reach: the scenes, randomness, number texts in the
 // device's format, the typesetting of labels, the clock of frame time, and
-// the services. One engine is made per run and handed to every component;
+// the services; and what the player's taps and keys reach the scenes through. One engine is made per run and handed to every component;
 // nothing here is global.
 class Engine {
  public:
@@ -54,11 +55,15 @@ class Engine {
   PlainPrefs& Prefs() { return services_.prefs; }
   AudioOutput& Audio() { return *services_.audio; }
   StoreServices* Store() { return services_.store; }
+  // Where a back end reports the player's pointer, keys and typing.
+  UserInput& Input() { return input_; }
 
   // Seconds of frame time since the engine started, and the last frame's length.
   double Time() const { return time_; }
   float DeltaTime() const { return deltaTime_; }
 
+  // One step of the game of that length: the services' answers, then the
+  // scenes' frame. Hosts step through a FixedStepLoop, in steps of 1/60 s.
   void Tick(float deltaTime);
 
  private:
@@ -71,6 +76,7 @@ class Engine {
   // Before the scenes, which hold labels set by it.
   Typesetter text_;
   SceneManager scenes_;
+  UserInput input_{scenes_};
   double time_ = 0.0;
   float deltaTime_ = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/TypingState.h"
 #include "platform/scene/LayoutMath.h"
 #include "platform/sdl/ImageCache.h"
 
@@ -30,13 +31,6 @@ struct Overlay {
   ScreenRect rect;
   std::string image;
   Color color;
-};
-
-// What the player is typing into: the input and the text the input method
-// is still composing, drawn after the input's text.
-struct TypingState {
-  const TextInput* input = nullptr;
-  std::string composition;
 };
 
 // Draws loaded scenes in reference pixels: each shown object's picture

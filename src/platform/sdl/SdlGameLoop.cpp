@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/core/Log.h"
-
 #include "platform/core/Engine.h"
+#include "platform/core/FixedStepLoop.h"
+#include "platform/core/Log.h"
 
 namespace platform::sdl {
 namespace {
-
-constexpr double FrameSeconds = 1.0 / 60.0;
-// A frame after a stall (a dragged window, a breakpoint) counts as this long
-// at most, so timers do not leap.
-constexpr double LongestFrame = 0.1;
 
 double Seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -42,11 +37,13 @@ std::string SdlGameLoop::FrameStats::Summary(double seconds) const {
   return line;
 }
 
-SdlGameLoop::SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks)
+SdlGameLoop::SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window,
+                         SceneRenderer& renderer, Hooks hooks)
     : engine_(engine),
+      clock_(clock),
       window_(window),
       renderer_(renderer),
-      input_(window.Renderer()),
+      input_(engine.Input(), window.Renderer()),
       hooks_(std::move(hooks)) {}
 
 std::vector<Scene*> SdlGameLoop::DrawnScenes() {
@@ -60,32 +57,33 @@ void SdlGameLoop::DrawFrame() {
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =
       hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
-  renderer_.Draw(DrawnScenes(), overlays, input_.Typing());
+  renderer_.Draw(DrawnScenes(), overlays, engine_.Input().Typing());
+}
+
+bool SdlGameLoop::Frame(double elapsedSeconds) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (!input_.Handle(event)) return false;
+  clock_.Tick(elapsedSeconds);
+  DrawFrame();
+  // Drawing is batched until it is presented, so the work ends after that.
+  window_.Present();
+  lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
+  return true;
 }
 
 void SdlGameLoop::Run() {
-  // SDL starts with text input on; only a focused input wants it.
-  SDL_StopTextInput();
+  constexpr double FrameSeconds = 1.0 / 60.0;
   const Uint64 first = SDL_GetPerformanceCounter();
   Uint64 last = first;
   FrameStats stats;
   for (;;) {
-    SDL_Event event;
-    std::vector<Scene*> scenes = DrawnScenes();
-    bool quit = false;
-    while (!quit && SDL_PollEvent(&event)) quit = !input_.Handle(event, scenes);
-    if (quit) break;
     const Uint64 start = SDL_GetPerformanceCounter();
-    const double delta = std::min(Seconds(last, start), LongestFrame);
+    const double elapsed = Seconds(last, start);
     last = start;
-    hooks_.step(static_cast<float>(delta));
-    scenes = DrawnScenes();
-    input_.Refresh(scenes);
-    DrawFrame();
-    // Drawing is batched until it is presented, so the work ends after that.
-    window_.Present();
-    lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
-    stats.Add(delta, lastWork_);
+    if (!Frame(elapsed)) break;
+    stats.Add(elapsed, lastWork_);
     // Without vsync (a software renderer) the loop paces itself.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());
     if (spent < FrameSeconds * 0.9) SDL_Delay(static_cast<Uint32>((FrameSeconds - spent) * 1000.0));

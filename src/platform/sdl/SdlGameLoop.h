@@ -11,31 +11,36 @@
 
 namespace platform {
 class Engine;
+class FixedStepLoop;
 class Scene;
 }  // namespace platform
 
 namespace platform::sdl {
 
-// The frame loop of a window: events, one engine step with the frame's
-// real length, drawing, and presenting in step with the display (or paced
-// to 60 frames a second without vsync), until the window is closed.
+// The window as a host of the game's clock: each displayed frame takes the
+// window's events, ticks the clock with the real time since the last frame,
+// draws once and presents, in step with the display (or paced to 60 frames
+// a second without vsync), until the window is closed.
 class SdlGameLoop {
  public:
   struct Hooks {
-    // One step of the game with the frame's length in seconds.
-    std::function<void(float)> step;
     // What is drawn over the scenes this frame (ad banners).
     std::function<std::vector<Overlay>()> overlays;
   };
 
-  SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks);
+  SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window, SceneRenderer& renderer,
+              Hooks hooks);
 
-  // Runs until the player quits, then logs how steady the frames were.
+  // One displayed frame after `elapsedSeconds` of real time: the events,
+  // the clock's steps, the drawing, presenting. False when the player
+  // asked to quit (nothing is stepped or drawn then).
+  bool Frame(double elapsedSeconds);
+  // Runs frames until the player quits, then logs how steady they were.
   void Run();
   // Draws the scenes as they stand, without presenting (for screenshots).
   void DrawFrame();
 
-  // Seconds of the last frame's step, drawing and presenting.
+  // Seconds of the last frame's steps, drawing and presenting.
   double LastWorkSeconds() const { return lastWork_; }
 
  private:
@@ -49,6 +54,7 @@ class SdlGameLoop {
   std::vector<Scene*> DrawnScenes();
 
   Engine& engine_;
+  FixedStepLoop& clock_;
   SdlWindow& window_;
   SceneRenderer& renderer_;
   SdlInput input_;

@@ -1,0 +1,21 @@
+#include "platform/core/FixedStepLoop.h"
+
+#include <cmath>
+
+namespace platform {
+
+int FixedStepLoop::Tick(double elapsedSeconds) {
+  if (std::isfinite(elapsedSeconds) && elapsedSeconds > 0.0) banked_ += elapsedSeconds;
+  int steps = 0;
+  while (banked_ >= StepSeconds && steps < MaxStepsPerTick) {
+    banked_ -= StepSeconds;
+    ++steps;
+    step_(static_cast<float>(StepSeconds));
+  }
+  // What a long frame left beyond the last step is dropped, down to the
+  // part of a step that was already on its way.
+  if (banked_ >= StepSeconds) banked_ = std::fmod(banked_, StepSeconds);
+  return steps;
+}
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include "platform/input/UserInput.h"
+
+#include <cmath>
+
+#include "platform/input/HitTest.h"
+#include "platform/input/KeyNames.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
+
+namespace platform {
+namespace {
+
+// A press that moves further than this (reference pixels) is a drag, not a tap.
+constexpr float DragDistance = 24.0f;
+// How far one notch of the wheel scrolls a list.
+constexpr float WheelStep = 90.0f;
+
+Button* KeyButton(GameObject& object, std::string_view key) {
+  if (!object.ActiveSelf() || object.IsDestroyed()) return nullptr;
+  if (auto* button = object.GetComponent<Button>(); button && button->CanPress())
+    for (const std::string& k : button->Keys())
+      if (k == key) return button;
+  for (const auto& child : object.Children())
+    if (Button* found = KeyButton(*child, key)) return found;
+  return nullptr;
+}
+
+// Removes the last code point of UTF-8 text.
+void DropLastLetter(std::string& text) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((byte & 0xC0) != 0x80) break;
+  }
+}
+
+}  // namespace
+
+std::vector<Scene*> UserInput::Layers() const {
+  std::vector<Scene*> layers{&scenes_.KeptObjects()};
+  for (Scene* scene : scenes_.LoadedScenes()) layers.push_back(scene);
+  return layers;
+}
+
+void UserInput::Focus(TextInput* input) {
+  if (focused_ == input) return;
+  focused_ = input;
+  typing_ = TypingState{input, ""};
+  if (onFocus_) onFocus_(input);
+}
+
+void UserInput::Refresh() {
+  if (!focused_) return;
+  // The input may have gone with its scene, so it is looked for, not asked.
+  bool shown = false;
+  for (Scene* scene : Layers())
+    scene->ForEachObject([&](GameObject& object) {
+      if (object.GetComponent<TextInput>() == focused_) shown = object.IsShown();
+    });
+  if (!shown) Focus(nullptr);
+}
+
+void UserInput::Tap(float x, float y) {
+  const std::vector<Scene*> layers = Layers();
+  GameObject* target = TapTarget(layers, x, y);
+  auto* input = target ? target->GetComponent<TextInput>() : nullptr;
+  Focus(input && input->IsActiveAndEnabled() ? input : nullptr);
+  if (!target) return;
+  if (auto* button = target->GetComponent<Button>(); button && button->CanPress()) button->Press();
+}
+
+void UserInput::PointerDown(float x, float y) {
+  pressing_ = true;
+  dragging_ = false;
+  pressX_ = pointerX_ = x;
+  pressY_ = lastY_ = pointerY_ = y;
+}
+
+void UserInput::PointerMove(float x, float y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  if (!pressing_) return;
+  const std::vector<Scene*> layers = Layers();
+  ScrollView* view = ScrollViewAt(layers, pressX_, pressY_);
+  if (!dragging_ && std::abs(y - pressY_) > DragDistance) dragging_ = view != nullptr;
+  if (dragging_ && view) view->ScrollBy(lastY_ - y);
+  lastY_ = y;
+}
+
+void UserInput::PointerUp(float x, float y) {
+  if (!pressing_) return;
+  pressing_ = false;
+  pointerX_ = x;
+  pointerY_ = y;
+  if (dragging_) return;
+  const std::vector<Scene*> layers = Layers();
+  if (HitTest(layers, pressX_, pressY_) == HitTest(layers, x, y)) Tap(pressX_, pressY_);
+}
+
+void UserInput::Wheel(float notches) {
+  const std::vector<Scene*> layers = Layers();
+  if (ScrollView* view = ScrollViewAt(layers, pointerX_, pointerY_))
+    view->ScrollBy(-notches * WheelStep);
+}
+
+void UserInput::KeyDown(std::string_view name) {
+  if (focused_) {
+    if (name == KeyNames::Backspace) {
+      if (typing_.composition.empty()) {
+        std::string text = focused_->Text();
+        DropLastLetter(text);
+        focused_->SetText(text);
+      }
+      return;
+    }
+    // Return and Escape end typing and then act as keys; other keys type.
+    if (name != KeyNames::Return && name != KeyNames::Escape) return;
+    if (!typing_.composition.empty()) return;  // the input method is using them
+    Focus(nullptr);
+  }
+  const std::vector<Scene*> layers = Layers();
+  for (auto scene = layers.rbegin(); scene != layers.rend(); ++scene)
+    for (const auto& root : (*scene)->Roots())
+      if (Button* button = KeyButton(*root, name)) {
+        button->Press();
+        return;
+      }
+}
+
+void UserInput::TextTyped(std::string_view utf8) {
+  if (!focused_) return;
+  focused_->SetText(focused_->Text() + std::string(utf8));
+  typing_.composition.clear();
+}
+
+void UserInput::Composing(std::string_view utf8) {
+  if (focused_) typing_.composition = utf8;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/TypingState.h"
+
+namespace platform {
+
+class Scene;
+class SceneManager;
+class TextInput;
+
+// What the player's finger, mouse and keyboard do to the loaded scenes, as
+// the engine decides it. A back end (the window, a script) only reports
+// neutral events: a pointer going down, moving and coming up in reference
+// pixels (1080 x 1920), wheel notches, key names, typed and composed text.
+//
+// A tap is a press that comes up over the same object it went down on; it
+// goes to what the hit test finds there (see HitTest.h): a button is
+// pressed, a text input takes the keyboard, a blocker swallows it. A press
+// that moves over a scrolling list scrolls it instead and taps nothing, as
+// does the wheel. A key presses the first shown, enabled button, topmost
+// scene first, whose scene data lists that key's name; while an input has
+// the keyboard, keys type, and Return and Escape end typing before they act.
+class UserInput {
+ public:
+  // Told when the keyboard goes to an input (or to none), so a back end can
+  // open or close its input method beside the field.
+  using FocusListener = std::function<void(const TextInput* focused)>;
+
+  explicit UserInput(SceneManager& scenes) : scenes_(scenes) {}
+
+  void PointerDown(float x, float y);
+  void PointerMove(float x, float y);
+  void PointerUp(float x, float y);
+  // Notches of the wheel at the pointer; positive turns it away from the
+  // player, which brings the top of a list into view.
+  void Wheel(float notches);
+  void KeyDown(std::string_view name);
+  // Text the keyboard or the input method has committed.
+  void TextTyped(std::string_view utf8);
+  // Text the input method is still composing; empty when it has none.
+  void Composing(std::string_view utf8);
+
+  // Forgets an input that is no longer shown, as after a scene change. The
+  // engine calls it after every step.
+  void Refresh();
+
+  const TypingState& Typing() const { return typing_; }
+  void SetFocusListener(FocusListener listener) { onFocus_ = std::move(listener); }
+
+ private:
+  // The scenes as they are drawn: the objects kept across loads first, then
+  // the loaded scenes in load order.
+  std::vector<Scene*> Layers() const;
+  void Tap(float x, float y);
+  void Focus(TextInput* input);
+
+  SceneManager& scenes_;
+  FocusListener onFocus_;
+  TextInput* focused_ = nullptr;
+  TypingState typing_;
+  // The press in progress: where it went down and whether it drags a list.
+  bool pressing_ = false;
+  bool dragging_ = false;
+  float pressX_ = 0.0f, pressY_ = 0.0f, lastY_ = 0.0f;
+  float pointerX_ = 0.0f, pointerY_ = 0.0f;
+};
+
+}  // namespace platform

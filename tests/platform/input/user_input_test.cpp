@@ -1,0 +1,204 @@
+#include "platform/input/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/FieldBinder.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
+#include "support/EngineHarness.h"
+
+namespace {
+
+// Counts the presses of the buttons bound to it, by handler name.
+class Presses : public platform::Component {
+ public:
+  void Describe(platform::FieldBinder& b) override {
+    for (const char* name : {"Go", "Send", "Close", "Pick", "Over"})
+      b.Handler(name, [this, name] { pressed.push_back(name); });
+  }
+  std::vector<std::string> pressed;
+};
+
+// A button with a picture inside it, a panel that covers another button, a
+// text input beside a send button, and a list taller than its view.
+constexpr const char* Screen = R"({"scene": "Screen", "objects": [
+  {"name": "Counter", "components": [{"type": "Presses"}]},
+  {"name": "GoBtn", "box": [100, 100, 400, 200], "color": "#3070B0",
+   "button": {"handler": "Go", "keys": ["Space"]},
+   "children": [{"name": "GoPicture", "box": [20, 20, 360, 160], "image": "ui/arrow.svg"}]},
+  {"name": "Hidden", "box": [100, 400, 400, 200], "color": "#3070B0",
+   "button": {"handler": "Pick", "keys": ["1"]}},
+  {"name": "Cover", "box": [0, 380, 1080, 300], "color": "#000000"},
+  {"name": "Clear", "box": [600, 100, 400, 200], "color": "#00000000"},
+  {"name": "Name", "box": [100, 800, 500, 100], "color": "#FFFFFF", "input": {"maxLength": 8}},
+  {"name": "SendBtn", "box": [650, 800, 300, 100], "color": "#3070B0",
+   "button": {"handler": "Send", "keys": ["Return"]}},
+  {"name": "View", "box": [100, 1000, 800, 400], "color": "#101010",
+   "components": [{"type": "Mask"}, {"type": "ScrollView", "fields": {"content": "Rows"}}],
+   "children": [{"name": "Rows", "box": [0, 0, 800, 400],
+                 "components": [{"type": "VerticalLayout"}]}]}],
+ "templates": [{"name": "Row", "box": [0, 0, 800, 100], "color": "#303030"}]})";
+
+// A scene loaded over the first: its button lies over GoBtn.
+constexpr const char* Dialog = R"({"scene": "Dialog", "objects": [
+  {"name": "DialogCounter", "components": [{"type": "Presses"}]},
+  {"name": "OverBtn", "box": [300, 150, 400, 100], "color": "#FFFFFF", "button": {"handler": "Over"}}]})";
+
+class UserInputTest : public ::testing::Test {
+ protected:
+  UserInputTest() {
+    harness.Registry().Register<Presses>("Presses");
+    harness.AddAndLoad("Screen", Screen);
+    scene = harness.Scenes().GetScene("Screen");
+  }
+
+  platform::UserInput& Input() { return harness.Engine().Input(); }
+  std::vector<std::string>& Pressed() {
+    return scene->Find("Counter")->GetComponent<Presses>()->pressed;
+  }
+  void Tap(float x, float y) {
+    Input().PointerDown(x, y);
+    Input().PointerUp(x, y);
+  }
+  platform::ScrollView& FilledView() {
+    for (int i = 0; i < 6; ++i) scene->Instantiate("Row", scene->Find("Rows"));
+    harness.Tick();
+    return *scene->Find("View")->GetComponent<platform::ScrollView>();
+  }
+
+  testsupport::EngineHarness harness;
+  platform::Scene* scene = nullptr;
+};
+
+TEST_F(UserInputTest, ATapGoesToTheTopmostThingUnderItAndUpToItsButton) {
+  struct Case {
+    const char* where;
+    float x, y;
+    std::vector<std::string> pressed;
+  };
+  for (const Case& c : {
+           Case{"the picture inside GoBtn", 300, 200, {"Go"}},
+           Case{"the cover over Hidden swallows it", 300, 500, {}},
+           Case{"a clear box is no blocker: nothing under it", 800, 200, {}},
+           Case{"nothing at all", 1000, 50, {}},
+           Case{"the edge just past GoBtn", 500, 200, {}},
+       }) {
+    Pressed().clear();
+    Tap(c.x, c.y);
+    EXPECT_EQ(Pressed(), c.pressed) << c.where;
+  }
+}
+
+TEST_F(UserInputTest, ASceneLoadedOverAnotherTakesTheTapsOverIt) {
+  harness.Library().Add("Dialog", Dialog);
+  harness.Scenes().LoadScene("Dialog", platform::LoadMode::Additive);
+  harness.Tick();
+  Tap(400, 200);  // over GoBtn, on the dialog's button
+  Tap(150, 150);  // GoBtn where the dialog does not reach
+  const auto* dialog = harness.Scenes().GetScene("Dialog")->Find("DialogCounter");
+  EXPECT_EQ(dialog->GetComponent<Presses>()->pressed, (std::vector<std::string>{"Over"}));
+  EXPECT_EQ(Pressed(), (std::vector<std::string>{"Go"}));
+}
+
+TEST_F(UserInputTest, APressCountsOnlyWhenItComesUpOverWhatItWentDownOn) {
+  Input().PointerDown(300, 200);
+  Input().PointerUp(300, 850);  // ends on the name input
+  Input().PointerDown(300, 200);
+  Input().PointerMove(310, 210);  // a finger's wobble
+  Input().PointerUp(310, 210);
+  Input().PointerUp(300, 200);  // no press went down for this one
+  EXPECT_EQ(Pressed(), (std::vector<std::string>{"Go"}));
+  EXPECT_EQ(Input().Typing().input, nullptr);
+}
+
+TEST_F(UserInputTest, KeysPressOnlyShownButtonsThatListThem) {
+  Input().KeyDown("Space");
+  Input().KeyDown("1");  // Hidden lists it, but the cover only hides it from taps
+  scene->Find("Hidden")->SetActive(false);
+  Input().KeyDown("1");
+  Input().KeyDown("X");
+  EXPECT_EQ(Pressed(), (std::vector<std::string>{"Go", "Pick"}));
+}
+
+TEST_F(UserInputTest, TypingGoesToTheTappedInputAndReturnEndsItAndSends) {
+  auto* name = scene->Find("Name")->GetComponent<platform::TextInput>();
+  std::vector<const platform::TextInput*> focus;
+  Input().SetFocusListener([&](const platform::TextInput* input) { focus.push_back(input); });
+  Input().TextTyped("x");  // no input has the keyboard yet
+  Tap(300, 850);
+  EXPECT_EQ(Input().Typing().input, name);
+  Input().TextTyped("ミオ");
+  Input().TextTyped("ナz");
+  Input().KeyDown("Backspace");  // takes a whole letter, not a byte
+  Input().KeyDown("1");          // a key that types does not press buttons
+  EXPECT_EQ(name->Text(), "ミオナ");
+  Input().KeyDown("Return");
+  EXPECT_EQ(Input().Typing().input, nullptr);
+  EXPECT_EQ(Pressed(), (std::vector<std::string>{"Send"}));
+  EXPECT_EQ(focus, (std::vector<const platform::TextInput*>{name, nullptr}));
+}
+
+TEST_F(UserInputTest, WhileTheInputMethodComposesItKeepsReturnAndBackspace) {
+  auto* name = scene->Find("Name")->GetComponent<platform::TextInput>();
+  Tap(300, 850);
+  Input().TextTyped("ミ");
+  Input().Composing("おな");
+  EXPECT_EQ(Input().Typing().composition, "おな");
+  Input().KeyDown("Backspace");
+  Input().KeyDown("Return");
+  EXPECT_EQ(name->Text(), "ミ");
+  EXPECT_EQ(Input().Typing().input, name);
+  Input().TextTyped("オナ");  // committed: the composition is part of the text now
+  EXPECT_EQ(Input().Typing().composition, "");
+  EXPECT_EQ(name->Text(), "ミオナ");
+  EXPECT_TRUE(Pressed().empty());
+}
+
+TEST_F(UserInputTest, AnInputThatIsNoLongerShownLosesTheKeyboard) {
+  Tap(300, 850);
+  ASSERT_NE(Input().Typing().input, nullptr);
+  scene->Find("Name")->SetActive(false);
+  harness.Tick();
+  EXPECT_EQ(Input().Typing().input, nullptr);
+  // Its scene going altogether is the same.
+  scene->Find("Name")->SetActive(true);
+  Tap(300, 850);
+  harness.Library().Add("Dialog", Dialog);
+  harness.Scenes().LoadScene("Dialog");
+  harness.Tick();
+  ASSERT_EQ(harness.Scenes().GetScene("Screen"), nullptr);
+  EXPECT_EQ(Input().Typing().input, nullptr);
+}
+
+TEST_F(UserInputTest, DraggingAListScrollsItWithinItsRowsAndTapsNothing) {
+  platform::ScrollView& view = FilledView();
+  Input().PointerDown(500, 1300);
+  Input().PointerMove(500, 1200);
+  Input().PointerMove(500, 1100);
+  Input().PointerUp(500, 1100);
+  EXPECT_FLOAT_EQ(view.Offset(), 200.0f);
+  // Six rows of 100 in a view of 400: at most 200 further.
+  view.ScrollBy(5000.0f);
+  EXPECT_FLOAT_EQ(view.Offset(), 200.0f);
+  view.ScrollBy(-5000.0f);
+  EXPECT_FLOAT_EQ(view.Offset(), 0.0f);
+  EXPECT_TRUE(Pressed().empty());
+}
+
+TEST_F(UserInputTest, TheWheelScrollsTheListUnderThePointerOnly) {
+  platform::ScrollView& view = FilledView();
+  Input().PointerMove(500, 200);  // over GoBtn
+  Input().Wheel(-1.0f);
+  EXPECT_FLOAT_EQ(view.Offset(), 0.0f);
+  Input().PointerMove(500, 1200);
+  Input().Wheel(-1.0f);
+  EXPECT_FLOAT_EQ(view.Offset(), 90.0f);
+  Input().Wheel(0.5f);
+  EXPECT_FLOAT_EQ(view.Offset(), 45.0f);
+}
+
+}  // namespace
