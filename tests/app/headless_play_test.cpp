@@ -52,6 +52,20 @@ TEST(HeadlessPlay, DumpListsStateAndDuplicateNamesApart) {
   EXPECT_EQ(dump["objects"]["Main"]["BTN"]["enabled"], true);
   EXPECT_TRUE(dump["objects"]["Main"]["LvTxt"]["text"].is_string());
   EXPECT_FALSE(dump["objects"]["Main"]["Background"].contains("text"));
+  // Shown objects say where they are on the reference screen, for tapAt.
+  EXPECT_EQ(dump["objects"]["Main"]["StartTuBtn"]["rect"],
+            nlohmann::json::array({240, 1420, 600, 168}));
+  EXPECT_FALSE(dump["objects"]["Main"]["OptionBtn"].contains("rect"));
+}
+
+TEST(HeadlessPlay, TypedTextThatIsNotUtf8DumpsAsReplacementCharacters) {
+  testsupport::TempDir data;
+  // The ranking's name input, on page 9 once the review request is dismissed.
+  PlayResult run = Play(data.Path(),
+                        "save StartTuF true\nset PageInt 9\nwait 8\ntap ReviewNotNow\nwait 5\n"
+                        "tap OnlineSend\nsettle\ntype \xE3\x83\x9F\xFF\xC3\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.dumps.at(0)["objects"]["Ranking"]["NameInput"]["text"], "ミ\uFFFD\uFFFD");
 }
 
 TEST(HeadlessPlay, PressOpensAMenuByItsButtonsShowList) {

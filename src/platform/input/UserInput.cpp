@@ -86,7 +86,10 @@ void UserInput::PointerMove(float x, float y) {
   const std::vector<Scene*> layers = Layers();
   ScrollView* view = ScrollViewAt(layers, pressX_, pressY_);
   if (!dragging_ && std::abs(y - pressY_) > DragDistance) dragging_ = view != nullptr;
-  if (dragging_ && view) view->ScrollBy(lastY_ - y);
+  // The list moves from where the press went down, so the row under the
+  // finger stays under it.
+  if (!dragging_ || !view) return;
+  view->ScrollBy(lastY_ - y);
   lastY_ = y;
 }
 

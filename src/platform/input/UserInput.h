@@ -63,7 +63,8 @@ class UserInput {
   FocusListener onFocus_;
   TextInput* focused_ = nullptr;
   TypingState typing_;
-  // The press in progress: where it went down and whether it drags a list.
+  // The press in progress: where it went down, whether it drags a list, and
+  // where the list last followed it to.
   bool pressing_ = false;
   bool dragging_ = false;
   float pressX_ = 0.0f, pressY_ = 0.0f, lastY_ = 0.0f;
