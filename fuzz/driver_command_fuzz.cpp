@@ -15,6 +15,9 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Points of tapAt and drag lie on the reference screen.
+bool OnScreen(float x, float y) { return x >= 0.0f && x <= 1080.0f && y >= 0.0f && y <= 1920.0f; }
+
 void CheckLine(std::string_view line) {
   const app::ParsedLine parsed = app::ParseDriverLine(line);
   using Kind = app::DriverCommand::Kind;
@@ -27,8 +30,11 @@ void CheckLine(std::string_view line) {
     case Kind::Tap:
     case Kind::Call: Check(!c.name.empty()); break;
     case Kind::Frames:
-      Check(c.count >= 0 && c.deltaTime > 0.0f && std::isfinite(c.deltaTime));
+      Check(c.count >= 0 && c.deltaTime > 0.0 && std::isfinite(c.deltaTime));
       break;
+    case Kind::Drag: Check(OnScreen(c.toX, c.toY)); [[fallthrough]];
+    case Kind::TapAt: Check(OnScreen(c.x, c.y)); break;
+    case Kind::Key: Check(!c.name.empty()); break;
     case Kind::Wait: Check(c.seconds >= 0.0 && c.seconds <= 1e6); break;
     case Kind::Set:
     case Kind::Save: Check(!c.name.empty() && !c.value.empty()); break;

@@ -43,8 +43,8 @@ bool ParseNumber(std::string_view text, T& out) {
 
 // A point on the reference screen, 1080 x 1920, edges included.
 bool ParsePoint(std::string_view xText, std::string_view yText, float& x, float& y) {
-  return ParseNumber(xText, x) && ParseNumber(yText, y) && x >= 0.0f && x <= 1080.0f &&
-         y >= 0.0f && y <= 1920.0f;
+  return ParseNumber(xText, x) && ParseNumber(yText, y) && x >= 0.0f && x <= 1080.0f && y >= 0.0f &&
+         y <= 1920.0f;
 }
 
 // The keys a script can press, by the names the window gives them; Enter is

@@ -34,7 +34,7 @@ struct DriverCommand {
   float x = 0.0f, y = 0.0f, toX = 0.0f, toY = 0.0f;
   std::int32_t count = 0;
   double deltaTime = 1.0 / 60.0;  // of frames: the seconds of each displayed frame
-  double seconds = 0.0;  // of wait; of settle, the real time it may take
+  double seconds = 0.0;           // of wait; of settle, the real time it may take
 };
 
 // How long settle may wait for the stores' answers when no time is given.

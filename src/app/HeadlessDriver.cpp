@@ -12,8 +12,8 @@
 
 #include "game/SessionFields.h"
 #include "platform/cloud/CloudStore.h"
-#include "platform/core/MainThreadQueue.h"
 #include "platform/core/FixedStepLoop.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/StoreServices.h"
 #include "platform/scene/LayoutMath.h"
 #include "platform/ui/Button.h"
@@ -94,10 +94,13 @@ nlohmann::ordered_json ObjectsOf(const platform::Scene& scene) {
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(GameApp& app, std::ostream& out, std::ostream& err)
-    : app_(app), ownHost_(std::make_unique<EngineHost>(app)), host_(*ownHost_), out_(out), err_(err) {}
+    : app_(app),
+      ownHost_(std::make_unique<EngineHost>(app)),
+      host_(*ownHost_),
+      out_(out),
+      err_(err) {}
 
-HeadlessDriver::HeadlessDriver(GameApp& app, DriverHost& host, std::ostream& out,
-                               std::ostream& err)
+HeadlessDriver::HeadlessDriver(GameApp& app, DriverHost& host, std::ostream& out, std::ostream& err)
     : app_(app), host_(host), out_(out), err_(err) {}
 
 int HeadlessDriver::Fail(int status, const std::string& message) {

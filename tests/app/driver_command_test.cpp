@@ -68,15 +68,14 @@ TEST(DriverCommand, TapAtAndDragTakePointsOnTheReferenceScreen) {
 
 TEST(DriverCommand, RejectsMalformedLines) {
   for (const char* line :
-       {"jump",      "tap",      "tap A B",    "press",         "press A B",          "frames",
-        "frames -1", "frames x", "frames 2 0", "frames 2 -0.1", "frames 2 nan",       "wait -1",
-        "wait 1e9",  "set HP",   "save Lv",    "dump now",      "frames 99999999999", "settle 0",
-        "settle -1", "settle x", "settle 1 2", "settle 1e9",    "settle nan",
+       {"jump", "tap", "tap A B", "press", "press A B", "frames", "frames -1", "frames x",
+        "frames 2 0", "frames 2 -0.1", "frames 2 nan", "wait -1", "wait 1e9", "set HP", "save Lv",
+        "dump now", "frames 99999999999", "settle 0", "settle -1", "settle x", "settle 1 2",
+        "settle 1e9", "settle nan",
         // A finger stays on the screen; keys are the window's.
         "tapAt", "tapAt 5", "tapAt 5 5 5", "tapAt -1 5", "tapAt 5 1921", "tapAt 1081 5",
         "tapAt nan 5", "tapAt 5 inf", "tapAt x 5", "drag 1 2 3", "drag 1 2 3 4 5",
-        "drag 0 0 0 2000", "key", "key Space Space", "key space", "key F1", "key 12",
-        "key Tab"}) {
+        "drag 0 0 0 2000", "key", "key Space Space", "key space", "key F1", "key 12", "key Tab"}) {
     const auto parsed = ParseDriverLine(line);
     EXPECT_FALSE(parsed.error.empty()) << line;
     EXPECT_EQ(parsed.command.kind, Kind::None) << line;

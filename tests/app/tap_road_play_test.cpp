@@ -32,7 +32,8 @@ BothRoads PlayBoth(const std::string& script, Prepare prepare) {
   prepare(headlessData.Path());
   prepare(windowData.Path());
   runs.headless = testsupport::Play(headlessData.Path(), script);
-  runs.window = testsupport::Play(windowData.Path(), script, {.screenshot = work.Path() / "shot.png"});
+  runs.window =
+      testsupport::Play(windowData.Path(), script, {.screenshot = work.Path() / "shot.png"});
   EXPECT_EQ(runs.headless.status, 0) << runs.headless.err;
   EXPECT_EQ(runs.window.status, 0) << runs.window.err;
   EXPECT_EQ(runs.window.dumps.size(), runs.headless.dumps.size());

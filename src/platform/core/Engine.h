@@ -35,8 +35,9 @@ struct Services {
 };
 
 // What a component can reach: the scenes, randomness, number texts in the
-// device's format, the typesetting of labels, the clock of frame time, and
-// the services; and what the player's taps and keys reach the scenes through. One engine is made per run and handed to every component;
+// device's format, the typesetting of labels, the clock of frame time, the
+// services, and the input that the player's taps and keys reach the scenes
+// through. One engine is made per run and handed to every component;
 // nothing here is global.
 class Engine {
  public:

@@ -15,7 +15,7 @@ constexpr double Step = FixedStepLoop::StepSeconds;
 TEST(FixedStepLoop, PlaysWholeStepsOfOneSixtiethForTheTimeEachFrameTook) {
   struct Case {
     const char* what;
-    std::vector<double> frames;    // elapsed seconds of each displayed frame
+    std::vector<double> frames;     // elapsed seconds of each displayed frame
     std::vector<int> stepsPerTick;  // the steps each of them plays
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
