@@ -39,12 +39,6 @@ void DropLastLetter(std::string& text) {
 
 }  // namespace
 
-std::vector<Scene*> UserInput::Layers() const {
-  std::vector<Scene*> layers{&scenes_.KeptObjects()};
-  for (Scene* scene : scenes_.LoadedScenes()) layers.push_back(scene);
-  return layers;
-}
-
 void UserInput::Focus(TextInput* input) {
   if (focused_ == input) return;
   focused_ = input;
@@ -56,7 +50,7 @@ void UserInput::Refresh() {
   if (!focused_) return;
   // The input may have gone with its scene, so it is looked for, not asked.
   bool shown = false;
-  for (Scene* scene : Layers())
+  for (Scene* scene : scenes_.DrawOrder())
     scene->ForEachObject([&](GameObject& object) {
       if (object.GetComponent<TextInput>() == focused_) shown = object.IsShown();
     });
@@ -64,7 +58,7 @@ void UserInput::Refresh() {
 }
 
 void UserInput::Tap(float x, float y) {
-  const std::vector<Scene*> layers = Layers();
+  const std::vector<Scene*> layers = scenes_.DrawOrder();
   GameObject* target = TapTarget(layers, x, y);
   auto* input = target ? target->GetComponent<TextInput>() : nullptr;
   Focus(input && input->IsActiveAndEnabled() ? input : nullptr);
@@ -83,7 +77,7 @@ void UserInput::PointerMove(float x, float y) {
   pointerX_ = x;
   pointerY_ = y;
   if (!pressing_) return;
-  const std::vector<Scene*> layers = Layers();
+  const std::vector<Scene*> layers = scenes_.DrawOrder();
   ScrollView* view = ScrollViewAt(layers, pressX_, pressY_);
   if (!dragging_ && std::abs(y - pressY_) > DragDistance) dragging_ = view != nullptr;
   // The list moves from where the press went down, so the row under the
@@ -99,12 +93,12 @@ void UserInput::PointerUp(float x, float y) {
   pointerX_ = x;
   pointerY_ = y;
   if (dragging_) return;
-  const std::vector<Scene*> layers = Layers();
+  const std::vector<Scene*> layers = scenes_.DrawOrder();
   if (HitTest(layers, pressX_, pressY_) == HitTest(layers, x, y)) Tap(pressX_, pressY_);
 }
 
 void UserInput::Wheel(float notches) {
-  const std::vector<Scene*> layers = Layers();
+  const std::vector<Scene*> layers = scenes_.DrawOrder();
   if (ScrollView* view = ScrollViewAt(layers, pointerX_, pointerY_))
     view->ScrollBy(-notches * WheelStep);
 }
@@ -124,7 +118,7 @@ void UserInput::KeyDown(std::string_view name) {
     if (!typing_.composition.empty()) return;  // the input method is using them
     Focus(nullptr);
   }
-  const std::vector<Scene*> layers = Layers();
+  const std::vector<Scene*> layers = scenes_.DrawOrder();
   for (auto scene = layers.rbegin(); scene != layers.rend(); ++scene)
     for (const auto& root : (*scene)->Roots())
       if (Button* button = KeyButton(*root, name)) {

@@ -3,13 +3,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/input/TypingState.h"
 
 namespace platform {
 
-class Scene;
 class SceneManager;
 class TextInput;
 
@@ -53,9 +51,6 @@ class UserInput {
   void SetFocusListener(FocusListener listener) { onFocus_ = std::move(listener); }
 
  private:
-  // The scenes as they are drawn: the objects kept across loads first, then
-  // the loaded scenes in load order.
-  std::vector<Scene*> Layers() const;
   void Tap(float x, float y);
   void Focus(TextInput* input);
 

@@ -49,6 +49,12 @@ std::vector<Scene*> SceneManager::LoadedScenes() const {
   return scenes;
 }
 
+std::vector<Scene*> SceneManager::DrawOrder() const {
+  std::vector<Scene*> scenes{kept_.get()};
+  for (const auto& scene : scenes_) scenes.push_back(scene.get());
+  return scenes;
+}
+
 Scene* SceneManager::GetScene(std::string_view name) const {
   for (const auto& scene : scenes_)
     if (scene->Name() == name) return scene.get();

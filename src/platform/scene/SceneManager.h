@@ -28,6 +28,9 @@ class SceneManager {
 
   // Loaded scenes in load order; the last one is the topmost.
   std::vector<Scene*> LoadedScenes() const;
+  // The kept objects, which lie under every scene, then the loaded scenes:
+  // the order in which they are drawn and, from the end, hit.
+  std::vector<Scene*> DrawOrder() const;
   Scene* GetScene(std::string_view name) const;
   Scene& KeptObjects() { return *kept_; }
 

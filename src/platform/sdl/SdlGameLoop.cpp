@@ -46,18 +46,11 @@ SdlGameLoop::SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window
       input_(engine.Input(), window.Renderer()),
       hooks_(std::move(hooks)) {}
 
-std::vector<Scene*> SdlGameLoop::DrawnScenes() {
-  // Objects kept across loads lie under the scenes.
-  std::vector<Scene*> scenes{&engine_.Scenes().KeptObjects()};
-  for (Scene* scene : engine_.Scenes().LoadedScenes()) scenes.push_back(scene);
-  return scenes;
-}
-
 void SdlGameLoop::DrawFrame() {
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =
       hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
-  renderer_.Draw(DrawnScenes(), overlays, engine_.Input().Typing());
+  renderer_.Draw(engine_.Scenes().DrawOrder(), overlays, engine_.Input().Typing());
 }
 
 bool SdlGameLoop::Frame(double elapsedSeconds) {

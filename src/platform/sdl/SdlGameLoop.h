@@ -51,8 +51,6 @@ class SdlGameLoop {
     std::string Summary(double seconds) const;
   };
 
-  std::vector<Scene*> DrawnScenes();
-
   Engine& engine_;
   FixedStepLoop& clock_;
   SdlWindow& window_;
