@@ -67,7 +67,7 @@ bool SdlGameLoop::Frame(double elapsedSeconds) {
 }
 
 void SdlGameLoop::Run() {
-  constexpr double FrameSeconds = 1.0 / 60.0;
+  constexpr double FrameSeconds = FixedStepLoop::StepSeconds;
   const Uint64 first = SDL_GetPerformanceCounter();
   Uint64 last = first;
   FrameStats stats;
@@ -77,7 +77,8 @@ void SdlGameLoop::Run() {
     last = start;
     if (!Frame(elapsed)) break;
     stats.Add(elapsed, lastWork_);
-    // Without vsync (a software renderer) the loop paces itself.
+    // Without vsync (a software renderer) the loop paces itself to one step
+    // a frame.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());
     if (spent < FrameSeconds * 0.9) SDL_Delay(static_cast<Uint32>((FrameSeconds - spent) * 1000.0));
   }
