@@ -82,6 +82,8 @@ class GameHarness {
     options.dataDir = dir.Path();
     options.seed = seed;
     options.localeId = "en_US";
+    // The language the tests are written for, whatever the machine's.
+    options.services.language = "ja_JP.UTF-8";
     return options;
   }
 

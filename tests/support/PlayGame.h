@@ -30,7 +30,7 @@ struct PlayResult {
 struct PlayOptions {
   std::string seed = "7";
   // NAME=VALUE entries that replace or add to the test's own environment,
-  // such as the device language.
+  // such as the device language (Japanese unless given).
   std::vector<std::string> environment{};
   // Non-empty: the run draws on the window's renderer without a display
   // and writes its last frame here, instead of running headless.
@@ -60,6 +60,20 @@ inline std::vector<std::string> MergedEnvironment(const std::vector<std::string>
   return merged;
 }
 
+// The locale variables a run of the game gets: Japanese unless the test
+// says otherwise, whatever the machine's locale, then the test's entries.
+inline std::vector<std::string> PinnedLocale(const std::vector<std::string>& overrides) {
+  std::vector<std::string> settings;
+  for (const char* fixed : {"LC_ALL=", "LC_MESSAGES=", "LC_NUMERIC=", "LANG=ja_JP.UTF-8"}) {
+    const std::string name = std::string(fixed).substr(0, std::string(fixed).find('='));
+    bool given = false;
+    for (const std::string& o : overrides) given |= o.substr(0, o.find('=')) == name;
+    if (!given) settings.emplace_back(fixed);
+  }
+  settings.insert(settings.end(), overrides.begin(), overrides.end());
+  return settings;
+}
+
 // Runs the game headless on a data folder with the script given as text, as
 // people and tools do.
 inline PlayResult Play(const std::filesystem::path& dataDir, const std::string& script,
@@ -83,7 +97,7 @@ inline PlayResult Play(const std::filesystem::path& dataDir, const std::string& 
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment = MergedEnvironment(options.environment);
+  std::vector<std::string> environment = MergedEnvironment(PinnedLocale(options.environment));
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

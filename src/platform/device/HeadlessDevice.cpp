@@ -5,7 +5,7 @@
 namespace platform {
 
 std::string HeadlessDevice::SystemLanguage() const {
-  return settings_.language ? LanguageOfLocale(*settings_.language) : LanguageFromEnvironment();
+  return LanguageOfLocale(settings_.language);
 }
 
 PixelRect HeadlessDevice::SafeArea() const {
