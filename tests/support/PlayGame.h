@@ -1,15 +1,18 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -37,7 +40,29 @@ struct PlayOptions {
   std::filesystem::path screenshot{};
   // Further command-line arguments.
   std::vector<std::string> arguments{};
+  // A run still going after this long is killed and reported as hung
+  // (status -2), so a test of something that must not hang fails instead.
+  std::chrono::seconds deadline{0};  // 0: no limit
 };
+
+// Waits for the child; with a deadline, kills it once that has passed.
+inline int WaitForRun(pid_t pid, std::chrono::seconds deadline) {
+  int status = 0;
+  if (deadline.count() == 0) {
+    waitpid(pid, &status, 0);
+  } else {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -2;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -104,11 +129,8 @@ inline PlayResult Play(const std::filesystem::path& dataDir, const std::string& 
 
   pid_t pid = 0;
   PlayResult run;
-  if (posix_spawn(&pid, SOLMEA_BINARY, &files, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  if (posix_spawn(&pid, SOLMEA_BINARY, &files, nullptr, argv.data(), envp.data()) == 0)
+    run.status = WaitForRun(pid, options.deadline);
   posix_spawn_file_actions_destroy(&files);
   run.out = ReadWholeFile(out);
   run.err = ReadWholeFile(err);
