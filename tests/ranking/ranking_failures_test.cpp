@@ -23,10 +23,6 @@ bool Has(const std::string& log, const std::string& line) {
 
 class RankingFailures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ranking::RankingSceneManager::RankingInt = 0.0f;
-    ranking::RankingSceneManager::RankingAllInt = 0.0f;
-  }
   testsupport::TempDir data;
 };
 

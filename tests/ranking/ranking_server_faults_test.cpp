@@ -62,11 +62,7 @@ std::vector<FaultCase> Faults() {
 
 class RankingServerFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
-  void SetUp() override {
-    ranking::RankingSceneManager::RankingInt = 0.0f;
-    ranking::RankingSceneManager::RankingAllInt = 0.0f;
-    platform::SetLogThreshold(platform::LogLevel::Error);
-  }
+  void SetUp() override { platform::SetLogThreshold(platform::LogLevel::Error); }
   void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
 
   // Short, so that every request of a visit can run into them in turn.
