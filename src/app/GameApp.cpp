@@ -3,8 +3,10 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/LaunchChecks.h"
 #include "gallery/Gallary.h"
 #include "game/GameComponents.h"
+#include "game/SceneNames.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/cloud/SqliteCloudStore.h"
 #include "platform/ui/EngineComponents.h"
@@ -39,6 +41,7 @@ GameApp::GameApp(const GameOptions& options)
       texts_(game::GameTexts::Load(options.assetDir / "texts")),
       boards_(ranking::RankingBoards::Load(options.assetDir / "ranking" / "boards.json")),
       scenes_(options.assetDir / "scenes") {
+  CheckNamesUsedInCode(texts_, scenes_);
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
   ranking::RegisterRankingComponents(registry_, boards_, texts_);
@@ -56,7 +59,7 @@ GameApp::GameApp(const GameOptions& options)
                                                SeedOrClock(options.seed), options.localeId);
   services_->Attach(engine_->Scenes());
   for (const std::string& name : scenes_.SceneNames()) engine_->Scenes().Validate(name);
-  engine_->Scenes().LoadScene("AdMob");
+  engine_->Scenes().LoadScene(game::SceneNames::AdMob);
 }
 
 std::unique_ptr<platform::CloudStore> OpenRankingStore(

@@ -45,16 +45,14 @@ std::string Env(const char* name) {
 // The outside world, read here once: the desktop's language and number
 // format, where progress lives, where the desktop's programs are and the
 // player's own soundfonts. Nothing below main looks at the environment.
-void ReadEnvironment(app::GameOptions& options, app::WindowOptions& window,
-                     bool dataDirGiven) {
+void ReadEnvironment(app::GameOptions& options, app::WindowOptions& window, bool dataDirGiven) {
   const platform::LocaleVariables locale{.all = Env("LC_ALL"),
                                          .messages = Env("LC_MESSAGES"),
                                          .numeric = Env("LC_NUMERIC"),
                                          .lang = Env("LANG")};
   options.services.language = platform::MessagesLocale(locale);
   options.localeId = platform::NumberFormat::LocaleIdOf(platform::NumericLocale(locale));
-  if (!dataDirGiven)
-    options.dataDir = platform::DefaultDataDir(Env("XDG_DATA_HOME"), Env("HOME"));
+  if (!dataDirGiven) options.dataDir = platform::DefaultDataDir(Env("XDG_DATA_HOME"), Env("HOME"));
   options.services.programSearchPath = Env("PATH");
   window.soundFonts = Env("SDL_SOUNDFONTS");
 }

@@ -58,7 +58,9 @@ TEST(StoreFiles, AFifoInPlaceOfAStoreFileIsSetAsideAndTheLaunchGoesOn) {
     TwoSavedGenerations(data.Path());
     const fs::path file = data.Path() / c.file;
     ASSERT_TRUE(fs::remove(file));
-    if (*c.missing) ASSERT_TRUE(fs::remove(data.Path() / c.missing));
+    if (*c.missing) {
+      ASSERT_TRUE(fs::remove(data.Path() / c.missing));
+    }
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
 
     testsupport::PlayOptions options;

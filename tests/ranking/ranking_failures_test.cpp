@@ -7,6 +7,7 @@
 #include "ranking/RankingLoader.h"
 #include "ranking/RankingTestSupport.h"
 #include "support/EngineHarness.h"
+#include "support/LogWatch.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ class RankingFailures : public ::testing::Test {
 };
 
 TEST_F(RankingFailures, AStoreThatCannotBeReadShowsTheUnavailableRow) {
+  testsupport::ExpectErrorLines failedReadsAreErrors;
   testsupport::FakeServerBackend backend;
   RankingGame game(data.Path(), backend.ServerUrl());
   // No id is kept, so the counts and the board are the only requests.
@@ -103,6 +105,8 @@ TEST_F(RankingFailures, AnUnreadableRegisteredScoreLeavesTheSendButtonOff) {
 // A scene with a loader over the given boards, in a bare engine.
 class LoaderTest : public ::testing::Test {
  protected:
+  // Every case here is a mistake the loader reports at the error level.
+  testsupport::ExpectErrorLines mistakesAreErrors;
   void Load(ranking::RankingBoards boards) {
     boards_ = std::move(boards);
     harness.Registry().Register(

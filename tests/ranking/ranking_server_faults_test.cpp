@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "ranking/RankingTestSupport.h"
 #include "support/FaultyServer.h"
+#include "support/LogWatch.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ std::vector<FaultCase> Faults() {
 
 class RankingServerFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
+  // A server that fails is reported at the error level, as the ranking does.
+  testsupport::ExpectErrorLines failuresAreErrors;
   void SetUp() override { platform::SetLogThreshold(platform::LogLevel::Error); }
   void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
 
