@@ -17,8 +17,8 @@ namespace app {
 
 namespace {
 
-// The stores are opened before anything else, so a missing folder is caught
-// before it could become the working folder by accident.
+// An empty folder would put the stores in whatever the working folder is;
+// `main` always names one (the user's data folder unless --data-dir).
 const std::filesystem::path& RequiredDataDir(const std::filesystem::path& dataDir) {
   if (dataDir.empty()) throw std::invalid_argument("no data folder given");
   return dataDir;
