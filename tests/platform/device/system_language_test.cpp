@@ -27,8 +27,10 @@ TEST(SystemLanguage, FirstNonEmptyVariableDecides) {
   };
   using V = platform::LocaleVariables;
   for (const Case& c : {
-           Case{V{.all = "en_GB.UTF-8", .messages = "ja_JP.UTF-8", .numeric = "de_DE",
-                  .lang = "ja_JP.UTF-8"},
+           Case{V{.all = "en_GB.UTF-8",
+          .messages = "ja_JP.UTF-8",
+          .numeric = "de_DE",
+          .lang = "ja_JP.UTF-8"},
                 "en_GB.UTF-8", "en_GB.UTF-8"},
            Case{V{.messages = "ja_JP.UTF-8", .numeric = "de_DE", .lang = "en_US.UTF-8"},
                 "ja_JP.UTF-8", "de_DE"},
@@ -45,8 +47,8 @@ TEST(SystemLanguage, HeadlessDeviceSpeaksTheLanguageItIsGiven) {
     const char* locale;
     const char* language;
   };
-  for (const Case& c : {Case{"ja_JP.UTF-8", "ja"}, Case{"en_US.UTF-8", "en"}, Case{"C.UTF-8", ""},
-                        Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"ja_JP.UTF-8", "ja"}, Case{"en_US.UTF-8", "en"}, Case{"C.UTF-8", ""}, Case{"", ""}}) {
     platform::HeadlessDevice::Settings settings;
     settings.language = c.locale;
     EXPECT_EQ(platform::HeadlessDevice(settings).SystemLanguage(), c.language) << c.locale;

@@ -75,8 +75,8 @@ TEST_F(SdlDeviceTest, TheLanguageIsTheOneGivenNotSdlsOwnReading) {
   SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "de_DE");
   env_.Set("LANG", "fr_FR.UTF-8");
   env_.Set("LANGUAGE", "fr");
-  for (const Case& c : {Case{"ja_JP.UTF-8", "ja"}, Case{"en_GB.UTF-8", "en"}, Case{"C.UTF-8", ""},
-                        Case{"", ""}})
+  for (const Case& c :
+       {Case{"ja_JP.UTF-8", "ja"}, Case{"en_GB.UTF-8", "en"}, Case{"C.UTF-8", ""}, Case{"", ""}})
     EXPECT_EQ(SdlDevice(window_, c.locale).SystemLanguage(), c.language) << c.locale;
 }
 

@@ -227,8 +227,9 @@ TEST(NumberFormatLocale, IdOfALocaleNameDropsEncodingAndModifier) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {"ja_JP.UTF-8", "ja_JP"}, {"de_DE.UTF-8@euro", "de_DE"}, {"de_DE@euro", "de_DE"},
-      {"fr_FR", "fr_FR"},       {"C", "en_US"},                {"POSIX", "en_US"},
+      {"ja_JP.UTF-8", "ja_JP"}, {"de_DE.UTF-8@euro", "de_DE"},
+      {"de_DE@euro", "de_DE"},  {"fr_FR", "fr_FR"},
+      {"C", "en_US"},           {"POSIX", "en_US"},
       {"C.UTF-8", "en_US"},     {"", "en_US"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberFormat::LocaleIdOf(c.name), c.expected) << c.name;
