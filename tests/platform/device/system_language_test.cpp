@@ -21,21 +21,17 @@ TEST(SystemLanguage, LanguageOfALocaleName) {
 
 TEST(SystemLanguage, FirstNonEmptyVariableDecides) {
   struct Case {
-    platform::LocaleVariables variables;
+    platform::LocaleVariables variables;  // LC_ALL, LC_MESSAGES, LC_NUMERIC, LANG
     const char* messages;
     const char* numeric;
   };
-  using V = platform::LocaleVariables;
   for (const Case& c : {
-           Case{V{.all = "en_GB.UTF-8",
-          .messages = "ja_JP.UTF-8",
-          .numeric = "de_DE",
-          .lang = "ja_JP.UTF-8"},
-                "en_GB.UTF-8", "en_GB.UTF-8"},
-           Case{V{.messages = "ja_JP.UTF-8", .numeric = "de_DE", .lang = "en_US.UTF-8"},
-                "ja_JP.UTF-8", "de_DE"},
-           Case{V{.lang = "ja_JP.eucJP"}, "ja_JP.eucJP", "ja_JP.eucJP"},
-           Case{V{}, "", ""},
+           Case{{"en_GB.UTF-8", "ja_JP.UTF-8", "de_DE", "ja_JP.UTF-8"},
+                "en_GB.UTF-8",
+                "en_GB.UTF-8"},
+           Case{{"", "ja_JP.UTF-8", "de_DE", "en_US.UTF-8"}, "ja_JP.UTF-8", "de_DE"},
+           Case{{"", "", "", "ja_JP.eucJP"}, "ja_JP.eucJP", "ja_JP.eucJP"},
+           Case{{"", "", "", ""}, "", ""},
        }) {
     EXPECT_EQ(platform::MessagesLocale(c.variables), c.messages) << c.variables.lang;
     EXPECT_EQ(platform::NumericLocale(c.variables), c.numeric) << c.variables.lang;
