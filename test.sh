@@ -21,6 +21,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== unit tests under other locales"
+# Nothing the tests check may follow the machine's locale.
+solmea_ensure_locales en_US.UTF-8 ja_JP.UTF-8
+for locale in en_US.UTF-8 ja_JP.UTF-8; do
+  echo "-- LANG=$locale LC_ALL=$locale"
+  scripts/with-postgres.sh env LANG="$locale" LC_ALL="$locale" build/tests/solmea_tests --gtest_brief=1
+done
+
 echo "== build and test under ASan/UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLMEA_SANITIZE=ON -DSOLMEA_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"

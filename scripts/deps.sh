@@ -12,6 +12,7 @@ SOLMEA_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
   fonts-noto-cjk timgm6mb-soundfont desktop-file-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
+  locales
 )
 
 missing=()
@@ -25,3 +26,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The locales the tests are also run under (test.sh), made when missing;
+# Debian's images ship only C.UTF-8.
+solmea_ensure_locales() {
+  local name
+  for name in "$@"; do
+    local compact
+    compact=$(echo "$name" | sed 's/UTF-8$/utf8/')
+    locale -a 2>/dev/null | grep -qx "$compact" && continue
+    local sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    echo "Making the locale $name"
+    "${sudo_cmd[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
+  done
+}

@@ -1,6 +1,5 @@
 #include "app/AssetDir.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,11 +12,6 @@ bool HoldsScenes(const std::filesystem::path& folder) {
   return !folder.empty() && std::filesystem::is_directory(folder / "scenes", ignored);
 }
 
-bool InstalledOnly() {
-  const char* value = std::getenv("SOLMEA_INSTALLED_ASSETS_ONLY");
-  return value && std::string(value) == "1";
-}
-
 }  // namespace
 
 std::filesystem::path ThisExecutable() {
@@ -26,14 +20,14 @@ std::filesystem::path ThisExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
-std::filesystem::path FindAssetDir(const std::filesystem::path& executable,
+std::filesystem::path FindAssetDir(const std::filesystem::path& executable, bool installedOnly,
                                    const std::filesystem::path& buildTreeAssets) {
   std::filesystem::path installed;
   if (!executable.empty())
     installed =
         (executable.parent_path() / ".." / "share" / "solmea-rpg" / "assets").lexically_normal();
   if (HoldsScenes(installed)) return installed;
-  const bool useBuildTree = !InstalledOnly();
+  const bool useBuildTree = !installedOnly;
   if (useBuildTree && HoldsScenes(buildTreeAssets)) return buildTreeAssets;
 
   std::string message = "no game assets found: ";

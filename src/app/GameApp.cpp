@@ -1,23 +1,28 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <stdexcept>
 
+#include "app/LaunchChecks.h"
 #include "gallery/Gallary.h"
 #include "game/GameComponents.h"
+#include "game/SceneNames.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/cloud/SqliteCloudStore.h"
-#include "platform/storage/DataDir.h"
 #include "platform/ui/EngineComponents.h"
 #include "ranking/RankingComponents.h"
 #include "services/ServiceComponents.h"
 
 namespace app {
 
-std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
-  return requested.empty() ? platform::DefaultDataDir() : requested;
-}
-
 namespace {
+
+// An empty folder would put the stores in whatever the working folder is;
+// `main` always names one (the user's data folder unless --data-dir).
+const std::filesystem::path& RequiredDataDir(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) throw std::invalid_argument("no data folder given");
+  return dataDir;
+}
 
 std::string RankingServer(const std::string& requested) {
   return requested.empty() ? std::string(SOLMEA_RANKING_SERVER) : requested;
@@ -31,11 +36,12 @@ std::uint64_t SeedOrClock(std::uint64_t seed) {
 }  // namespace
 
 GameApp::GameApp(const GameOptions& options)
-    : save_(ResolveDataDir(options.dataDir)),
-      prefs_(ResolveDataDir(options.dataDir)),
+    : save_(RequiredDataDir(options.dataDir)),
+      prefs_(options.dataDir),
       texts_(game::GameTexts::Load(options.assetDir / "texts")),
       boards_(ranking::RankingBoards::Load(options.assetDir / "ranking" / "boards.json")),
       scenes_(options.assetDir / "scenes") {
+  CheckNamesUsedInCode(texts_, scenes_);
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
   ranking::RegisterRankingComponents(registry_, boards_, texts_);
@@ -43,7 +49,7 @@ GameApp::GameApp(const GameOptions& options)
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
   cloud_ = OpenRankingStore(RankingServer(options.rankingServer), options.rankingTimeouts,
-                            ResolveDataDir(options.dataDir), boards_);
+                            options.dataDir, boards_);
   engine_ = std::make_unique<platform::Engine>(scenes_, registry_,
                                                platform::Services{.save = save_,
                                                                   .prefs = prefs_,
@@ -53,7 +59,7 @@ GameApp::GameApp(const GameOptions& options)
                                                SeedOrClock(options.seed), options.localeId);
   services_->Attach(engine_->Scenes());
   for (const std::string& name : scenes_.SceneNames()) engine_->Scenes().Validate(name);
-  engine_->Scenes().LoadScene("AdMob");
+  engine_->Scenes().LoadScene(game::SceneNames::AdMob);
 }
 
 std::unique_ptr<platform::CloudStore> OpenRankingStore(

@@ -20,9 +20,9 @@ namespace app {
 
 struct GameOptions {
   std::filesystem::path assetDir = SOLMEA_ASSET_DIR;
-  std::filesystem::path dataDir;  // empty: the user's data folder
+  std::filesystem::path dataDir;  // where the stores live; required
   std::uint64_t seed = 0;         // 0: seeded from the clock
-  std::string localeId;           // empty: the device's number format
+  std::string localeId;           // the number format's locale, such as "de_DE"; empty: en_US
   // The ranking server to use; empty: the build's, else the store on the device.
   std::string rankingServer;
   // How long that server may take before a request counts as failed.
@@ -72,8 +72,6 @@ class GameApp {
   std::unique_ptr<platform::Engine> engine_;
   platform::FixedStepLoop clock_{[this](float step) { engine_->Tick(step); }};
 };
-
-std::filesystem::path ResolveDataDir(const std::filesystem::path& requested);
 
 // The ranking's data store: our server when one is named (by the options,
 // else by the build), else the SQLite store in the player's data folder.

@@ -10,7 +10,7 @@ namespace {
 
 platform::HeadlessDevice::Settings DeviceSettings(const ServiceOptions& options) {
   platform::HeadlessDevice::Settings settings;
-  if (!options.language.empty()) settings.language = options.language;
+  settings.language = options.language;
   return settings;
 }
 
@@ -27,6 +27,12 @@ platform::review::InGameReview::Options ReviewOptions(const ServiceOptions& opti
   return review;
 }
 
+platform::DesktopNotifications::Programs ReminderPrograms(const ServiceOptions& options) {
+  platform::DesktopNotifications::Programs programs;
+  if (!options.programSearchPath.empty()) programs.searchPath = options.programSearchPath;
+  return programs;
+}
+
 template <class Recorded, class Base>
 std::unique_ptr<Base> Recorder(Recorded*& recorded) {
   auto made = std::make_unique<Recorded>();
@@ -41,7 +47,7 @@ ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentR
       ads_(queue_, AdsOptions(options)),
       review_(queue_, ReviewOptions(options)),
       reminders_(options.desktop
-                     ? std::make_unique<platform::DesktopNotifications>()
+                     ? std::make_unique<platform::DesktopNotifications>(ReminderPrograms(options))
                      : Recorder<platform::RecordedNotifications, platform::NotificationScheduler>(
                            recordedReminders_)),
       launcher_(options.desktop ? std::make_unique<platform::DesktopLinkLauncher>()

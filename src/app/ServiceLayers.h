@@ -22,12 +22,15 @@ class SceneManager;
 namespace app {
 
 struct ServiceOptions {
-  std::string language;       // a locale name such as "en_US"; empty: the desktop's
+  std::string language;       // a locale name such as "en_US"; empty: none named
   bool adsFailLoads = false;  // every ad load fails, as with no fill
   bool reviewFails = false;   // every review-flow request fails
   // Reminders and links go to the desktop (systemd-run + notify-send,
   // xdg-open) instead of being recorded.
   bool desktop = false;
+  // Where the desktop's programs are looked for (PATH's form); empty: the
+  // system's own folders.
+  std::string programSearchPath;
   // The window's device and its pixels per dp; none: a posed phone.
   platform::Device* device = nullptr;
   float deviceScale = 0.0f;

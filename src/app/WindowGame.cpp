@@ -68,10 +68,12 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
                                             .width = window.width,
                                             .height = window.height,
                                             .hidden = window.offscreen})),
-      device_(std::make_unique<platform::sdl::SdlDevice>(window_->Window())),
+      device_(
+          std::make_unique<platform::sdl::SdlDevice>(window_->Window(), options.services.language)),
       // Screenshots are silent; a played window sounds.
       speakers_(window.offscreen ? nullptr
-                                 : std::make_unique<platform::sdl::SdlAudio>(options.assetDir)),
+                                 : std::make_unique<platform::sdl::SdlAudio>(options.assetDir,
+                                                                             window.soundFonts)),
       game_(std::make_unique<GameApp>(WithWindowDevice(options, *device_))) {
   if (speakers_) game_->Audio().ForwardTo(speakers_.get());
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());

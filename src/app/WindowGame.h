@@ -28,6 +28,8 @@ struct WindowOptions {
   bool offscreen = false;  // no display: SDL's offscreen driver
   // Every picture of every scene is rasterised at start instead of on first use.
   bool preloadPictures = false;
+  // The player's own MIDI soundfonts (SDL_SOUNDFONTS); empty: Debian's.
+  std::string soundFonts{};
 };
 
 // The game in a window: the SDL back end draws the scenes with a Japanese

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,7 +14,10 @@
 #include "app/HeadlessDriver.h"
 #include "app/WindowGame.h"
 #include "platform/cloud/RemoteCloudStore.h"
+#include "platform/device/SystemLanguage.h"
 #include "platform/scene/SceneData.h"
+#include "platform/storage/DataDir.h"
+#include "platform/text/NumberFormat.h"
 
 namespace {
 
@@ -30,6 +34,27 @@ bool ParseSize(const char* text, int& width, int& height) {
   auto [ptr, ec2] = std::from_chars(x + 1, end, height);
   return ec2 == std::errc() && ptr == end && width >= 90 && height >= 160 && width <= 16384 &&
          height <= 16384;
+}
+
+// An environment variable's value; empty when it is unset.
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The outside world, read here once: the desktop's language and number
+// format, where progress lives, where the desktop's programs are and the
+// player's own soundfonts. Nothing below main looks at the environment.
+void ReadEnvironment(app::GameOptions& options, app::WindowOptions& window, bool dataDirGiven) {
+  const platform::LocaleVariables locale{.all = Env("LC_ALL"),
+                                         .messages = Env("LC_MESSAGES"),
+                                         .numeric = Env("LC_NUMERIC"),
+                                         .lang = Env("LANG")};
+  options.services.language = platform::MessagesLocale(locale);
+  options.localeId = platform::NumberFormat::LocaleIdOf(platform::NumericLocale(locale));
+  if (!dataDirGiven) options.dataDir = platform::DefaultDataDir(Env("XDG_DATA_HOME"), Env("HOME"));
+  options.services.programSearchPath = Env("PATH");
+  window.soundFonts = Env("SDL_SOUNDFONTS");
 }
 
 int UsageError(const std::string& message) {
@@ -102,8 +127,11 @@ int main(int argc, char** argv) {
     return UsageError("--screenshot draws with the window's renderer; leave out --headless");
 
   try {
+    ReadEnvironment(options, window, !options.dataDir.empty());
     // Installed, the assets lie beside the executable; else in the build's source tree.
-    if (!assetsGiven) options.assetDir = app::FindAssetDir(app::ThisExecutable());
+    if (!assetsGiven)
+      options.assetDir =
+          app::FindAssetDir(app::ThisExecutable(), Env("SOLMEA_INSTALLED_ASSETS_ONLY") == "1");
     if (!headless) {
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);

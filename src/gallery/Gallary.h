@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/ProcessRecords.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -24,10 +25,10 @@ class Gallary final : public platform::Component {
 
   // The chosen character (1..10, 0 = none yet), outfit (1..3), face (1..2),
   // and the view: 0 = the selection, anything else = the picture view.
-  static inline std::int32_t GallaryDare = 0;
-  static inline std::int32_t GallaryHuku = 0;
-  static inline std::int32_t GallaryKao = 0;
-  static inline std::int32_t GallaryInt = 0;
+  static inline std::int32_t& GallaryDare = game::Records().gallary.GallaryDare;
+  static inline std::int32_t& GallaryHuku = game::Records().gallary.GallaryHuku;
+  static inline std::int32_t& GallaryKao = game::Records().gallary.GallaryKao;
+  static inline std::int32_t& GallaryInt = game::Records().gallary.GallaryInt;
 
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;

@@ -7,6 +7,7 @@
 #include "game/Main.h"
 #include "game/MessageTemplate.h"
 #include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
@@ -37,11 +38,11 @@ void Main::Page2() {
   PageObj02->SetActive(true);
 
   if (s.SkillCoolInt <= 0) {
-    SkillCoolTxt->SetText(texts_.Get("msg.caption.skill.ready", s.EigoF));
+    SkillCoolTxt->SetText(texts_.Get(TextKeys::SkillReady, s.EigoF));
   } else {
     const std::string turns = std::to_string(s.SkillCoolInt);
     SkillCoolTxt->SetText(
-        FillTemplate(texts_.Get("msg.caption.skill.cooling", s.EigoF), {{"turns", turns}}));
+        FillTemplate(texts_.Get(TextKeys::SkillCooling, s.EigoF), {{"turns", turns}}));
   }
 
   // Last turn's stances end here.
@@ -67,8 +68,9 @@ void Main::Page3() {
   const bool critical = RollCritical(engine.Rand(), s.LUC);
   if (critical) s.DamageInt = s.DamageInt * CriticalFactor(s.LUC);
   const std::string damage = engine.Numbers().F0(s.DamageInt);
-  ShowMessage(FillTemplate(texts_.Get(critical ? "msg.attack.critical" : "msg.attack", s.EigoF),
-                           {{"name", EnemyName(s)}, {"damage", damage}}));
+  ShowMessage(
+      FillTemplate(texts_.Get(critical ? TextKeys::AttackCritical : TextKeys::Attack, s.EigoF),
+                   {{"name", EnemyName(s)}, {"damage", damage}}));
 
   s.TekiHP = s.TekiHP - s.DamageInt;
   s.SumDamage = s.SumDamage + s.DamageInt;
@@ -88,8 +90,9 @@ void Main::Page4() {
   const bool critical = RollCritical(engine.Rand(), s.LUC);
   if (critical) s.DamageInt = s.DamageInt * CriticalFactor(s.LUC);
   const std::string damage = engine.Numbers().F0(s.DamageInt);
-  ShowMessage(FillTemplate(texts_.Get(critical ? "msg.skill.critical" : "msg.skill", s.EigoF),
-                           {{"skill", texts_.Get("heroine.skill", s.EigoF)}, {"damage", damage}}));
+  ShowMessage(
+      FillTemplate(texts_.Get(critical ? TextKeys::SkillCritical : TextKeys::Skill, s.EigoF),
+                   {{"skill", texts_.Get(TextKeys::HeroineSkill, s.EigoF)}, {"damage", damage}}));
 
   s.TekiHP = s.TekiHP - s.DamageInt;
   s.SumDamage = s.SumDamage + s.DamageInt;
@@ -99,7 +102,7 @@ void Main::Page4() {
 void Main::Page5() {
   SessionState& s = Session();
   PageObj01->SetActive(true);
-  ShowMessage(texts_.Get("msg.evade", s.EigoF));
+  ShowMessage(texts_.Get(TextKeys::Evade, s.EigoF));
   s.AGIKaihiRansu = GetEngine().Rand().Range(1, 6);
   s.AGIKaihi = static_cast<float>(platform::SaturatingMul(s.AGI, s.AGIKaihiRansu));
 }
@@ -108,14 +111,14 @@ void Main::Page5() {
 void Main::Page6() {
   SessionState& s = Session();
   PageObj01->SetActive(true);
-  ShowMessage(texts_.Get("msg.defend", s.EigoF));
+  ShowMessage(texts_.Get(TextKeys::Defend, s.EigoF));
   s.DefenceRansu = GetEngine().Rand().Range(2, 6);
 }
 
 // No stamina: nothing happens but the message; the enemy's turn follows.
 void Main::Page7() {
   PageObj01->SetActive(true);
-  ShowMessage(texts_.Get("msg.nostamina", Session().EigoF));
+  ShowMessage(texts_.Get(TextKeys::NoStamina, Session().EigoF));
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/BTN.h"
 
 #include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "game/SessionState.h"
 #include "game/StageTables.h"
 #include "platform/core/Engine.h"
@@ -29,7 +30,7 @@ void BTN::DescribeNavigation(platform::FieldBinder& b) {
   b.Handler("StartTu", [this] { StartTu(); });
 }
 
-void BTN::ReloadBattle() { GetEngine().Scenes().LoadScene("Main"); }
+void BTN::ReloadBattle() { GetEngine().Scenes().LoadScene(SceneNames::Main); }
 
 void BTN::Page1Go() {
   SessionState& s = Session();

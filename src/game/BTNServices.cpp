@@ -2,6 +2,7 @@
 
 #include "gallery/Gallary.h"
 #include "game/BTN.h"
+#include "game/SceneNames.h"
 #include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
@@ -35,7 +36,7 @@ void BTN::DescribeServices(platform::FieldBinder& b) {
 void BTN::AdsReward() { services::ShowRewardedAd(GetEngine()); }
 
 // The gallery keeps the session as it is, and the music plays on.
-void BTN::GallaryGo() { GetEngine().Scenes().LoadScene("Gallary"); }
+void BTN::GallaryGo() { GetEngine().Scenes().LoadScene(SceneNames::Gallary); }
 
 // Opens the picture view on the first outfit and face of the chosen character.
 void BTN::GallaryBtn00() {
@@ -86,13 +87,13 @@ void BTN::GallaryBack() {
     // The battle end is not carried out again: the next battle starts
     // through the start scene, with "Main" the scene that remains.
     s.PageInt = 1;
-    scenes.LoadScene("AdMob");
-    scenes.LoadScene("Main");
+    scenes.LoadScene(SceneNames::AdMob);
+    scenes.LoadScene(SceneNames::Main);
   } else {
     // The command page counts a turn each time it is carried out, so the
     // return lowers the count first and a return to page 2 counts none.
     s.Turn = platform::SaturatingSub(s.Turn, 1);
-    scenes.LoadScene("Main");
+    scenes.LoadScene(SceneNames::Main);
   }
 }
 

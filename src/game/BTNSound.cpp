@@ -1,5 +1,6 @@
 // The option menu's music and sound-effect toggles.
 #include "game/BTN.h"
+#include "game/SceneNames.h"
 #include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
@@ -22,7 +23,7 @@ void BTN::BGMON() {
   s.BGMF = true;
   if (s.PageInt == 9) {
     s.PageInt = 1;
-    GetEngine().Scenes().LoadScene("AdMob");
+    GetEngine().Scenes().LoadScene(SceneNames::AdMob);
     return;
   }
   ReloadBattle();

@@ -7,6 +7,7 @@
 #include "game/Main.h"
 #include "game/SaveKeys.h"
 #include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
@@ -19,10 +20,10 @@ namespace {
 // this; nothing else counts it down, so it runs on every frame.
 constexpr float RefreshGate = 0.2f;
 
-const std::string StatusPointsKey = "status.points";
-const std::string StatusPointsUnitKey = "status.points.unit";
-const std::string StatusResetKey = "status.reset";
-const std::string StatusResetCountKey = "status.reset.count";
+const std::string StatusPointsKey = TextKeys::StatusPoints;
+const std::string StatusPointsUnitKey = TextKeys::StatusPointsUnit;
+const std::string StatusResetKey = TextKeys::StatusReset;
+const std::string StatusResetCountKey = TextKeys::StatusResetCount;
 
 // The flash of a landed blow: on, off, on, then off for good. Each phase's
 // timer is tested before it counts down, so the overlay is on from the

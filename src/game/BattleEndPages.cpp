@@ -6,6 +6,7 @@
 #include "game/SaveKeys.h"
 #include "game/SessionState.h"
 #include "game/StageTables.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
@@ -39,18 +40,17 @@ void Main::Page9() {
     // The offer promises what the reward grants: the battle's levels times the multiplier.
     const std::string offered = std::to_string(platform::SaturatingMul(s.TrunLevelInt, s.AdsRansu));
     if (auto* label = AdsText->GetComponent<platform::Label>())
-      label->SetText(
-          FillTemplate(texts_.Get("battleend.adsoffer", s.EigoF), {{"levels", offered}}));
+      label->SetText(FillTemplate(texts_.Get(TextKeys::AdsOffer, s.EigoF), {{"levels", offered}}));
     if (s.SEF) GameOverSE->SetActive(true);
     ZibunKao01->SetActive(false);
     ZibunKao02->SetActive(true);
-    const char* key = capped ? "battleend.defeat.capped" : "battleend.defeat";
+    const char* key = capped ? TextKeys::DefeatCapped : TextKeys::Defeat;
     ShowMessage(FillTemplate(texts_.Get(key, s.EigoF), {{"total", total}, {"levels", levels}}));
   } else {
     if (s.SEF) SucessSE->SetActive(true);
     OptionObj->SetActive(false);
     ShowMessage(
-        FillTemplate(texts_.Get("battleend.win", s.EigoF), {{"total", total}, {"levels", levels}}));
+        FillTemplate(texts_.Get(TextKeys::Win, s.EigoF), {{"total", total}, {"levels", levels}}));
   }
 
   // Won or lost, the battle pays out; a hand-edited save cannot make it wrap.
@@ -91,7 +91,7 @@ void Main::Page10() {
   auto closingLine = [&](std::int32_t character, std::int32_t slot) {
     ShowMessage(texts_.Get(EnemyTextKey(character, "closing." + std::to_string(slot)), s.EigoF));
   };
-  if (stage == 5 || stage == 15) {
+  if (HasTwoClosingLines(stage)) {
     // This enemy has two closing lines; the stage counts as cleared with the second.
     if (s.Page10TxtInt == 1) {
       closingLine(5, 1);

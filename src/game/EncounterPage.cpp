@@ -9,6 +9,7 @@
 #include "game/SaveKeys.h"
 #include "game/SessionState.h"
 #include "game/StageTables.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -28,7 +29,8 @@ std::optional<std::string> EncounterLine(const GameTexts& texts, std::int32_t st
   if (slot < 1 || slot > lastSlot) return std::nullopt;
   const std::int32_t c = CharacterOfStage(stage);
   if (slot == 1) {
-    const char* key = NoticeBreaksLine(c) ? "msg.encounter.notice.break" : "msg.encounter.notice";
+    const char* key =
+        NoticeBreaksLine(c) ? TextKeys::EncounterNoticeBreak : TextKeys::EncounterNotice;
     return FillTemplate(texts.Get(key, english),
                         {{"name", texts.Get(EnemyTextKey(c, "fullname"), english)}});
   }

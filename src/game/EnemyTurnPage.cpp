@@ -8,6 +8,7 @@
 #include "game/MessageTemplate.h"
 #include "game/SessionState.h"
 #include "game/StageTables.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
@@ -34,11 +35,11 @@ std::int32_t DamageMax(std::int32_t stage) {
 // line after "スペルカード", as the long skill name needs.
 const char* MessageKey(bool skill, bool evaded, bool exhausted, std::int32_t character) {
   if (evaded) {
-    if (!skill) return "msg.enemy.attack.evaded";
-    return character == 8 ? "msg.enemy.skill.evaded.break" : "msg.enemy.skill.evaded";
+    if (!skill) return TextKeys::EnemyAttackEvaded;
+    return character == 8 ? TextKeys::EnemySkillEvadedBreak : TextKeys::EnemySkillEvaded;
   }
-  if (exhausted) return skill ? "msg.enemy.skill.nostamina" : "msg.enemy.attack.nostamina";
-  return skill ? "msg.enemy.skill.hit" : "msg.enemy.attack.hit";
+  if (exhausted) return skill ? TextKeys::EnemySkillNoStamina : TextKeys::EnemyAttackNoStamina;
+  return skill ? TextKeys::EnemySkillHit : TextKeys::EnemyAttackHit;
 }
 
 }  // namespace

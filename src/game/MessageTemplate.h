@@ -40,10 +40,4 @@ inline std::string FillTemplate(std::string_view text, std::initializer_list<Pla
   return out;
 }
 
-// The key of an enemy character's text in the content files, such as
-// "enemy.4.line.2" or "enemy.8.skill".
-inline std::string EnemyTextKey(std::int32_t character, std::string_view what) {
-  return "enemy." + std::to_string(character) + "." + std::string(what);
-}
-
 }  // namespace game

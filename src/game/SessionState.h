@@ -43,7 +43,8 @@ struct SessionState {
   bool EigoF = false;
 };
 
-// The process-wide record, made with its initial values on first use.
+// The process-wide record, one of the ProcessRecords (ProcessRecords.h),
+// made with its initial values on first use.
 SessionState& Session();
 
 }  // namespace game

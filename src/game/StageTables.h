@@ -93,4 +93,7 @@ constexpr bool HasTwoEncounterLines(std::int32_t stage) {
   }
 }
 
+// The enemy with two closing lines; every other enemy has one.
+constexpr bool HasTwoClosingLines(std::int32_t stage) { return stage == 5 || stage == 15; }
+
 }  // namespace game

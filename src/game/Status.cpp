@@ -5,6 +5,7 @@
 #include "game/SaveKeys.h"
 #include "game/SessionState.h"
 #include "game/StageTables.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
@@ -55,11 +56,12 @@ void Main::Status() {
   const bool english = s.EigoF;
   LvTxt->SetText("Lv." + std::to_string(s.Lv));
   TekiHPTxt->SetText(numbers.F0(s.TekiHP));
-  const char* damageWord = s.SumDamage >= 1000.0f ? "levelup.damage.large" : "levelup.damage.small";
+  const char* damageWord =
+      s.SumDamage >= 1000.0f ? TextKeys::LevelUpDamageLarge : TextKeys::LevelUpDamageSmall;
   GameOverLevelUpTxt->SetText(numbers.General(s.SumDamage) + texts_.Get(damageWord, english) +
-                              std::to_string(s.Turn) + texts_.Get("levelup.turn", english) +
+                              std::to_string(s.Turn) + texts_.Get(TextKeys::LevelUpTurn, english) +
                               std::to_string(s.TrunLevelInt) +
-                              texts_.Get("levelup.suffix", english));
+                              texts_.Get(TextKeys::LevelUpSuffix, english));
 
   if (!IsStage(s.TekiInt)) return;
   const std::int32_t stage = s.TekiInt;
@@ -70,7 +72,7 @@ void Main::Status() {
   Kyara[c][body]->SetActive(true);
   const bool hit = s.PageInt == 3 || s.PageInt == 4 || s.PageInt == 10;
   Kao[c][hit ? 2 : 1]->SetActive(true);
-  s.KyaraName = texts_.Get("enemy." + std::to_string(c) + ".name", english);
+  s.KyaraName = texts_.Get(EnemyTextKey(c, "name"), english);
 }
 
 }  // namespace game

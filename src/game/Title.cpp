@@ -1,5 +1,6 @@
 #include "game/Title.h"
 
+#include "game/SceneNames.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
@@ -17,7 +18,7 @@ void Title::Update(float deltaTime) {
   if (T1 > 0.0f) return;
   Fade->SetActive(true);
   T2 -= deltaTime;
-  if (T2 <= 0.0f) GetEngine().Scenes().LoadScene("Main");
+  if (T2 <= 0.0f) GetEngine().Scenes().LoadScene(SceneNames::Main);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/ProcessRecords.h"
 #include "platform/ui/MeshModifier.h"
 #include "platform/ui/UIVertex.h"
 
@@ -21,8 +22,10 @@ class CharFader final : public platform::MeshModifier {
   void ModifyMesh(platform::MeshBuilder& mesh) override;
 
   // Scratch copies of the mesh, shared by every fader, as for CharLimiter.
-  static inline std::vector<platform::UIVertex> tmpVertices;
-  static inline std::array<platform::UIVertex, 4> tmpVerticesQuad;
+  static inline std::vector<platform::UIVertex>& tmpVertices =
+      game::Records().charFader.tmpVertices;
+  static inline std::array<platform::UIVertex, 4>& tmpVerticesQuad =
+      game::Records().charFader.tmpVerticesQuad;
 
  private:
   std::int32_t charIndex = -1;

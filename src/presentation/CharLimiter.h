@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/ProcessRecords.h"
 #include "platform/ui/MeshModifier.h"
 #include "platform/ui/UIVertex.h"
 
@@ -22,8 +23,10 @@ class CharLimiter final : public platform::MeshModifier {
   // Scratch copies of the mesh, shared by every limiter: mesh steps run one
   // after another on the main thread, and the lists only ever grow, so a
   // rebuild allocates nothing once they are big enough.
-  static inline std::vector<platform::UIVertex> tmpVertices;
-  static inline std::array<platform::UIVertex, 4> tmpVerticesQuad;
+  static inline std::vector<platform::UIVertex>& tmpVertices =
+      game::Records().charLimiter.tmpVertices;
+  static inline std::array<platform::UIVertex, 4>& tmpVerticesQuad =
+      game::Records().charLimiter.tmpVerticesQuad;
 
  private:
   std::int32_t m_NumberOfLetters = -1;

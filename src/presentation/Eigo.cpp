@@ -5,6 +5,7 @@
 
 #include "game/GameTexts.h"
 #include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
@@ -37,6 +38,12 @@ constexpr std::pair<const char*, LabelField> Labels[] = {
 
 }  // namespace
 
+std::vector<std::string_view> Eigo::LabelNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, field] : Labels) names.push_back(name);
+  return names;
+}
+
 void Eigo::Describe(platform::FieldBinder& binder) {
   for (const auto& [name, field] : Labels) binder.Ref(name, this->*field);
   binder.Object("GameSetsumei1", GameSetsumei1);
@@ -46,7 +53,7 @@ void Eigo::Describe(platform::FieldBinder& binder) {
 void Eigo::Start() {
   if (!game::Session().EigoF) return;
   for (const auto& [name, field] : Labels)
-    (this->*field)->SetText(texts_.Get(std::string("eigo.") + name, true));
+    (this->*field)->SetText(texts_.Get(game::EigoTextKey(name), true));
   GameSetsumei1->SetActive(true);
   GameSetsumei2->SetActive(true);
 }

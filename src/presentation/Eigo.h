@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -24,6 +27,9 @@ class Eigo final : public platform::Component {
 
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;
+
+  // The names of the labels it sets, each with its text under EigoTextKey.
+  static std::vector<std::string_view> LabelNames();
 
   platform::Label* Tatakau = nullptr;
   platform::Label* Kaihi = nullptr;

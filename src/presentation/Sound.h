@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/ProcessRecords.h"
 #include "platform/scene/Component.h"
 
 namespace presentation {
@@ -14,7 +15,7 @@ namespace presentation {
 class Sound final : public platform::Component {
  public:
   // The current holder, or none; it lives as long as the process.
-  static inline Sound* Instance = nullptr;
+  static inline Sound*& Instance = game::Records().soundInstance;
 
   // Discards the current holder, which stops its music; without one it does nothing.
   static void DeleteInstance();

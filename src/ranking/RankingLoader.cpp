@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/SceneNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "ranking/NumberScore.h"
@@ -53,7 +54,7 @@ void RankingLoader::SendScoreAndShowRanking(std::shared_ptr<const IScore> score,
   if (board.Type != score->Type()) throw std::invalid_argument("スコアの型が違います。");
   CurrentRanking = board;
   LastScore = std::move(score);
-  GetEngine().Scenes().LoadScene("Ranking", platform::LoadMode::Additive);
+  GetEngine().Scenes().LoadScene(game::SceneNames::Ranking, platform::LoadMode::Additive);
 }
 
 }  // namespace ranking

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/ProcessRecords.h"
 #include "platform/scene/Component.h"
 #include "ranking/IScore.h"
 #include "ranking/RankingBoards.h"
@@ -43,7 +44,7 @@ class RankingLoader final : public platform::Component {
  private:
   void SendScoreAndShowRanking(std::shared_ptr<const IScore> score, const RankingInfo& board);
 
-  static inline RankingLoader* instance = nullptr;
+  static inline RankingLoader*& instance = game::Records().rankingLoaderInstance;
 };
 
 }  // namespace ranking

@@ -1,7 +1,9 @@
 #include "ranking/RankingSceneManager.h"
 
 #include "game/GameTexts.h"
+#include "game/SceneNames.h"
 #include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -91,13 +93,13 @@ void RankingSceneManager::IssueRankCounts() {
 
 void RankingSceneManager::Update(float) {
   if (RankingInt == 0.0f) {
-    RankingTxt->SetText(Text("ranking.rank_unknown"));
+    RankingTxt->SetText(Text(game::TextKeys::RankingRankUnknown));
     return;
   }
   const platform::NumberFormat& numbers = GetEngine().Numbers();
-  RankingTxt->SetText(Text("ranking.rank_prefix") + numbers.N0(RankingInt) +
-                      Text("ranking.rank_middle") + numbers.N0(RankingAllInt) +
-                      Text("ranking.rank_suffix"));
+  RankingTxt->SetText(Text(game::TextKeys::RankingRankPrefix) + numbers.N0(RankingInt) +
+                      Text(game::TextKeys::RankingRankMiddle) + numbers.N0(RankingAllInt) +
+                      Text(game::TextKeys::RankingRankSuffix));
 }
 
 std::string RankingSceneManager::BoardIdPrefsKey() const {
@@ -125,14 +127,14 @@ void RankingSceneManager::SetObjectID(const std::optional<std::string>& value) {
 
 std::string RankingSceneManager::InputtedNameForSave() const {
   const std::string& name = nameInputField->Text();
-  return name.empty() ? Text("ranking.no_name") : name;
+  return name.empty() ? Text(game::TextKeys::RankingNoName) : name;
 }
 
 void RankingSceneManager::SendScore() { StartRoutine(SendScoreEnumerator()); }
 
 void RankingSceneManager::OnCloseButtonClick() {
   closeButton->SetInteractable(false);
-  GetEngine().Scenes().UnloadScene("Ranking");
+  GetEngine().Scenes().UnloadScene(game::SceneNames::Ranking);
 }
 
 void RankingSceneManager::MaskOffOn() {
@@ -158,7 +160,7 @@ std::string RankingSceneManager::ValueText(const platform::CloudObject& object,
 
 std::string RankingSceneManager::ScoreTextOf(const platform::CloudObject& object) const {
   auto score = _board.BuildScore(ValueText(object, COLUMN_SCORE), GetEngine().Culture());
-  return score ? score->TextForDisplay() : Text("ranking.unreadable");
+  return score ? score->TextForDisplay() : Text(game::TextKeys::RankingUnreadable);
 }
 
 }  // namespace ranking

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "game/ProcessRecords.h"
 #include "platform/cloud/CloudObject.h"
 #include "platform/scene/Component.h"
 #include "ranking/IScore.h"
@@ -38,8 +39,8 @@ class RankingSceneManager final : public platform::Component {
 
   // The player's rank and the number of ranked records, each plus 1; 0 while
   // not yet known.
-  static inline float RankingInt = 0.0f;
-  static inline float RankingAllInt = 0.0f;
+  static inline float& RankingInt = game::Records().rankingSceneManager.RankingInt;
+  static inline float& RankingAllInt = game::Records().rankingSceneManager.RankingAllInt;
 
   explicit RankingSceneManager(const game::GameTexts& texts) : texts_(texts) {}
 

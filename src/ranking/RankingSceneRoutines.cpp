@@ -4,6 +4,7 @@
 // only look at them; the waits are named, not temporaries, because g++ 12
 // mishandles a temporary awaiter with a destructor inside co_await.
 #include "game/GameTexts.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -17,11 +18,11 @@ namespace ranking {
 
 platform::Routine RankingSceneManager::GetHighScoreAndRankingBoard() {
   scoreLabel->SetText(_lastScore->TextForDisplay());
-  std::string caption = Text("ranking.caption");
+  std::string caption = Text(game::TextKeys::RankingCaption);
   if (auto at = caption.find("{0}"); at != std::string::npos)
     caption.replace(at, 3, _board.BoardName);
   captionLabel->SetText(caption);
-  highScoreLabel->SetText(Text("ranking.reading"));
+  highScoreLabel->SetText(Text(game::TextKeys::RankingReading));
   // With no id kept, the empty id matches no record.
   auto record = IssueFind(
       GetEngine().Cloud(),
@@ -31,7 +32,7 @@ platform::Routine RankingSceneManager::GetHighScoreAndRankingBoard() {
 
   const std::size_t found = record->error ? 0 : record->found.size();
   if (found == 0) {
-    highScoreLabel->SetText(Text("ranking.no_record"));
+    highScoreLabel->SetText(Text(game::TextKeys::RankingNoRecord));
   } else {
     _cloudRecord = std::make_shared<platform::CloudObject>(record->found.front());
     highScoreLabel->SetText(ScoreTextOf(*_cloudRecord));
@@ -99,7 +100,7 @@ platform::Routine RankingSceneManager::LoadRankingBoard(std::shared_ptr<bool> fi
 
 platform::Routine RankingSceneManager::SendScoreEnumerator() {
   sendScoreButton->SetInteractable(false);
-  highScoreLabel->SetText(Text("ranking.sending"));
+  highScoreLabel->SetText(Text(game::TextKeys::RankingSending));
   if (!_cloudRecord) {
     _cloudRecord = std::make_shared<platform::CloudObject>(_board.ClassName);
     _cloudRecord->SetObjectId(ObjectID());
@@ -126,7 +127,7 @@ platform::Routine RankingSceneManager::SendScoreEnumerator() {
     // still names the player's record, so it stays, and the player may try
     // again rather than be told that the score was sent.
     platform::LogWarning("ranking send error: " + error->message);
-    highScoreLabel->SetText(Text("ranking.send_failed"));
+    highScoreLabel->SetText(Text(game::TextKeys::RankingSendFailed));
     sendScoreButton->SetInteractable(true);
     co_return;
   }

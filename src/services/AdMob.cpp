@@ -4,6 +4,7 @@
 
 #include "game/GameTexts.h"
 #include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/appcheck/AppPlatform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
@@ -61,8 +62,9 @@ void AdMob::Start() {
       prefs.WriteInt(PushFKey, 1);
       prefs.Flush();
       store->notifications.Initialize();
-      store->notifications.Register(ReminderDelaySeconds, texts_.Get("reminder.message", s.EigoF),
-                                    texts_.Get("reminder.title", s.EigoF));
+      store->notifications.Register(ReminderDelaySeconds,
+                                    texts_.Get(game::TextKeys::ReminderMessage, s.EigoF),
+                                    texts_.Get(game::TextKeys::ReminderTitle, s.EigoF));
     }
     // Requested at once, without waiting for the set-up to finish.
     BannerLoad1(engine);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/ProcessRecords.h"
 #include "platform/ads/AdsService.h"
 #include "platform/scene/Component.h"
 #include "services/BuildConfig.h"
@@ -24,7 +25,8 @@ namespace services {
 // the ads service, the once-per-install reminder and both banners); and a
 // start-up after the full-screen ads have been used requests new ones. All
 // ad state is process-wide, in the static fields below, so it survives
-// every scene load; the component itself keeps nothing.
+// every scene load (kept with the process's records); the component itself
+// keeps nothing.
 class AdMob final : public platform::Component {
  public:
   explicit AdMob(const game::GameTexts& texts) : texts_(texts) {}
@@ -38,13 +40,17 @@ class AdMob final : public platform::Component {
   static void InterLoad1(platform::Engine& engine);
   static void RewardLoading(platform::Engine& engine);
 
-  static inline std::unique_ptr<platform::ads::BannerView> BannerView1;
-  static inline std::unique_ptr<platform::ads::BannerView> BannerView2;
-  static inline std::unique_ptr<platform::ads::InterstitialAd> Interstitial1;
-  static inline std::unique_ptr<platform::ads::RewardedAd> RewardedAd1;
+  static inline std::unique_ptr<platform::ads::BannerView>& BannerView1 =
+      game::Records().adMob.BannerView1;
+  static inline std::unique_ptr<platform::ads::BannerView>& BannerView2 =
+      game::Records().adMob.BannerView2;
+  static inline std::unique_ptr<platform::ads::InterstitialAd>& Interstitial1 =
+      game::Records().adMob.Interstitial1;
+  static inline std::unique_ptr<platform::ads::RewardedAd>& RewardedAd1 =
+      game::Records().adMob.RewardedAd1;
   // 0: both full-screen ads are to be requested at the next start-up.
-  static inline std::int32_t AdsInt = 0;
-  static inline bool StartF = false;
+  static inline std::int32_t& AdsInt = game::Records().adMob.AdsInt;
+  static inline bool& StartF = game::Records().adMob.StartF;
 
   static constexpr std::string_view BannerAdUnitId1 = config::BannerBottomAdUnit;
   static constexpr std::string_view adUnitId2 = config::BannerTopAdUnit;

@@ -1,6 +1,7 @@
 #include "services/AdsReward.h"
 
 #include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
@@ -27,7 +28,7 @@ void GrantAdReward(platform::Engine& engine) {
                                       platform::SaturatingMul(levels, 5)));
   save.Flush();
   s.PageInt = 1;
-  engine.Scenes().LoadScene("Main");
+  engine.Scenes().LoadScene(game::SceneNames::Main);
 }
 
 }  // namespace services

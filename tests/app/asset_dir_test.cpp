@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,20 +32,17 @@ TEST(AssetDir, InstalledAssetsFirstThenTheBuildTreesThenAnError) {
   };
   for (const Case& c : {Case{true, false, installed}, Case{true, true, installed},
                         Case{false, false, buildTree}, Case{false, true, {}}}) {
-    testsupport::ScopedEnv env;
-    env.Set("SOLMEA_INSTALLED_ASSETS_ONLY",
-            c.installedOnly ? std::optional<std::string>("1") : std::nullopt);
     fs::remove_all(installed / "scenes");
     if (c.installedScenes) fs::create_directories(installed / "scenes");
     const std::string label = std::string("installed scenes: ") +
                               (c.installedScenes ? "yes" : "no") +
                               (c.installedOnly ? ", installed only" : "");
     if (!c.expected.empty()) {
-      EXPECT_EQ(app::FindAssetDir(executable, buildTree), c.expected) << label;
+      EXPECT_EQ(app::FindAssetDir(executable, c.installedOnly, buildTree), c.expected) << label;
       continue;
     }
     try {
-      app::FindAssetDir(executable, buildTree);
+      app::FindAssetDir(executable, c.installedOnly, buildTree);
       ADD_FAILURE() << "no error: " << label;
     } catch (const std::runtime_error& error) {
       const std::string what = error.what();
@@ -62,7 +57,7 @@ TEST(AssetDir, AnErrorNamesEveryFolderLookedAt) {
   const fs::path buildTree = root.Path() / "no-assets";
   for (const fs::path& executable : {root.Path() / "bin" / "solmea", fs::path()}) {
     try {
-      app::FindAssetDir(executable, buildTree);
+      app::FindAssetDir(executable, false, buildTree);
       ADD_FAILURE() << "no error for " << executable;
     } catch (const std::runtime_error& error) {
       const std::string what = error.what();

@@ -28,6 +28,7 @@
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
 #include "support/FreePort.h"
+#include "support/NewProcess.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -154,7 +155,6 @@ class RankingGame {
   RankingGame(const std::filesystem::path& dataDir, const std::string& server,
               platform::RemoteCloudStore::Timeouts timeouts = {})
       : app_(Options(dataDir, server, timeouts)) {
-    game::Session() = game::SessionState{};
     Frame();
     app_.Save().WriteFlag("StartTuF", true);
     app_.Engine().Scenes().LoadScene("Main");
@@ -236,10 +236,12 @@ class RankingGame {
     options.dataDir = dataDir;
     options.seed = 1;
     options.localeId = "en_US";
+    options.services.language = "ja_JP.UTF-8";
     options.rankingServer = server;
     return options;
   }
 
+  NewProcess newProcess_;
   app::GameApp app_;
 };
 

@@ -7,6 +7,7 @@
 #include "ranking/RankingLoader.h"
 #include "ranking/RankingTestSupport.h"
 #include "support/EngineHarness.h"
+#include "support/LogWatch.h"
 
 namespace {
 
@@ -23,14 +24,11 @@ bool Has(const std::string& log, const std::string& line) {
 
 class RankingFailures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ranking::RankingSceneManager::RankingInt = 0.0f;
-    ranking::RankingSceneManager::RankingAllInt = 0.0f;
-  }
   testsupport::TempDir data;
 };
 
 TEST_F(RankingFailures, AStoreThatCannotBeReadShowsTheUnavailableRow) {
+  testsupport::ExpectErrorLines failedReadsAreErrors;
   testsupport::FakeServerBackend backend;
   RankingGame game(data.Path(), backend.ServerUrl());
   // No id is kept, so the counts and the board are the only requests.
@@ -107,6 +105,8 @@ TEST_F(RankingFailures, AnUnreadableRegisteredScoreLeavesTheSendButtonOff) {
 // A scene with a loader over the given boards, in a bare engine.
 class LoaderTest : public ::testing::Test {
  protected:
+  // Every case here is a mistake the loader reports at the error level.
+  testsupport::ExpectErrorLines mistakesAreErrors;
   void Load(ranking::RankingBoards boards) {
     boards_ = std::move(boards);
     harness.Registry().Register(

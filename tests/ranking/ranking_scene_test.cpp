@@ -29,13 +29,9 @@ class RankingScene : public ::testing::TestWithParam<Factory> {
     if (GetParam() == nullptr) GTEST_SKIP() << "the ranking server binary is not built";
     backend = GetParam()();
     if (!backend) GTEST_SKIP() << rankserver::testing::kNoPostgres;
-    // Each game below stands for a new process: the rank numbers start at 0.
-    ranking::RankingSceneManager::RankingInt = 0.0f;
-    ranking::RankingSceneManager::RankingAllInt = 0.0f;
   }
+  // Each game stands for a new process: the rank numbers start at 0.
   std::unique_ptr<RankingGame> NewGame() {
-    ranking::RankingSceneManager::RankingInt = 0.0f;
-    ranking::RankingSceneManager::RankingAllInt = 0.0f;
     return std::make_unique<RankingGame>(data.Path(), backend->ServerUrl());
   }
   void Seed(const std::vector<std::pair<std::string, double>>& records) {

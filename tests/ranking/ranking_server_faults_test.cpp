@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "ranking/RankingTestSupport.h"
 #include "support/FaultyServer.h"
+#include "support/LogWatch.h"
 
 namespace {
 
@@ -62,11 +63,9 @@ std::vector<FaultCase> Faults() {
 
 class RankingServerFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
-  void SetUp() override {
-    ranking::RankingSceneManager::RankingInt = 0.0f;
-    ranking::RankingSceneManager::RankingAllInt = 0.0f;
-    platform::SetLogThreshold(platform::LogLevel::Error);
-  }
+  // A server that fails is reported at the error level, as the ranking does.
+  testsupport::ExpectErrorLines failuresAreErrors;
+  void SetUp() override { platform::SetLogThreshold(platform::LogLevel::Error); }
   void TearDown() override { platform::SetLogThreshold(platform::LogLevel::Info); }
 
   // Short, so that every request of a visit can run into them in turn.

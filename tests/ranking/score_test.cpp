@@ -6,6 +6,7 @@
 #include "ranking/NumberScore.h"
 #include "ranking/RankingBoards.h"
 #include "ranking/TimeScore.h"
+#include "support/LogWatch.h"
 
 namespace ranking {
 namespace {
@@ -116,6 +117,7 @@ RankingBoards BoardsNamed(std::initializer_list<const char*> classNames) {
 }
 
 TEST(RankingBoards, UnknownIdsAreReportedWithTheRange) {
+  testsupport::ExpectErrorLines theyAreReportedAsErrors;
   const RankingBoards one = BoardsNamed({"HiScore"});
   std::optional<RankingInfo> board;
   EXPECT_TRUE(CaptureLog([&] { board = one.GetRankingInfo(0); }).empty());
@@ -144,6 +146,7 @@ TEST(RankingBoards, UnknownIdsAreReportedWithTheRange) {
 }
 
 TEST(RankingBoards, TheFirstSharedClassNameIsReported) {
+  testsupport::ExpectErrorLines theyAreReportedAsErrors;
   struct Case {
     RankingBoards boards;
     std::string log;

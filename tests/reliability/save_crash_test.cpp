@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "app/GameApp.h"
+#include "game/ProcessRecords.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
@@ -71,7 +72,7 @@ void Report(int fd, const char* store, FlushStep step, const nlohmann::json& val
   }
   try {
     platform::SetLogThreshold(platform::LogLevel::Warning);
-    game::Session() = game::SessionState{};  // a new process starts afresh
+    game::Records().Reset();  // a new process starts afresh
     app::GameOptions options;
     options.dataDir = dir;
     options.seed = seed;

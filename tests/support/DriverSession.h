@@ -47,16 +47,7 @@ class DriverSession {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    // Japanese unless the test says otherwise, whatever the machine's locale.
-    std::vector<std::string> settings;
-    for (const char* fixed : {"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"}) {
-      const std::string name = std::string(fixed).substr(0, std::string(fixed).find('='));
-      bool given = false;
-      for (const std::string& e : environment) given |= e.substr(0, e.find('=')) == name;
-      if (!given) settings.emplace_back(fixed);
-    }
-    settings.insert(settings.end(), environment.begin(), environment.end());
-    std::vector<std::string> env = MergedEnvironment(settings);
+    std::vector<std::string> env = MergedEnvironment(PinnedLocale(environment));
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);

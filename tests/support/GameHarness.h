@@ -8,19 +8,17 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "support/NewProcess.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
 
 // The whole game over the real assets, with its stores in a temp folder and
-// a fixed seed. The session record is process-wide, so each harness starts
-// it afresh, as a new process would.
+// a fixed seed. The game's records are process-wide, so each harness starts
+// them afresh, as a new process would.
 class GameHarness {
  public:
-  explicit GameHarness(std::uint64_t seed = 1) : app_(Options(dir_, seed)) {
-    game::Session() = game::SessionState{};
-    Frame();
-  }
+  explicit GameHarness(std::uint64_t seed = 1) : app_(Options(dir_, seed)) { Frame(); }
 
   app::GameApp& App() { return app_; }
   platform::SaveStore& Save() { return app_.Save(); }
@@ -82,9 +80,12 @@ class GameHarness {
     options.dataDir = dir.Path();
     options.seed = seed;
     options.localeId = "en_US";
+    // The language the tests are written for, whatever the machine's.
+    options.services.language = "ja_JP.UTF-8";
     return options;
   }
 
+  NewProcess newProcess_;
   TempDir dir_;
   app::GameApp app_;
 };

@@ -5,32 +5,13 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "gallery/Gallary.h"
-#include "game/SessionState.h"
+#include "game/ProcessRecords.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "services/AdMob.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
-
-// Puts every process-wide record of the game back to its launch values, as
-// a new process would have them: the session, the ads controller's fields
-// and the gallery's choice.
-inline void ResetProcessRecords() {
-  game::Session() = game::SessionState{};
-  services::AdMob::BannerView1.reset();
-  services::AdMob::BannerView2.reset();
-  services::AdMob::Interstitial1.reset();
-  services::AdMob::RewardedAd1.reset();
-  services::AdMob::AdsInt = 0;
-  services::AdMob::StartF = false;
-  gallery::Gallary::GallaryDare = 0;
-  gallery::Gallary::GallaryHuku = 0;
-  gallery::Gallary::GallaryKao = 0;
-  gallery::Gallary::GallaryInt = 0;
-}
 
 // The whole game over the real assets with chosen store-service settings
 // (device language, failing ads or review), its stores in a data folder
@@ -44,7 +25,7 @@ class StoreGame {
 
   explicit StoreGame(const std::filesystem::path& dataDir) : StoreGame(dataDir, Settings{}) {}
   StoreGame(const std::filesystem::path& dataDir, const Settings& settings) {
-    ResetProcessRecords();
+    game::Records().Reset();  // a new process
     app::GameOptions options;
     options.dataDir = dataDir;
     options.seed = settings.seed;

@@ -60,15 +60,14 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
   return status_;
 }
 
-std::optional<std::string> FindProgram(std::string_view name) {
+std::optional<std::string> FindProgram(std::string_view name, std::string_view searchPath) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string_view::npos) {
     std::string path(name);
     if (access(path.c_str(), X_OK) == 0) return path;
     return std::nullopt;
   }
-  const char* pathList = std::getenv("PATH");
-  std::string_view dirs = pathList ? pathList : "/usr/local/bin:/usr/bin:/bin";
+  std::string_view dirs = searchPath;
   while (true) {
     const auto colon = dirs.find(':');
     std::string dir(dirs.substr(0, colon));

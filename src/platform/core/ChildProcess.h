@@ -36,8 +36,9 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
-// The full path of a program on PATH (or the name itself when it holds a
-// '/'), if it is there and executable.
-std::optional<std::string> FindProgram(std::string_view name);
+// The full path of a program in the folders of `searchPath` (PATH's form,
+// as `main` read it), or the name itself when it holds a '/', if it is there
+// and executable.
+std::optional<std::string> FindProgram(std::string_view name, std::string_view searchPath);
 
 }  // namespace platform

@@ -2,12 +2,17 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
 
 std::atomic<LogLevel> threshold{LogLevel::Info};
+// Lines come from the network thread too; the sink sees one at a time.
+std::mutex sinkMutex;
+LogSink sink;
 
 const char* LevelTag(LogLevel level) {
   switch (level) {
@@ -27,6 +32,13 @@ void LogMessage(LogLevel level, std::string_view message) {
   line.append(message);
   line.push_back('\n');
   std::fputs(line.c_str(), stderr);
+  std::lock_guard lock(sinkMutex);
+  if (sink) sink(level, message);
+}
+
+void SetLogSink(LogSink newSink) {
+  std::lock_guard lock(sinkMutex);
+  sink = std::move(newSink);
 }
 
 void SetLogThreshold(LogLevel level) { threshold.store(level, std::memory_order_relaxed); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -18,5 +19,13 @@ inline void LogError(std::string_view message) { LogMessage(LogLevel::Error, mes
 // Messages below this level are dropped; Info by default. Benchmarks and the
 // quiet test runs raise it.
 void SetLogThreshold(LogLevel level);
+
+// Something that sees every line that passes the threshold, besides stderr:
+// a test's watch of the log. It is called from whichever thread logs, one
+// line at a time, and must not log itself.
+using LogSink = std::function<void(LogLevel level, std::string_view message)>;
+
+// Puts `sink` in place of the one before (an empty one: none).
+void SetLogSink(LogSink sink);
 
 }  // namespace platform

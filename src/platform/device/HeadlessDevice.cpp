@@ -4,9 +4,7 @@
 
 namespace platform {
 
-std::string HeadlessDevice::SystemLanguage() const {
-  return settings_.language ? LanguageOfLocale(*settings_.language) : LanguageFromEnvironment();
-}
+std::string HeadlessDevice::SystemLanguage() const { return LanguageOfLocale(settings_.language); }
 
 PixelRect HeadlessDevice::SafeArea() const {
   if (settings_.safeArea) return *settings_.safeArea;

@@ -8,12 +8,13 @@
 namespace platform {
 
 // The device of a run without a window: a portrait phone screen of the
-// game's reference size, and the desktop's language unless one is given.
+// game's reference size, and the language it is given (a locale name, as
+// `main` read it; none names no language).
 // It remembers the sleep setting so tests can see what the game asked for.
 class HeadlessDevice final : public Device {
  public:
   struct Settings {
-    std::optional<std::string> language;  // empty: from the environment
+    std::string language;  // a locale name such as "ja_JP.UTF-8"
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::optional<PixelRect> safeArea;  // empty: the whole screen

@@ -1,7 +1,7 @@
 #include "platform/device/SystemLanguage.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <initializer_list>
 
 namespace platform {
 
@@ -18,12 +18,22 @@ std::string LanguageOfLocale(std::string_view locale) {
   return code;
 }
 
-std::string LanguageFromEnvironment() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return LanguageOfLocale(value);
-  }
+namespace {
+
+std::string FirstSet(std::initializer_list<const std::string*> candidates) {
+  for (const std::string* value : candidates)
+    if (!value->empty()) return *value;
   return "";
+}
+
+}  // namespace
+
+std::string MessagesLocale(const LocaleVariables& variables) {
+  return FirstSet({&variables.all, &variables.messages, &variables.lang});
+}
+
+std::string NumericLocale(const LocaleVariables& variables) {
+  return FirstSet({&variables.all, &variables.numeric, &variables.lang});
 }
 
 }  // namespace platform

@@ -34,8 +34,8 @@ bool DesktopNotifications::Register(std::int64_t delaySeconds, const std::string
     LogWarning("notification not registered: the delay must be at least one second");
     return false;
   }
-  const auto timer = FindProgram(programs_.timer);
-  const auto notifier = FindProgram(programs_.notifier);
+  const auto timer = FindProgram(programs_.timer, programs_.searchPath);
+  const auto notifier = FindProgram(programs_.notifier, programs_.searchPath);
   if (!timer || !notifier) {
     LogInfo("notification not registered: " + (timer ? programs_.notifier : programs_.timer) +
             " is not installed");

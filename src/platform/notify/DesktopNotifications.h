@@ -19,6 +19,8 @@ class DesktopNotifications final : public NotificationScheduler {
   struct Programs {
     std::string timer = "systemd-run";
     std::string notifier = "notify-send";
+    // Where the two are looked for: the desktop's PATH, as `main` read it.
+    std::string searchPath = "/usr/local/bin:/usr/bin:/bin";
   };
 
   DesktopNotifications() = default;

@@ -13,7 +13,7 @@ namespace platform::sdl {
 namespace {
 
 // The soundfont Debian ships for General MIDI; small, and enough for our
-// tracks. A player's own SDL_SOUNDFONTS wins over it.
+// tracks. A player's own list wins over it.
 constexpr const char* SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // Effects overlap in a battle: an attack, its hit and the page's jingle.
 constexpr int EffectChannels = 16;
@@ -33,9 +33,12 @@ bool IsMidiFile(const std::filesystem::path& path) {
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 void SdlAudio::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
-SdlAudio::SdlAudio(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) { Open(); }
+SdlAudio::SdlAudio(std::filesystem::path assetDir, std::string soundFonts)
+    : assetDir_(std::move(assetDir)) {
+  Open(soundFonts);
+}
 
-void SdlAudio::Open() {
+void SdlAudio::Open(const std::string& soundFonts) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(std::string("audio: no sound, the audio system did not start: ") + SDL_GetError());
     return;
@@ -47,9 +50,10 @@ void SdlAudio::Open() {
   }
   mixerOpen_ = true;
 
-  const char* ownFonts = std::getenv("SDL_SOUNDFONTS");
   std::error_code ignored;
-  if ((!ownFonts || !*ownFonts) && std::filesystem::is_regular_file(SoundFont, ignored))
+  if (!soundFonts.empty())
+    Mix_SetSoundFonts(soundFonts.c_str());
+  else if (std::filesystem::is_regular_file(SoundFont, ignored))
     Mix_SetSoundFonts(SoundFont);
   // Without the MIDI synthesiser the tracks fail to load, each reported as
   // it comes; effects still play.

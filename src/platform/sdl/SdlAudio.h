@@ -23,8 +23,10 @@ namespace platform::sdl {
 // there; so does a clip that cannot be read, which is reported once.
 class SdlAudio final : public AudioOutput {
  public:
-  // Opens the audio device; clips are looked up below assetDir.
-  explicit SdlAudio(std::filesystem::path assetDir);
+  // Opens the audio device; clips are looked up below assetDir. soundFonts
+  // is the player's own list (SDL_SOUNDFONTS, as `main` read it); empty:
+  // Debian's General MIDI soundfont.
+  explicit SdlAudio(std::filesystem::path assetDir, std::string soundFonts = "");
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -48,7 +50,7 @@ class SdlAudio final : public AudioOutput {
   using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
   using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
-  void Open();
+  void Open(const std::string& soundFonts);
   void PlayMusic(const std::string& clip, bool loop, Handle handle);
   void PlayEffect(const std::string& clip, bool loop, Handle handle);
   Mix_Chunk* Effect(const std::string& clip);

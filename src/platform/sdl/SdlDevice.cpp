@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/device/SystemLanguage.h"
 
 namespace platform::sdl {
@@ -20,22 +22,16 @@ PixelSize DrawableSize(SDL_Window* window) {
 
 }  // namespace
 
-SdlDevice::SdlDevice(SDL_Window* window) : window_(window) {
+SdlDevice::SdlDevice(SDL_Window* window, std::string locale)
+    : window_(window), locale_(std::move(locale)) {
   // SDL turns the screen saver off when video starts; the game's default is
   // the system's own setting until it asks otherwise.
   SDL_EnableScreenSaver();
 }
 
-// The first preferred locale speaks for the desktop, as the first of the
-// locale variables does for the headless device; a neutral C or POSIX
-// locale names no language.
-std::string SdlDevice::SystemLanguage() const {
-  SDL_Locale* locales = SDL_GetPreferredLocales();
-  if (!locales) return "";
-  std::string language = locales[0].language ? LanguageOfLocale(locales[0].language) : "";
-  SDL_free(locales);
-  return language;
-}
+// The same locale variables as the headless device's, not SDL's own reading
+// of the environment, so a window and a headless run speak the same language.
+std::string SdlDevice::SystemLanguage() const { return LanguageOfLocale(locale_); }
 
 void SdlDevice::SetSleepTimeout(SleepTimeout timeout) {
   sleep_ = timeout;

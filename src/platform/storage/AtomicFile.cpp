@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -134,21 +136,30 @@ FileResult WriteFileAtomic(const std::filesystem::path& target, std::string_view
   return {true, {}};
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
-  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return std::nullopt;
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                         std::string* problem) {
+  auto fail = [&](std::string reason) -> std::optional<std::string> {
+    if (problem) *problem = std::move(reason);
+    return std::nullopt;
+  };
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes;
+  // the type is checked on what was opened, so nothing can swap it in between.
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) return fail(std::string("cannot be opened: ") + std::strerror(errno));
   struct stat info {};
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (fstat(fd.Get(), &info) != 0)
+    return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return fail("is not a regular file");
   std::string bytes;
   char chunk[16384];
   while (true) {
     ssize_t got = read(fd.Get(), chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return fail(std::string("cannot be read: ") + std::strerror(errno));
     }
     if (got == 0) return bytes;
-    if (bytes.size() + static_cast<size_t>(got) > maxBytes) return std::nullopt;
+    if (bytes.size() + static_cast<size_t>(got) > maxBytes) return fail("is too large");
     bytes.append(chunk, static_cast<size_t>(got));
   }
 }

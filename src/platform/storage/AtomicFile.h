@@ -25,10 +25,16 @@ struct FileResult {
 FileResult WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                            const std::optional<std::filesystem::path>& previousCopy = {});
 
-// The whole contents of `path`, or nothing if it cannot be read or is larger
-// than `maxBytes` (a save never is; anything that big is not ours).
+// The most a store's file may hold; a save never comes near it.
+inline constexpr std::size_t MaxStoreFileBytes = 4 << 20;
+
+// The whole contents of `path`, or nothing (and the reason in `problem` when
+// given) if it cannot be read, is larger than `maxBytes` (anything that big
+// is not ours) or is not a regular file: a FIFO, a device
+// or a socket in a store's place is never waited on.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
-                                         std::size_t maxBytes = 4 << 20);
+                                         std::size_t maxBytes = MaxStoreFileBytes,
+                                         std::string* problem = nullptr);
 
 // Moves a damaged file out of the way without losing it, for a person to look at
 // later: `<name>.bad-<UTC yyyymmddThhmmss>` in the same folder, with `-1`, `-2`...

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,9 +18,8 @@ constexpr const char* AppFolder = "solmea-rpg";
 
 // An environment value counts only when it is an absolute path; a relative one
 // would make the data folder depend on where the game happened to be started.
-std::filesystem::path AbsoluteFromEnv(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return {};
+std::filesystem::path AbsoluteOrNone(std::string_view value) {
+  if (value.empty()) return {};
   std::filesystem::path path(value);
   return path.is_absolute() ? path : std::filesystem::path();
 }
@@ -41,17 +39,17 @@ std::filesystem::path HomeFromUserDatabase() {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
-  if (auto xdg = AbsoluteFromEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / AppFolder;
-  auto home = AbsoluteFromEnv("HOME");
-  if (home.empty()) home = HomeFromUserDatabase();
-  if (home.empty()) {
+std::filesystem::path DefaultDataDir(std::string_view xdgDataHome, std::string_view home) {
+  if (auto xdg = AbsoluteOrNone(xdgDataHome); !xdg.empty()) return xdg / AppFolder;
+  auto homeDir = AbsoluteOrNone(home);
+  if (homeDir.empty()) homeDir = HomeFromUserDatabase();
+  if (homeDir.empty()) {
     // No home at all (a stripped-down service account): the working folder is
     // the only place left that the user can be expected to find.
     LogWarning("data folder: no home folder known; using the working folder");
-    home = std::filesystem::current_path();
+    homeDir = std::filesystem::current_path();
   }
-  return home / ".local" / "share" / AppFolder;
+  return homeDir / ".local" / "share" / AppFolder;
 }
 
 void EnsureDir(const std::filesystem::path& dir) {

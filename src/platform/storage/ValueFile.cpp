@@ -48,9 +48,9 @@ void ValueFile::Load(const Decoder& decode) {
   mainIsGood_ = false;
   for (const auto& path : {mainPath_, previousPath_}) {
     if (!Exists(path)) continue;
-    auto bytes = ReadWholeFile(path);
-    DecodedValues decoded =
-        bytes ? decode(*bytes) : DecodedValues{std::nullopt, "cannot be read or is too large"};
+    std::string problem;
+    auto bytes = ReadWholeFile(path, MaxStoreFileBytes, &problem);
+    DecodedValues decoded = bytes ? decode(*bytes) : DecodedValues{std::nullopt, problem};
     if (decoded.values) {
       values_ = std::move(*decoded.values);
       mainIsGood_ = path == mainPath_;

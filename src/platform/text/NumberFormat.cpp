@@ -196,7 +196,7 @@ std::string Render(const icu::number::LocalizedNumberFormatter& formatter, const
 }  // namespace
 
 NumberFormat::NumberFormat(const std::string& localeId)
-    : localeId_(localeId.empty() ? DeviceLocaleId() : localeId) {
+    : localeId_(localeId.empty() ? std::string(FallbackLocale) : localeId) {
   if (Build(localeId_)) return;
   LogWarning("NumberFormat: no number data for locale \"" + localeId_ + "\", using " +
              FallbackLocale);
@@ -248,16 +248,8 @@ bool NumberFormat::Build(const std::string& localeId) {
   return true;
 }
 
-std::string NumberFormat::DeviceLocaleId() {
-  std::string id;
-  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      id = value;
-      break;
-    }
-  }
-  id = id.substr(0, id.find_first_of(".@"));
+std::string NumberFormat::LocaleIdOf(std::string_view localeName) {
+  const std::string id(localeName.substr(0, localeName.find_first_of(".@")));
   if (id.empty() || id == "C" || id == "POSIX") return FallbackLocale;
   return id;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <unicode/numberformatter.h>
 
@@ -19,9 +20,8 @@ namespace platform {
 // "Infinity" and "-Infinity" in every format.
 class NumberFormat {
  public:
-  // localeId is an ICU/POSIX id such as "de_DE"; "" takes the device locale
-  // (see DeviceLocaleId). An id ICU has no data for falls back to "en_US"
-  // with a warning.
+  // localeId is an ICU/POSIX id such as "de_DE" (see LocaleIdOf); "" and
+  // an id ICU has no data for give "en_US", the latter with a warning.
   explicit NumberFormat(const std::string& localeId = "");
 
   // Fixed point, no decimals, no grouping: 12345678 -> "12345680",
@@ -49,10 +49,9 @@ class NumberFormat {
   // The locale in use, after the device lookup and any fallback.
   const std::string& LocaleId() const { return localeId_; }
 
-  // The device's locale from LC_ALL, else LC_NUMERIC, else LANG, without the
-  // encoding or modifier ("de_DE.UTF-8@euro" -> "de_DE"); "en_US" when none is
-  // set or it is "C" or "POSIX".
-  static std::string DeviceLocaleId();
+  // The id of a POSIX locale name, without the encoding or modifier
+  // ("de_DE.UTF-8@euro" -> "de_DE"); "en_US" for an empty name, "C" and "POSIX".
+  static std::string LocaleIdOf(std::string_view localeName);
 
  private:
   bool Build(const std::string& localeId);

@@ -39,7 +39,7 @@ bool operator==(const PixelRect& a, const PixelRect& b) {
 }
 
 TEST_F(SdlDeviceTest, TheScreenIsTheWindowsDrawableAsItIsNow) {
-  SdlDevice device(window_);
+  SdlDevice device(window_, "");
   EXPECT_EQ(device.ScreenWidth(), 360);
   EXPECT_EQ(device.ScreenHeight(), 640);
   EXPECT_TRUE(device.SafeArea() == (PixelRect{0, 0, 360, 640}));
@@ -52,7 +52,7 @@ TEST_F(SdlDeviceTest, TheScreenIsTheWindowsDrawableAsItIsNow) {
 
 TEST_F(SdlDeviceTest, TheScreenSaverIsTheSystemsUntilTheGameHoldsItOff) {
   SDL_DisableScreenSaver();  // as SDL leaves it when video starts
-  SdlDevice device(window_);
+  SdlDevice device(window_, "");
   EXPECT_EQ(device.GetSleepTimeout(), SleepTimeout::SystemSetting);
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 
@@ -65,32 +65,19 @@ TEST_F(SdlDeviceTest, TheScreenSaverIsTheSystemsUntilTheGameHoldsItOff) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
-TEST_F(SdlDeviceTest, TheLanguageIsTheFirstPreferredLocales) {
-  SdlDevice device(window_);
+TEST_F(SdlDeviceTest, TheLanguageIsTheOneGivenNotSdlsOwnReading) {
   struct Case {
-    const char* preferred;
+    const char* locale;
     const char* language;
   };
-  // What the desktop prefers, as SDL's hint lists it.
-  for (const Case& c : {Case{"ja_JP", "ja"}, Case{"en_US,ja_JP", "en"}, Case{"FR", "fr"},
-                        Case{"C", ""}, Case{"POSIX,ja", ""}, Case{"", ""}}) {
-    SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, c.preferred);
-    EXPECT_EQ(device.SystemLanguage(), c.language) << c.preferred;
-  }
-
-  // Without the hint, SDL reads the locale variables on this desktop.
-  SDL_ResetHint(SDL_HINT_PREFERRED_LOCALES);
-  struct EnvCase {
-    std::optional<std::string> lang, language;
-    const char* expected;
-  };
-  for (const EnvCase& c :
-       {EnvCase{"ja_JP.UTF-8", std::nullopt, "ja"}, EnvCase{"en_GB.UTF-8", "ja", "en"},
-        EnvCase{"C.UTF-8", std::nullopt, ""}, EnvCase{std::nullopt, std::nullopt, ""}}) {
-    env_.Set("LANG", c.lang);
-    env_.Set("LANGUAGE", c.language);
-    EXPECT_EQ(device.SystemLanguage(), c.expected) << c.lang.value_or("(unset)");
-  }
+  // What SDL would find on its own must not matter: the launch read the
+  // locale variables once, for the window and a headless run alike.
+  SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "de_DE");
+  env_.Set("LANG", "fr_FR.UTF-8");
+  env_.Set("LANGUAGE", "fr");
+  for (const Case& c :
+       {Case{"ja_JP.UTF-8", "ja"}, Case{"en_GB.UTF-8", "en"}, Case{"C.UTF-8", ""}, Case{"", ""}})
+    EXPECT_EQ(SdlDevice(window_, c.locale).SystemLanguage(), c.language) << c.locale;
 }
 
 }  // namespace

@@ -128,6 +128,23 @@ TEST_F(AtomicFileTest, ReadWholeFileRefusesWhatIsNotASmallFile) {
   EXPECT_EQ(ReadWholeFile(dir_), std::nullopt);
 }
 
+// A FIFO would block open() until a writer came; it must be refused at once.
+// Read in a child with an alarm, so a hang fails the test instead of stalling it.
+TEST_F(AtomicFileTest, ReadWholeFileRefusesFifosAndDevicesWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const int refused = RunInChild([&] {
+    alarm(60);
+    int refusals = 0;
+    for (const fs::path& path : {dir_ / "fifo", fs::path("/dev/null"), dir_}) {
+      std::string problem;
+      refusals +=
+          !ReadWholeFile(path, MaxStoreFileBytes, &problem) && problem == "is not a regular file";
+    }
+    return refusals;
+  });
+  EXPECT_EQ(refused, 3) << "-1: the child hung or crashed";
+}
+
 std::string StampIn(int seconds) {
   std::time_t when = std::time(nullptr) + seconds;
   std::tm utc{};

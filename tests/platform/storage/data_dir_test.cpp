@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "StorageTestSupport.h"
@@ -14,65 +12,34 @@ namespace {
 
 using testing_support::StorageTest;
 
-// Puts an environment variable back as it was when the test started.
-class EnvRestorer {
- public:
-  explicit EnvRestorer(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value;
-  }
-  ~EnvRestorer() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-struct EnvCase {
+struct DirCase {
   const char* name;
-  const char* xdg;  // nullptr: unset
+  const char* xdg;  // "": unset
   const char* expected;
 };
 
-void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DirCase& c, std::ostream* os) { *os << c.name; }
 
-class DefaultDataDirTest : public ::testing::TestWithParam<EnvCase> {
- protected:
-  EnvRestorer xdg_{"XDG_DATA_HOME"};
-  EnvRestorer home_{"HOME"};
-};
+class DefaultDataDirTest : public ::testing::TestWithParam<DirCase> {};
 
 TEST_P(DefaultDataDirTest, FollowsXdgThenHome) {
-  setenv("HOME", "/home/player", 1);
-  if (GetParam().xdg) {
-    setenv("XDG_DATA_HOME", GetParam().xdg, 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
-  }
-  EXPECT_EQ(DefaultDataDir(), std::filesystem::path(GetParam().expected));
+  EXPECT_EQ(DefaultDataDir(GetParam().xdg, "/home/player"),
+            std::filesystem::path(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Env, DefaultDataDirTest,
-    ::testing::Values(EnvCase{"XdgAbsolute", "/data/xdg", "/data/xdg/solmea-rpg"},
-                      EnvCase{"XdgUnset", nullptr, "/home/player/.local/share/solmea-rpg"},
-                      EnvCase{"XdgEmpty", "", "/home/player/.local/share/solmea-rpg"},
-                      EnvCase{"XdgRelative", "data", "/home/player/.local/share/solmea-rpg"}),
+    ::testing::Values(DirCase{"XdgAbsolute", "/data/xdg", "/data/xdg/solmea-rpg"},
+                      DirCase{"XdgUnset", "", "/home/player/.local/share/solmea-rpg"},
+                      DirCase{"XdgRelative", "data", "/home/player/.local/share/solmea-rpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultDataDir, UsesUserDatabaseWhenHomeIsUnusable) {
-  EnvRestorer xdg("XDG_DATA_HOME");
-  EnvRestorer home("HOME");
-  unsetenv("XDG_DATA_HOME");
-  setenv("HOME", "relative/home", 1);
-  auto dir = DefaultDataDir();
-  EXPECT_TRUE(dir.is_absolute()) << dir;
-  EXPECT_EQ(dir.filename(), "solmea-rpg");
+  for (const char* home : {"relative/home", ""}) {
+    auto dir = DefaultDataDir("", home);
+    EXPECT_TRUE(dir.is_absolute()) << dir;
+    EXPECT_EQ(dir.filename(), "solmea-rpg");
+  }
 }
 
 using EnsureDirTest = StorageTest;

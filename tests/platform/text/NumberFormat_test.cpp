@@ -222,66 +222,24 @@ TEST(NumberFormatTest, UnknownLocaleFallsBackToEnUs) {
   EXPECT_EQ(NumberFormat("de_DE").LocaleId(), "de_DE");
 }
 
-// Sets the locale variables for one test and puts the old values back.
-class DeviceLocaleTest : public ::testing::Test {
- protected:
-  static constexpr const char* kVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
-
-  void SetUp() override {
-    for (int i = 0; i < 3; ++i) {
-      const char* value = std::getenv(kVariables[i]);
-      if (value != nullptr) saved_[i] = value;
-    }
-  }
-
-  void TearDown() override {
-    for (int i = 0; i < 3; ++i) Set(kVariables[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-  }
-
-  static void Set(const char* name, const char* value) {
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  }
-
- private:
-  std::optional<std::string> saved_[3];
-};
-
-TEST_F(DeviceLocaleTest, TakesTheFirstSetVariableWithoutEncoding) {
+TEST(NumberFormatLocale, IdOfALocaleNameDropsEncodingAndModifier) {
   const struct {
-    const char* lcAll;
-    const char* lcNumeric;
-    const char* lang;
+    const char* name;
     const char* expected;
   } cases[] = {
-      {"ja_JP.UTF-8", "de_DE", "fr_FR", "ja_JP"},
-      {nullptr, "de_DE.UTF-8@euro", "fr_FR", "de_DE"},
-      {"", "", "fr_FR.UTF-8", "fr_FR"},  // empty counts as unset
-      {nullptr, nullptr, "de_DE@euro", "de_DE"},
-      {"C", "de_DE", "fr_FR", "en_US"},  // LC_ALL wins even when it is C
-      {nullptr, nullptr, "POSIX", "en_US"},
-      {nullptr, nullptr, "C.UTF-8", "en_US"},
-      {nullptr, nullptr, nullptr, "en_US"},
+      {"ja_JP.UTF-8", "ja_JP"}, {"de_DE.UTF-8@euro", "de_DE"},
+      {"de_DE@euro", "de_DE"},  {"fr_FR", "fr_FR"},
+      {"C", "en_US"},           {"POSIX", "en_US"},
+      {"C.UTF-8", "en_US"},     {"", "en_US"},
   };
-  for (const auto& c : cases) {
-    Set("LC_ALL", c.lcAll);
-    Set("LC_NUMERIC", c.lcNumeric);
-    Set("LANG", c.lang);
-    EXPECT_EQ(NumberFormat::DeviceLocaleId(), c.expected)
-        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcNumeric ? c.lcNumeric : "-") << " "
-        << (c.lang ? c.lang : "-");
-  }
+  for (const auto& c : cases) EXPECT_EQ(NumberFormat::LocaleIdOf(c.name), c.expected) << c.name;
 }
 
-TEST_F(DeviceLocaleTest, EmptyIdFormatsForTheDeviceLocale) {
-  Set("LC_ALL", "de_DE.UTF-8");
+TEST(NumberFormatLocale, EmptyIdFormatsAsUnitedStatesEnglish) {
   const NumberFormat format;
-  EXPECT_EQ(format.LocaleId(), "de_DE");
-  EXPECT_EQ(format.N0(12345678.0f), "12.345.680");
-  EXPECT_EQ(format.General(27.5f), "27,5");
+  EXPECT_EQ(format.LocaleId(), "en_US");
+  EXPECT_EQ(format.N0(12345678.0f), "12,345,680");
+  EXPECT_EQ(format.General(27.5f), "27.5");
 }
 
 }  // namespace

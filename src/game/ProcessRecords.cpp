@@ -1,0 +1,12 @@
+#include "game/ProcessRecords.h"
+
+namespace game {
+
+ProcessRecords& Records() {
+  static ProcessRecords records;
+  return records;
+}
+
+SessionState& Session() { return Records().session; }
+
+}  // namespace game
