@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
 #include "presentation/TextFader.h"
+#include "presentation/TextFaderE.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Ref("MainTxt", MainTxt);
   b.Ref("MainTxtE", MainTxtE);
   b.Ref("TextFader", TextFader);
+  b.Ref("TextFaderE", TextFaderE);
   b.Object("Yazirushi", Yazirushi);
   b.Object("BTN", BTN);
   b.Object("PageObj00", PageObj00);

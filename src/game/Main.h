@@ -19,7 +19,8 @@ class LineBreakText;
 
 namespace presentation {
 class TextFader;
-}
+class TextFaderE;
+}  // namespace presentation
 
 namespace game {
 
@@ -73,6 +74,8 @@ class Main final : public platform::Component {
   platform::LineBreakText* MainTxt = nullptr;
   platform::Label* MainTxtE = nullptr;
   presentation::TextFader* TextFader = nullptr;
+  // The English message's fader, which the arrow waits for in English mode.
+  presentation::TextFaderE* TextFaderE = nullptr;
   platform::GameObject* Yazirushi = nullptr;
   // The continue control that carries the button bound to Page1Go.
   platform::GameObject* BTN = nullptr;
