@@ -11,6 +11,7 @@
 #include "presentation/Sound.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
+#include "presentation/TextKey.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTex
   registry.Register<presentation::MultiOutline>("MultiOutline");
   registry.Register<presentation::FadeOut>("FadeOut");
   registry.Register("Eigo", [&texts] { return std::make_unique<presentation::Eigo>(texts); });
+  registry.Register("TextKey", [&texts] { return std::make_unique<presentation::TextKey>(texts); });
   registry.Register<BTN>("BTN");
   registry.Register<presentation::Sound>("Sound");
   registry.Register("Main", [&texts] { return std::make_unique<Main>(texts); });
