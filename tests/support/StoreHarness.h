@@ -26,6 +26,7 @@ inline void ResetProcessRecords() {
   services::AdMob::RewardedAd1.reset();
   services::AdMob::AdsInt = 0;
   services::AdMob::StartF = false;
+  services::AdMob::EarnedLevels = 0;
   gallery::Gallary::GallaryDare = 0;
   gallery::Gallary::GallaryHuku = 0;
   gallery::Gallary::GallaryKao = 0;
