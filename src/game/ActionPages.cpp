@@ -11,6 +11,7 @@
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "presentation/HitEffect.h"
 
 namespace game {
 namespace {
@@ -69,6 +70,7 @@ void Main::Page3() {
   const std::string damage = engine.Numbers().F0(s.DamageInt);
   ShowMessage(FillTemplate(texts_.Get(critical ? "msg.attack.critical" : "msg.attack", s.EigoF),
                            {{"name", EnemyName(s)}, {"damage", damage}}));
+  HitEffect->Landed(presentation::HitEffect::Target::Enemy, damage, critical);
 
   s.TekiHP = s.TekiHP - s.DamageInt;
   s.SumDamage = s.SumDamage + s.DamageInt;
@@ -90,6 +92,7 @@ void Main::Page4() {
   const std::string damage = engine.Numbers().F0(s.DamageInt);
   ShowMessage(FillTemplate(texts_.Get(critical ? "msg.skill.critical" : "msg.skill", s.EigoF),
                            {{"skill", texts_.Get("heroine.skill", s.EigoF)}, {"damage", damage}}));
+  HitEffect->Landed(presentation::HitEffect::Target::Enemy, damage, critical);
 
   s.TekiHP = s.TekiHP - s.DamageInt;
   s.SumDamage = s.SumDamage + s.DamageInt;

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
+#include "presentation/HitEffect.h"
 
 namespace game {
 namespace {
@@ -76,6 +77,7 @@ void Main::Page8() {
     s.STM = platform::SaturatingSub(s.STM, StmTurn);
     ShowMessage(FillTemplate(texts_.Get(MessageKey(skill, true, false, c), s.EigoF),
                              {{"name", name}, {"skill", skillName}}));
+    HitEffect->Missed(presentation::HitEffect::Target::Heroine);
     return;
   }
 
@@ -87,6 +89,7 @@ void Main::Page8() {
   const std::string damage = engine.Numbers().F0(s.DamageInt);
   ShowMessage(FillTemplate(texts_.Get(MessageKey(skill, false, exhausted, c), s.EigoF),
                            {{"name", name}, {"skill", skillName}, {"damage", damage}}));
+  HitEffect->Landed(presentation::HitEffect::Target::Heroine, damage, false);
   s.HP = platform::SaturatingSub(s.HP, platform::FloatToInt(s.DamageInt));
 }
 

@@ -7,6 +7,7 @@
 #include "presentation/CharLimiter.h"
 #include "presentation/Eigo.h"
 #include "presentation/FadeOut.h"
+#include "presentation/HitEffect.h"
 #include "presentation/MultiOutline.h"
 #include "presentation/Sound.h"
 #include "presentation/TextFader.h"
@@ -23,6 +24,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTex
   registry.Register<presentation::CharFader>("CharFader");
   registry.Register<presentation::MultiOutline>("MultiOutline");
   registry.Register<presentation::FadeOut>("FadeOut");
+  registry.Register<presentation::HitEffect>("HitEffect");
   registry.Register("Eigo", [&texts] { return std::make_unique<presentation::Eigo>(texts); });
   registry.Register("TextKey", [&texts] { return std::make_unique<presentation::TextKey>(texts); });
   registry.Register<BTN>("BTN");

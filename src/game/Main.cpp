@@ -9,6 +9,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
+#include "presentation/HitEffect.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
 
@@ -74,6 +75,7 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Object("AdsText", AdsText);
   b.Object("Kuro", Kuro);
   b.Object("Kuro2", Kuro2);
+  b.Ref("HitEffect", HitEffect);
   b.Float("T1", T1);
   b.Float("T2", T2);
   b.Float("T3", T3);

@@ -18,6 +18,7 @@ class LineBreakText;
 }  // namespace platform
 
 namespace presentation {
+class HitEffect;
 class TextFader;
 class TextFaderE;
 }  // namespace presentation
@@ -138,6 +139,8 @@ class Main final : public platform::Component {
   platform::GameObject* AdsText = nullptr;
   platform::GameObject* Kuro = nullptr;
   platform::GameObject* Kuro2 = nullptr;
+  // How a blow lands: the picture shakes, the damage rises from it.
+  presentation::HitEffect* HitEffect = nullptr;
   // Timers in seconds; every load of the scene starts them afresh.
   float T1 = 0.08f;
   float T2 = 0.1f;
