@@ -37,6 +37,9 @@ void Main::Page2() {
   SessionState& s = Session();
   PageObj02->SetActive(true);
 
+  // While the skill cools down its button looks switched off; its caption
+  // counts the turns left.
+  SkillCoolCover->SetActive(s.SkillCoolInt > 0);
   if (s.SkillCoolInt <= 0) {
     SkillCoolTxt->SetText(texts_.Get("msg.caption.skill.ready", s.EigoF));
   } else {

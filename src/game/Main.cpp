@@ -68,6 +68,7 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Object("StatusT50", StatusT50);
   b.Object("StatusT500", StatusT500);
   b.Ref("SkillCoolTxt", SkillCoolTxt);
+  b.Object("SkillCoolCover", SkillCoolCover);
   b.Object("RankObj", RankObj);
   b.Object("OptionObj", OptionObj);
   b.Object("AdsBtn", AdsBtn);

@@ -132,6 +132,8 @@ class Main final : public platform::Component {
   platform::GameObject* StatusT500 = nullptr;
   // Other labels and objects.
   platform::Label* SkillCoolTxt = nullptr;
+  // Dims the skill button while the skill cools down.
+  platform::GameObject* SkillCoolCover = nullptr;
   platform::GameObject* RankObj = nullptr;
   platform::GameObject* OptionObj = nullptr;
   platform::GameObject* AdsBtn = nullptr;
