@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -30,6 +31,18 @@ bool ParseSize(const char* text, int& width, int& height) {
   auto [ptr, ec2] = std::from_chars(x + 1, end, height);
   return ec2 == std::errc() && ptr == end && width >= 90 && height >= 160 && width <= 16384 &&
          height <= 16384;
+}
+
+bool EnvironmentHas(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A played window on a real desktop: a display and a session bus, which the
+// desktop's opener and notifier need. Headless runs and screenshots record.
+bool OnDesktop() {
+  return (EnvironmentHas("DISPLAY") || EnvironmentHas("WAYLAND_DISPLAY")) &&
+         EnvironmentHas("DBUS_SESSION_BUS_ADDRESS");
 }
 
 int UsageError(const std::string& message) {
@@ -105,6 +118,7 @@ int main(int argc, char** argv) {
     // Installed, the assets lie beside the executable; else in the build's source tree.
     if (!assetsGiven) options.assetDir = app::FindAssetDir(app::ThisExecutable());
     if (!headless) {
+      if (window.screenshot.empty() && OnDesktop()) options.services.desktop = true;
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);
     }
