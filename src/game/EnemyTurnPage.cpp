@@ -77,7 +77,7 @@ void Main::Page8() {
     s.STM = platform::SaturatingSub(s.STM, StmTurn);
     ShowMessage(FillTemplate(texts_.Get(MessageKey(skill, true, false, c), s.EigoF),
                              {{"name", name}, {"skill", skillName}}));
-    HitEffect->Missed(presentation::HitEffect::Target::Heroine);
+    HitEffect->Missed();
     return;
   }
 

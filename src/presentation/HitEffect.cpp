@@ -10,7 +10,7 @@
 namespace presentation {
 namespace {
 
-// Shakes a second at this rate, easing out over the shake's time.
+// How often a second the picture swings; the swing eases out over the shake.
 constexpr float ShakesPerSecond = 14.0f;
 constexpr float TwoPi = 6.2831853f;
 
@@ -37,11 +37,8 @@ void HitEffect::Landed(Target target, std::string_view damage, bool critical) {
   Begin(target == Target::Enemy ? EnemyPicture : HeroinePicture, number);
 }
 
-// The text of the miss mark is the scene's.
-void HitEffect::Missed(Target target) {
-  (void)target;  // only the heroine evades
-  Begin(nullptr, *HeroineMissTxt);
-}
+// The miss mark's text is the scene's; nothing shakes.
+void HitEffect::Missed() { Begin(nullptr, *HeroineMissTxt); }
 
 void HitEffect::Begin(platform::GameObject* shaken, platform::Label& rising) {
   OnDisable();  // a blow that is still playing ends where it started

@@ -28,9 +28,8 @@ class HitEffect final : public platform::Component {
 
   // A landed blow of `damage` (the text the message shows) on the target.
   void Landed(Target target, std::string_view damage, bool critical);
-  // An attack on the target that was evaded.
-  void Missed(Target target);
-  bool Playing() const { return rising_ != nullptr; }
+  // The enemy's attack, evaded by the heroine.
+  void Missed();
 
   platform::GameObject* EnemyPicture = nullptr;
   platform::GameObject* HeroinePicture = nullptr;

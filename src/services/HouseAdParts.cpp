@@ -63,8 +63,6 @@ void RewardText::Start() {
   if (levels > 0)
     label_->SetText(game::FillTemplate(texts_.Get(key, game::Session().EigoF),
                                        {{"levels", std::to_string(levels)}}));
-  else
-    ShowSeconds = 0.0f;
   Object().SetActive(levels > 0);
 }
 

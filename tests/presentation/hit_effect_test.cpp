@@ -64,38 +64,39 @@ TEST(HitEffect, EachBlowRaisesItsNumberFromThePictureItHits) {
     const std::vector<std::string> expected =
         *c.mark ? std::vector<std::string>{c.mark} : std::vector<std::string>{};
     EXPECT_EQ(ShownMarks(game), expected);
-    if (std::string(c.mark) == "HeroineMissTxt")
-      EXPECT_EQ(game.Text(c.mark), c.english ? "MISS" : "回避");
-    else if (std::string(c.mark) == "HeroineHitTxt")
-      EXPECT_EQ(game.Text(c.mark), "999999") << "no stamina: the heaviest blow";
-    else if (*c.mark)
-      EXPECT_FALSE(game.Text(c.mark).empty());
+    const std::string mark = c.mark;
+    if (mark == "HeroineMissTxt") {
+      EXPECT_EQ(game.Text(mark), c.english ? "MISS" : "回避");
+    } else if (mark == "HeroineHitTxt") {
+      EXPECT_EQ(game.Text(mark), "999999") << "no stamina: the heaviest blow";
+    } else if (!mark.empty()) {
+      EXPECT_FALSE(game.Text(mark).empty());
+    }
 
-    // The pictures' groups stand at the scene's place, 0, when nothing shakes.
-    const float enemyHome = 0.0f, heroineHome = 0.0f;
+    // The pictures' groups stand at the scene's place, x = 0, when still.
+    const std::string shaken = c.shaken;
     bool shook = false;
-    float lowest = *c.mark ? Y(game, c.mark) : 0.0f, highest = lowest;
+    float lowest = mark.empty() ? 0.0f : Y(game, mark.c_str()), highest = lowest;
     for (int frame = 0; frame < 20; ++frame) {
       game.Frame();
-      shook |= X(game, "EnemyBody") != enemyHome || X(game, "HeroineBody") != heroineHome;
-      if (*c.shaken) {
-        const char* still = std::string(c.shaken) == "EnemyBody" ? "HeroineBody" : "EnemyBody";
-        EXPECT_EQ(X(game, still), still == std::string("EnemyBody") ? enemyHome : heroineHome);
-      }
-      if (*c.mark) {
-        highest = std::max(highest, Y(game, c.mark));
-        lowest = std::min(lowest, Y(game, c.mark));
+      shook |= X(game, "EnemyBody") != 0.0f || X(game, "HeroineBody") != 0.0f;
+      // Only the picture hit moves.
+      EXPECT_TRUE(shaken == "EnemyBody" || X(game, "EnemyBody") == 0.0f);
+      EXPECT_TRUE(shaken == "HeroineBody" || X(game, "HeroineBody") == 0.0f);
+      if (!mark.empty()) {
+        highest = std::max(highest, Y(game, mark.c_str()));
+        lowest = std::min(lowest, Y(game, mark.c_str()));
       }
     }
-    EXPECT_EQ(shook, *c.shaken != '\0');
-    if (*c.mark) EXPECT_GT(highest, lowest + 50.0f) << "the number rises";
+    EXPECT_EQ(shook, !shaken.empty());
+    EXPECT_TRUE(mark.empty() || highest > lowest + 50.0f) << "the number rises";
 
     // A second later it is over: everything back where the scene put it.
     game.Wait(1.0f);
     EXPECT_EQ(ShownMarks(game), std::vector<std::string>{});
-    EXPECT_EQ(X(game, "EnemyBody"), enemyHome);
-    EXPECT_EQ(X(game, "HeroineBody"), heroineHome);
-    if (*c.mark) EXPECT_LT(Y(game, c.mark), lowest + 1.0f) << "back where it started";
+    EXPECT_EQ(X(game, "EnemyBody"), 0.0f);
+    EXPECT_EQ(X(game, "HeroineBody"), 0.0f);
+    EXPECT_TRUE(mark.empty() || Y(game, mark.c_str()) < lowest + 1.0f) << "back where it started";
   }
 }
 

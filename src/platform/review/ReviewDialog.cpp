@@ -34,14 +34,13 @@ void ReviewDialog::Rate(int stars) {
   thanks_->SetActive(true);
 }
 
+// The thanks stays a moment, then the dialog asks once to be unloaded.
 void ReviewDialog::Update(float deltaTime) {
-  if (!rated_) return;
+  if (!rated_ || closing_) return;
   thanksSeconds_ -= deltaTime;
-  if (thanksSeconds_ <= 0.0f && !Object().IsDestroyed()) {
-    GetEngine().Scenes().UnloadScene(Object().OwnerScene().Name());
-    rated_ = false;  // asked once
-    dialog_ = 0;
-  }
+  if (thanksSeconds_ > 0.0f) return;
+  closing_ = true;
+  GetEngine().Scenes().UnloadScene(Object().OwnerScene().Name());
 }
 
 void ReviewDialog::Start() {

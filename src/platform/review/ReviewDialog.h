@@ -37,6 +37,7 @@ class ReviewDialog final : public Component {
   GameObject* choice_ = nullptr;
   float thanksSeconds_ = 1.2f;
   bool rated_ = false;
+  bool closing_ = false;
 };
 
 void RegisterReviewComponents(ComponentRegistry& registry, InGameReview& review);

@@ -119,7 +119,7 @@ void Typesetter::BreakParagraph(std::u16string_view text, std::int32_t begin, st
   float lineWidth = 0.0f;  // with the blanks at its end
   std::int32_t runStart = begin;
   // Japanese may break between any two letters, but a break after a blank
-  // keeps a phrase whole (a "（+Lv.1）" stays with its sentence), so an
+  // keeps a phrase whole (a bracketed aside stays with its sentence), so an
   // overflowing line goes back to its last blank when that leaves the line
   // at least a third full.
   const bool preferBlanks = style.rules == LineBreakRules::Japanese;
