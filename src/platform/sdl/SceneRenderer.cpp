@@ -214,6 +214,14 @@ void SceneRenderer::DrawInput(const TextInput& input, const ScreenRect& rect,
     pen = DrawGlyphRun(input.Text(), size, InputTextColor, pen, baseline);
     if (focused) pen = DrawGlyphRun(typing.composition, size, CompositionColor, pen, baseline);
   }
+  // While typing, a name longer than the box scrolls left so that the
+  // caret stays inside it.
+  const float caretRoom = rect.x + rect.width - padding - 6.0f;
+  if (focused && pen > caretRoom) {
+    const float shift = pen - caretRoom;
+    for (SDL_Vertex& vertex : vertices_) vertex.position.x -= shift;
+    pen -= shift;
+  }
   // Long names scroll out of the box rather than over its neighbours.
   const SDL_Rect clip = ToClip(Intersect(clips_.back(), rect));
   SDL_RenderSetClipRect(renderer_, &clip);
