@@ -110,6 +110,14 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
     layout.color = overlay.color;
     layout.fill = true;
     DrawPicture(layout, overlay.rect, false);
+    for (const OverlayText& line : overlay.texts) {
+      vertices_.clear();
+      indices_.clear();
+      const float baseline = line.rect.y + (line.rect.height - font_.LineHeight(line.size)) * 0.5f +
+                             font_.Baseline(line.size);
+      DrawGlyphRun(line.text, line.size, line.color, line.rect.x, baseline);
+      DrawMesh(vertices_, indices_);
+    }
   }
 }
 
