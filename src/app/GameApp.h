@@ -46,6 +46,7 @@ class GameApp {
   platform::HeadlessAudio& Audio() { return audio_; }
   // Ads, review, reminders, links and the device, as the game reaches them.
   ServiceLayers& Layers() { return *services_; }
+  const game::GameTexts& Texts() const { return texts_; }
   // The scene files, as read from the assets.
   platform::SceneLibrary& Scenes() { return scenes_; }
   // One displayed frame of a host (the window, the driver): the clock plays

@@ -4,6 +4,9 @@
 #include <ostream>
 
 #include "app/HeadlessDriver.h"
+#include "game/GameTexts.h"
+#include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -35,10 +38,13 @@ class WindowHost final : public DriverHost {
 };
 
 // Ad banners span the screen's width at its top or bottom, in their own
-// proportions. A full-screen ad covers them, as on a phone.
-std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds& ads) {
+// proportions: the banner's picture with the game's name and its line of
+// copy in the game's language. A full-screen ad covers them, as on a phone.
+std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds& ads,
+                                                   const game::GameTexts& texts) {
   std::vector<platform::sdl::Overlay> overlays;
   if (ads.CurrentShowing()) return overlays;
+  const bool english = game::Session().EigoF;
   for (const auto& banner : ads.Banners()) {
     if (!banner.loaded || banner.size.width <= 0) continue;
     const float width = platform::Layout::ReferenceWidth;
@@ -47,7 +53,19 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
     const float y = banner.position == platform::ads::AdPosition::Top
                         ? 0.0f
                         : platform::Layout::ReferenceHeight - height;
-    overlays.push_back({{0.0f, y, width, height}, "ui/banner.svg", {}});
+    // Where the banner's picture leaves room, in its 1080 x 162 drawing.
+    const float scale = height / 162.0f;
+    overlays.push_back({{0.0f, y, width, height},
+                        "ui/banner.svg",
+                        {},
+                        {{{236.0f, y + 28.0f * scale, 600.0f, 46.0f * scale},
+                          "Vompel",
+                          44.0f * scale,
+                          {255, 255, 255, 255}},
+                         {{236.0f, y + 74.0f * scale, 600.0f, 30.0f * scale},
+                          texts.Get(game::TextKeys::HouseAdVompelCopy, english),
+                          24.0f * scale,
+                          {200, 192, 240, 255}}}});
   }
   return overlays;
 }
@@ -85,7 +103,7 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
   loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
       game_->Engine(), game_->Clock(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
-          .overlays = [this] { return BannerOverlays(game_->Layers().Ads()); }});
+          .overlays = [this] { return BannerOverlays(game_->Layers().Ads(), game_->Texts()); }});
   if (window.preloadPictures) {
     renderer_->SetPixelScale(window_->PixelScale());
     for (const std::string& name : game_->Scenes().SceneNames())

@@ -57,6 +57,13 @@ void ReadEnvironment(app::GameOptions& options, app::WindowOptions& window, bool
   window.soundFonts = Env("SDL_SOUNDFONTS");
 }
 
+// A played window on a real desktop: a display and a session bus, which the
+// desktop's opener and notifier need. Headless runs and screenshots record.
+bool OnDesktop() {
+  return (!Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty()) &&
+         !Env("DBUS_SESSION_BUS_ADDRESS").empty();
+}
+
 int UsageError(const std::string& message) {
   std::cerr << "solmea: " << message << "\n" << Usage;
   return 2;
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
       options.assetDir =
           app::FindAssetDir(app::ThisExecutable(), Env("SOLMEA_INSTALLED_ASSETS_ONLY") == "1");
     if (!headless) {
+      if (window.screenshot.empty() && OnDesktop()) options.services.desktop = true;
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);
     }

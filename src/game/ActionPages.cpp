@@ -12,6 +12,7 @@
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "presentation/HitEffect.h"
 
 namespace game {
 namespace {
@@ -37,6 +38,9 @@ void Main::Page2() {
   SessionState& s = Session();
   PageObj02->SetActive(true);
 
+  // While the skill cools down its button looks switched off; its caption
+  // counts the turns left.
+  SkillCoolCover->SetActive(s.SkillCoolInt > 0);
   if (s.SkillCoolInt <= 0) {
     SkillCoolTxt->SetText(texts_.Get(TextKeys::SkillReady, s.EigoF));
   } else {
@@ -71,6 +75,7 @@ void Main::Page3() {
   ShowMessage(
       FillTemplate(texts_.Get(critical ? TextKeys::AttackCritical : TextKeys::Attack, s.EigoF),
                    {{"name", EnemyName(s)}, {"damage", damage}}));
+  HitEffect->Landed(presentation::HitEffect::Target::Enemy, damage, critical);
 
   s.TekiHP = s.TekiHP - s.DamageInt;
   s.SumDamage = s.SumDamage + s.DamageInt;
@@ -93,6 +98,7 @@ void Main::Page4() {
   ShowMessage(
       FillTemplate(texts_.Get(critical ? TextKeys::SkillCritical : TextKeys::Skill, s.EigoF),
                    {{"skill", texts_.Get(TextKeys::HeroineSkill, s.EigoF)}, {"damage", damage}}));
+  HitEffect->Landed(presentation::HitEffect::Target::Enemy, damage, critical);
 
   s.TekiHP = s.TekiHP - s.DamageInt;
   s.SumDamage = s.SumDamage + s.DamageInt;

@@ -85,10 +85,12 @@ void BTN::GallaryBack() {
   platform::SceneManager& scenes = GetEngine().Scenes();
   if (s.PageInt == 9) {
     // The battle end is not carried out again: the next battle starts
-    // through the start scene, with "Main" the scene that remains.
+    // through the start scene, which leads on to "Main" by itself. Asking
+    // for "Main" in the same step would replace the start scene's load, and
+    // its start-up (full-screen ads requested again, the language) would
+    // never run.
     s.PageInt = 1;
     scenes.LoadScene(SceneNames::AdMob);
-    scenes.LoadScene(SceneNames::Main);
   } else {
     // The command page counts a turn each time it is carried out, so the
     // return lowers the count first and a return to page 2 counts none.

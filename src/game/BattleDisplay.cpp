@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
 #include "presentation/TextFader.h"
+#include "presentation/TextFaderE.h"
 
 namespace game {
 namespace {
@@ -83,8 +84,11 @@ void Main::RefreshLabels() {
   LabelText& text = labelText_;
 
   T99 = RefreshGate;
-  // The arrow only ever comes up: the scene starts with it hidden.
-  if (!TextFader->Enabled()) Yazirushi->SetActive(true);
+  // The arrow only ever comes up: the scene starts with it hidden. It waits
+  // for the fader of the message that is shown; the other label stays empty.
+  const presentation::LetterFader& fader =
+      s.EigoF ? static_cast<const presentation::LetterFader&>(*TextFaderE) : *TextFader;
+  if (!fader.Enabled()) Yazirushi->SetActive(true);
 
   // The battle screen's colons are full-width; agility includes the evade
   // command's bonus, summed in single precision.

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
+#include "presentation/HitEffect.h"
 
 namespace game {
 namespace {
@@ -77,6 +78,7 @@ void Main::Page8() {
     s.STM = platform::SaturatingSub(s.STM, StmTurn);
     ShowMessage(FillTemplate(texts_.Get(MessageKey(skill, true, false, c), s.EigoF),
                              {{"name", name}, {"skill", skillName}}));
+    HitEffect->Missed();
     return;
   }
 
@@ -88,6 +90,7 @@ void Main::Page8() {
   const std::string damage = engine.Numbers().F0(s.DamageInt);
   ShowMessage(FillTemplate(texts_.Get(MessageKey(skill, false, exhausted, c), s.EigoF),
                            {{"name", name}, {"skill", skillName}, {"damage", damage}}));
+  HitEffect->Landed(presentation::HitEffect::Target::Heroine, damage, false);
   s.HP = platform::SaturatingSub(s.HP, platform::FloatToInt(s.DamageInt));
 }
 

@@ -7,10 +7,12 @@
 #include "presentation/CharLimiter.h"
 #include "presentation/Eigo.h"
 #include "presentation/FadeOut.h"
+#include "presentation/HitEffect.h"
 #include "presentation/MultiOutline.h"
 #include "presentation/Sound.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
+#include "presentation/TextKey.h"
 
 namespace game {
 
@@ -22,7 +24,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTex
   registry.Register<presentation::CharFader>("CharFader");
   registry.Register<presentation::MultiOutline>("MultiOutline");
   registry.Register<presentation::FadeOut>("FadeOut");
+  registry.Register<presentation::HitEffect>("HitEffect");
   registry.Register("Eigo", [&texts] { return std::make_unique<presentation::Eigo>(texts); });
+  registry.Register("TextKey", [&texts] { return std::make_unique<presentation::TextKey>(texts); });
   registry.Register<BTN>("BTN");
   registry.Register<presentation::Sound>("Sound");
   registry.Register("Main", [&texts] { return std::make_unique<Main>(texts); });

@@ -9,7 +9,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
+#include "presentation/HitEffect.h"
 #include "presentation/TextFader.h"
+#include "presentation/TextFaderE.h"
 
 namespace game {
 
@@ -17,6 +19,7 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Ref("MainTxt", MainTxt);
   b.Ref("MainTxtE", MainTxtE);
   b.Ref("TextFader", TextFader);
+  b.Ref("TextFaderE", TextFaderE);
   b.Object("Yazirushi", Yazirushi);
   b.Object("BTN", BTN);
   b.Object("PageObj00", PageObj00);
@@ -65,6 +68,7 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Object("StatusT50", StatusT50);
   b.Object("StatusT500", StatusT500);
   b.Ref("SkillCoolTxt", SkillCoolTxt);
+  b.Object("SkillCoolCover", SkillCoolCover);
   b.Object("RankObj", RankObj);
   b.Object("OptionObj", OptionObj);
   b.Object("AdsBtn", AdsBtn);
@@ -72,6 +76,7 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Object("AdsText", AdsText);
   b.Object("Kuro", Kuro);
   b.Object("Kuro2", Kuro2);
+  b.Ref("HitEffect", HitEffect);
   b.Float("T1", T1);
   b.Float("T2", T2);
   b.Float("T3", T3);

@@ -18,8 +18,10 @@ class LineBreakText;
 }  // namespace platform
 
 namespace presentation {
+class HitEffect;
 class TextFader;
-}
+class TextFaderE;
+}  // namespace presentation
 
 namespace game {
 
@@ -73,6 +75,8 @@ class Main final : public platform::Component {
   platform::LineBreakText* MainTxt = nullptr;
   platform::Label* MainTxtE = nullptr;
   presentation::TextFader* TextFader = nullptr;
+  // The English message's fader, which the arrow waits for in English mode.
+  presentation::TextFaderE* TextFaderE = nullptr;
   platform::GameObject* Yazirushi = nullptr;
   // The continue control that carries the button bound to Page1Go.
   platform::GameObject* BTN = nullptr;
@@ -128,6 +132,8 @@ class Main final : public platform::Component {
   platform::GameObject* StatusT500 = nullptr;
   // Other labels and objects.
   platform::Label* SkillCoolTxt = nullptr;
+  // Dims the skill button while the skill cools down.
+  platform::GameObject* SkillCoolCover = nullptr;
   platform::GameObject* RankObj = nullptr;
   platform::GameObject* OptionObj = nullptr;
   platform::GameObject* AdsBtn = nullptr;
@@ -135,6 +141,8 @@ class Main final : public platform::Component {
   platform::GameObject* AdsText = nullptr;
   platform::GameObject* Kuro = nullptr;
   platform::GameObject* Kuro2 = nullptr;
+  // How a blow lands: the picture shakes, the damage rises from it.
+  presentation::HitEffect* HitEffect = nullptr;
   // Timers in seconds; every load of the scene starts them afresh.
   float T1 = 0.08f;
   float T2 = 0.1f;

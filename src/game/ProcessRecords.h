@@ -32,6 +32,7 @@ struct ProcessRecords {
     std::unique_ptr<platform::ads::RewardedAd> RewardedAd1;
     std::int32_t AdsInt = 0;
     bool StartF = false;
+    std::int32_t EarnedLevels = 0;
   };
   // The gallery's choice of character, outfit, face and view.
   struct GallaryRecord {

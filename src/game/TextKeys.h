@@ -62,7 +62,9 @@ namespace game {
   KEY(RankingRankMiddle, "ranking.rank_middle")              \
   KEY(RankingRankSuffix, "ranking.rank_suffix")              \
   KEY(RankingNoName, "ranking.no_name")                      \
-  KEY(RankingUnreadable, "ranking.unreadable")
+  KEY(RankingUnreadable, "ranking.unreadable")              \
+  /* The banners drawn by the window. */                     \
+  KEY(HouseAdVompelCopy, "housead.vompel.copy")
 
 namespace TextKeys {
 #define SOLMEA_TEXT_KEY_CONSTANT(name, key) inline constexpr const char* name = key;

@@ -28,6 +28,11 @@ void LetterFader::OnDisable() {
   if (CharFader) CharFader->SetEnabled(false);
 }
 
+void LetterFader::ShowRevealStart() {
+  CharLimiter->SetNumberOfLetters(currentLetterIndex + 1);
+  CharFader->SetCharAlpha(currentLetterIndex, 0);
+}
+
 void LetterFader::PerformAnimation() {
   currentLetterIndex = 0;
   currentCharFadeTime = 0.0f;

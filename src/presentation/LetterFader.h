@@ -29,6 +29,12 @@ class LetterFader : public platform::Component {
   // Counted in 16-bit text units, as the label's mesh counts letters.
   std::int32_t currentLetterIndex = 0;
   float currentCharFadeTime = 0.0f;
+
+ protected:
+  // Limits the label to the letter being revealed, held transparent, as the
+  // first step leaves it: a label enabled between steps (a page whose panel
+  // comes up after the faders' turn) is then never drawn in full first.
+  void ShowRevealStart();
 };
 
 }  // namespace presentation

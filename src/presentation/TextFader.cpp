@@ -20,6 +20,7 @@ void TextFader::Describe(platform::FieldBinder& binder) {
 void TextFader::OnEnable() {
   LetterFader::OnEnable();
   LineBreakText = Object().GetComponent<platform::LineBreakText>();
+  ShowRevealStart();
 }
 
 void TextFader::Update(float deltaTime) {

@@ -25,6 +25,7 @@ void TextFaderE::OnEnable() {
   LetterFader::OnEnable();
   text = Object().GetComponent<platform::Label>();
   if (StartOnEnable) PerformAnimation();
+  ShowRevealStart();
 }
 
 void TextFaderE::Update(float deltaTime) {

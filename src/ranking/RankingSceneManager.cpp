@@ -127,7 +127,9 @@ void RankingSceneManager::SetObjectID(const std::optional<std::string>& value) {
 
 std::string RankingSceneManager::InputtedNameForSave() const {
   const std::string& name = nameInputField->Text();
-  return name.empty() ? Text(game::TextKeys::RankingNoName) : name;
+  // The name is stored for every player to see, so it is the same in both
+  // languages.
+  return name.empty() ? texts_.Get(game::TextKeys::RankingNoName, false) : name;
 }
 
 void RankingSceneManager::SendScore() { StartRoutine(SendScoreEnumerator()); }
@@ -145,9 +147,9 @@ void RankingSceneManager::MaskOffOn() {
   mask->SetEnabled(true);
 }
 
-// The ranking speaks Japanese only, whatever the language of the battle.
+// The board speaks the battle's language, as every text of the game does.
 const std::string& RankingSceneManager::Text(const std::string& key) const {
-  return texts_.Get(key, false);
+  return texts_.Get(key, game::Session().EigoF);
 }
 
 std::string RankingSceneManager::ValueText(const platform::CloudObject& object,

@@ -5,6 +5,7 @@
 // mishandles a temporary awaiter with a destructor inside co_await.
 #include "game/GameTexts.h"
 #include "game/TextKeys.h"
+#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -18,9 +19,14 @@ namespace ranking {
 
 platform::Routine RankingSceneManager::GetHighScoreAndRankingBoard() {
   scoreLabel->SetText(_lastScore->TextForDisplay());
+  // The board's name is content in Japanese; the English one is a text of
+  // its class.
+  const std::string englishName = "ranking.board." + _board.ClassName;
+  const std::string& boardName = game::Session().EigoF && texts_.en.Has(englishName)
+                                     ? texts_.en.Get(englishName)
+                                     : _board.BoardName;
   std::string caption = Text(game::TextKeys::RankingCaption);
-  if (auto at = caption.find("{0}"); at != std::string::npos)
-    caption.replace(at, 3, _board.BoardName);
+  if (auto at = caption.find("{0}"); at != std::string::npos) caption.replace(at, 3, boardName);
   captionLabel->SetText(caption);
   highScoreLabel->SetText(Text(game::TextKeys::RankingReading));
   // With no id kept, the empty id matches no record.

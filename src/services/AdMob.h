@@ -51,6 +51,9 @@ class AdMob final : public platform::Component {
   // 0: both full-screen ads are to be requested at the next start-up.
   static inline std::int32_t& AdsInt = game::Records().adMob.AdsInt;
   static inline bool& StartF = game::Records().adMob.StartF;
+  // The levels the last reward paid, for the battle screen after it to say
+  // so once; 0 when there is nothing to tell.
+  static inline std::int32_t& EarnedLevels = game::Records().adMob.EarnedLevels;
 
   static constexpr std::string_view BannerAdUnitId1 = config::BannerBottomAdUnit;
   static constexpr std::string_view adUnitId2 = config::BannerTopAdUnit;

@@ -27,6 +27,7 @@ void GrantAdReward(platform::Engine& engine) {
               platform::SaturatingAdd(game::Read(save, game::SaveKeys::StatusInt),
                                       platform::SaturatingMul(levels, 5)));
   save.Flush();
+  AdMob::EarnedLevels = levels;
   s.PageInt = 1;
   engine.Scenes().LoadScene(game::SceneNames::Main);
 }

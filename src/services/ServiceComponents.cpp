@@ -2,6 +2,7 @@
 
 #include "services/ATT.h"
 #include "services/AdMob.h"
+#include "services/HouseAdParts.h"
 
 namespace services {
 
@@ -9,6 +10,8 @@ void RegisterServiceComponents(platform::ComponentRegistry& registry,
                                const game::GameTexts& texts) {
   registry.Register("AdMob", [&texts] { return std::make_unique<AdMob>(texts); });
   registry.Register<ATT>("ATT");
+  registry.Register<HouseAdLinks>("HouseAdLinks");
+  registry.Register("RewardText", [&texts] { return std::make_unique<RewardText>(texts); });
 }
 
 }  // namespace services

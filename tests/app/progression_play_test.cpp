@@ -208,7 +208,8 @@ TEST(ProgressionPlay, TheGallerysBackButtonOnTheBattleEndStartsTheNextBattle) {
   EXPECT_EQ(gallery["Kyara03"]["shown"], false) << "stage 3 is cleared";
   EXPECT_EQ(gallery["Kyara04"]["shown"], true) << "stage 4 is being fought";
   game.Send("tap GallaryBack");
-  game.Send("wait 0.5");
+  EXPECT_EQ(game.Dump()["scenes"], json::array({"AdMob"})) << "through the start scene";
+  game.Send("wait 3.5");
   dump = game.Dump();
   EXPECT_EQ(dump["scenes"], json::array({"Main"}));
   EXPECT_EQ(dump["session"]["PageInt"], 1);

@@ -3,6 +3,7 @@
 
 #include "game/GameTexts.h"
 #include "support/GameHarness.h"
+#include "support/JapaneseText.h"
 
 namespace {
 
@@ -16,10 +17,18 @@ TEST(GameAssets, EverySceneBuildsWithAllItsNamesResolved) {
     EXPECT_NO_THROW(game.App().Engine().Scenes().Validate(name)) << name;
 }
 
-TEST(GameAssets, JapaneseAndEnglishTextsHaveTheSameKeys) {
+// Every text exists in both languages: the same keys, and no English text
+// left in Japanese, except the names that exist only in Japanese.
+TEST(GameAssets, EveryTextKeyHasBothLanguages) {
   const auto texts = game::GameTexts::Load(std::filesystem::path(SOLMEA_ASSET_DIR) / "texts");
   EXPECT_EQ(texts.ja.Keys(), texts.en.Keys());
   EXPECT_FALSE(texts.ja.Keys().empty());
+  for (const std::string& key : texts.en.Keys()) {
+    const std::string& english = texts.en.Get(key);
+    EXPECT_TRUE(!testsupport::HasJapanese(english) ||
+                testsupport::JapaneseOnlyNames().contains(english))
+        << key << ": " << english;
+  }
 }
 
 }  // namespace

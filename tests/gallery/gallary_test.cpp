@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "presentation/Sound.h"
+#include "services/AdMob.h"
 #include "support/StoreHarness.h"
 
 namespace {
@@ -126,27 +127,50 @@ TEST(Gallary, GoingKeepsTheBattleAsItIsAndComingBackDependsOnThePage) {
   }
 }
 
-TEST(Gallary, BackFromTheBattleEndStartsTheNextBattleWithoutASecondCredit) {
-  testsupport::TempDir data;
-  StoreGame game(data.Path());
-  game.Save().WriteInt("ReviewInt", 1);
-  game::SessionState& s = game.State();
-  s.PageInt = 9;
-  s.HP = 4;
-  s.TekiHP = 0.0f;
-  game.EnterBattle();
-  const std::int32_t lv = game.Save().ReadInt("Lv", 1);
-  const std::int32_t points = game.Save().ReadInt("StatusInt", 0);
-  ASSERT_GT(lv, 1);
+// From the battle end, both the gallery's back button and music-on go
+// through the start scene: its start-up runs (the full-screen ads used at
+// the battle end are requested again) and its title leads on to page 1,
+// without a second credit of the battle end.
+TEST(Gallary, BackFromTheBattleEndGoesThroughTheStartScene) {
+  using Kind = platform::ads::HouseAds::RequestKind;
+  struct Road {
+    const char* name;
+    std::vector<const char*> presses;
+  };
+  for (const Road& road : {Road{"gallery back", {"GallaryGo", "GallaryBack"}},
+                           Road{"music on", {"BGMOFF", "BGMON"}}}) {
+    testsupport::TempDir data;
+    StoreGame game(data.Path());
+    game.Save().WriteInt("ReviewInt", 1);
+    game::SessionState& s = game.State();
+    s.PageInt = 9;
+    s.HP = 4;
+    s.TekiHP = 0.0f;
+    game.EnterBattle();
+    const std::int32_t lv = game.Save().ReadInt("Lv", 1);
+    const std::int32_t points = game.Save().ReadInt("StatusInt", 0);
+    ASSERT_GT(lv, 1);
+    // As after the interstitial of the battle end.
+    services::AdMob::AdsInt = 0;
+    const std::size_t requestsBefore = game.Layers().Ads().Requests().size();
 
-  game.Press("GallaryGo");
-  game.Press("GallaryBack");
-  EXPECT_EQ(s.PageInt, 1);
-  EXPECT_EQ(game.TopScene(), "Main");
-  EXPECT_EQ(game.Scenes().LoadedScenes().size(), 1u);
-  game.Wait(0.2f);
-  EXPECT_EQ(game.Save().ReadInt("Lv", 1), lv);
-  EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), points);
+    for (const char* press : road.presses) game.Press(press);
+    EXPECT_EQ(s.PageInt, 1) << road.name;
+    EXPECT_EQ(game.TopScene(), "AdMob") << road.name;
+    EXPECT_EQ(services::AdMob::AdsInt, 1) << road.name << ": the start-up ran";
+    std::vector<Kind> requested;
+    const auto& requests = game.Layers().Ads().Requests();
+    for (std::size_t i = requestsBefore; i < requests.size(); ++i)
+      requested.push_back(requests[i].kind);
+    EXPECT_EQ(requested, (std::vector<Kind>{Kind::Interstitial, Kind::Rewarded})) << road.name;
+
+    game.Wait(3.3f);
+    EXPECT_EQ(game.TopScene(), "Main") << road.name;
+    EXPECT_EQ(game.Scenes().LoadedScenes().size(), 1u) << road.name;
+    EXPECT_EQ(s.PageInt, 1) << road.name;
+    EXPECT_EQ(game.Save().ReadInt("Lv", 1), lv) << road.name;
+    EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), points) << road.name;
+  }
 }
 
 }  // namespace

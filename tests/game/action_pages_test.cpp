@@ -145,7 +145,9 @@ TEST(ActionPages, AttackAndSkillPlayTheirEffectsWhileEffectsAreOn) {
   }
 }
 
-TEST(ActionPages, SkillCaptionShowsTheCoolDown) {
+// The caption counts the cool-down, and the button looks switched off
+// while it runs.
+TEST(ActionPages, SkillButtonShowsTheCoolDown) {
   struct Case {
     std::int32_t cool;
     bool english;
@@ -160,6 +162,7 @@ TEST(ActionPages, SkillCaptionShowsTheCoolDown) {
     game.State().EigoF = c.english;
     game.ReloadBattle();
     EXPECT_EQ(game.Text("SkillCoolTxt"), c.caption) << c.cool;
+    EXPECT_EQ(game.Shown("SkillCoolCover"), c.cool > 0) << c.cool;
   }
 }
 

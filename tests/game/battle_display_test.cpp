@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presentation/TextFader.h"
+#include "presentation/TextFaderE.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -111,21 +112,37 @@ TEST(BattleDisplay, LaterEncounterLinesLeaveTheContinueControlAlone) {
   }
 }
 
-TEST(BattleDisplay, ArrowComesUpOnceTheMessageHasFadedIn) {
-  GameHarness game;
-  StandOnStatusPage(game);
-  auto* fader = game.Object("MainTxt").GetComponent<presentation::TextFader>();
-  ASSERT_NE(fader, nullptr);
-  fader->SetEnabled(true);
-  game.Frame();
-  EXPECT_FALSE(game.Object("Yazirushi").ActiveSelf());
-  fader->SetEnabled(false);
-  game.Frame();
-  EXPECT_TRUE(game.Object("Yazirushi").ActiveSelf());
-  // The display only ever brings the arrow up.
-  fader->SetEnabled(true);
-  game.Frame();
-  EXPECT_TRUE(game.Object("Yazirushi").ActiveSelf());
+// The arrow waits for the fader of the shown message; the other language's
+// label stays empty and its fader says nothing about the message.
+TEST(BattleDisplay, ArrowComesUpOnceTheShownMessageHasFadedIn) {
+  for (bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Japanese");
+    GameHarness game;
+    game.State().EigoF = english;
+    StandOnStatusPage(game);
+    platform::Component* shown =
+        english ? static_cast<platform::Component*>(
+                      game.Object("MainTxtE").GetComponent<presentation::TextFaderE>())
+                : game.Object("MainTxt").GetComponent<presentation::TextFader>();
+    platform::Component* other =
+        english ? static_cast<platform::Component*>(
+                      game.Object("MainTxt").GetComponent<presentation::TextFader>())
+                : game.Object("MainTxtE").GetComponent<presentation::TextFaderE>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(other, nullptr);
+    shown->SetEnabled(true);
+    other->SetEnabled(false);
+    game.Frame();
+    EXPECT_FALSE(game.Object("Yazirushi").ActiveSelf()) << "the other fader is done";
+    shown->SetEnabled(false);
+    other->SetEnabled(true);
+    game.Frame();
+    EXPECT_TRUE(game.Object("Yazirushi").ActiveSelf());
+    // The display only ever brings the arrow up.
+    shown->SetEnabled(true);
+    game.Frame();
+    EXPECT_TRUE(game.Object("Yazirushi").ActiveSelf());
+  }
 }
 
 TEST(BattleDisplay, LabelsShowTheStateOfThisFrame) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
 #include "presentation/TextFader.h"
+#include "presentation/TextFaderE.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -22,7 +23,10 @@ constexpr std::u16string_view NoLineStart =
 constexpr std::u16string_view NoLineEnd = u"「『（【〈《(";
 
 // Checks every line break of the label's laid-out text against the rules.
+// The reveal is switched off first, so that the whole text is drawn.
 void ExpectJapaneseLines(platform::Label& label, const std::string& context) {
+  if (auto* fader = label.Object().GetComponent<presentation::TextFader>())
+    fader->SetEnabled(false);
   const std::u16string_view units = label.Units();
   const auto starts = label.LineStarts();
   for (std::size_t line = 1; line < starts.size(); ++line) {
@@ -98,11 +102,40 @@ TEST(BattleMessages, ContinueArrowComesUpWhenTheMessageIsFullyShown) {
     game.Frame();
     ++frames;
   }
+  // The fader starts in the load's frame, the one the page first shows in:
+  // six frames of 1/60 s a letter. The refresh of the next frame brings the
+  // arrow up.
+  EXPECT_EQ(frames, 6 * letters);
+  game.Frame();
   EXPECT_TRUE(game.Shown("Yazirushi"));
-  // The page shows the message panel during the load's frame, so the fader
-  // starts on the next one; then six frames of 1/60 s a letter.
-  EXPECT_EQ(frames, 1 + 6 * letters);
   EXPECT_EQ(game.Battle().MainTxt->TargetLabel()->Mesh().CurrentVertexCount(), 4 * letters);
+}
+
+// Every tap loads the page again; its first drawn frame must not show the
+// whole message for a moment before the reveal hides it.
+TEST(BattleMessages, FirstDrawnFrameOfAPageShowsTheRevealAtItsStart) {
+  for (bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Japanese");
+    GameHarness game;
+    game.State().EigoF = english;
+    game.EnterBattle();
+    for (int tap = 0; tap < 8; ++tap) {
+      // The command page has no message.
+      if (game.State().PageInt == 2) {
+        game.Press("TujoATK");
+        continue;
+      }
+      const std::string context = "page " + std::to_string(game.State().PageInt);
+      platform::Label& shown =
+          english ? *game.Battle().MainTxtE : *game.Battle().MainTxt->TargetLabel();
+      ASSERT_GT(shown.Length(), 1) << context;
+      const auto vertices = shown.Mesh().Vertices();
+      ASSERT_EQ(vertices.size(), 4u) << context << ": only the first letter";
+      // Japanese holds it transparent; English has faded it in for one frame.
+      EXPECT_LE(vertices[0].color.a, english ? 255 / 6 + 1 : 0) << context;
+      game.Press("Page1Go");
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "services/AdMob.h"
+#include "services/Links.h"
 #include "support/StoreHarness.h"
 
 namespace {
@@ -71,9 +72,20 @@ TEST(AdsReward, WatchingTheAdAfterADefeatGrantsTheOfferedLevels) {
 
   ASSERT_TRUE(game.Tap("AdsBtn"));
   ASSERT_TRUE(game.HasScene("HouseAd"));
+  EXPECT_FALSE(game.Shown("HouseAdEarned"));
   game.Wait(5.1f);
+  // The ad's end says what the offer pays.
+  EXPECT_TRUE(game.Shown("HouseAdEarned"));
+  EXPECT_EQ(game.Text("HouseAdEarned"), "報酬ゲット！\n+12 Lv");
   game.Press("HouseAdClose");
   game.Frame();
+  // So does the battle screen after it, once, for a few seconds.
+  EXPECT_TRUE(game.Shown("RewardNoticeTxt"));
+  EXPECT_EQ(game.Text("RewardNoticeTxt"), "動画の報酬：+12 Lv");
+  game.Wait(3.1f);
+  EXPECT_FALSE(game.Shown("RewardNoticeTxt"));
+  game.EnterBattle();
+  EXPECT_FALSE(game.Shown("RewardNoticeTxt")) << "the next page does not tell again";
   EXPECT_EQ(game.Save().ReadInt("Lv", 1), lv + 12);
   EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), points + 60);
   EXPECT_EQ(s.PageInt, 1);
@@ -107,8 +119,37 @@ TEST(AdsReward, NothingHappensWithoutAnAdWatchedToTheEnd) {
     }
     game.Wait(0.2f);
     EXPECT_EQ(game.Save().ReadInt("Lv", 1), lv) << c.what;
+    EXPECT_FALSE(game.Shown("RewardNoticeTxt")) << c.what;
     EXPECT_EQ(game.State().PageInt, 9) << c.what;
   }
+}
+
+// Each full-screen house ad is one of the maker's games: marked as an ad,
+// with the game's name, a line of copy and a play button that opens the
+// game's address of this build.
+TEST(AdsReward, AHouseAdsPlayButtonOpensItsGame) {
+  testsupport::TempDir data;
+  StoreGame game(data.Path());
+  game.Wait(0.6f);
+  LoseBattle(game, 7, 4);
+  ASSERT_TRUE(game.Tap("AdsBtn"));
+  ASSERT_TRUE(game.HasScene("HouseAd"));
+  EXPECT_TRUE(game.Shown("HouseAdMark"));
+  EXPECT_EQ(game.Text("HouseAdMark"), "広告");
+  int creatives = 0;
+  for (const services::Link& link : services::Links) {
+    const std::string name(link.handler.substr(0, link.handler.size() - 3));
+    platform::GameObject* creative = game.Scenes().Find("HouseAd" + name);
+    if (!creative || !creative->IsShown()) continue;
+    ++creatives;
+    EXPECT_FALSE(game.Text("HouseAd" + name + "Copy").empty()) << name;
+    EXPECT_TRUE(game.Tap("HouseAd" + name + "PlayBtn")) << name;
+    const auto& opened = game.Layers().RecordedLinks()->Opened();
+    ASSERT_EQ(opened.size(), 1u) << name;
+    EXPECT_EQ(opened.back(), link.address) << name;
+    EXPECT_TRUE(game.HasScene("HouseAd")) << "the ad stays until it is closed";
+  }
+  EXPECT_EQ(creatives, 1);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ class GameHarness {
   const std::filesystem::path& DataDir() const { return dir_.Path(); }
 
   void Frame(float deltaTime = 1.0f / 60.0f) { app_.Frame(deltaTime); }
+  void Wait(float seconds) {
+    for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) Frame();
+  }
   // Runs a handler as a button press would, then the frame that applies its loads.
   void Press(const std::string& handler) {
     auto call = app_.Engine().Scenes().FindHandler(handler);

@@ -132,8 +132,8 @@ void InGameReview::Rate(std::uint64_t dialog, int stars) {
   if (!core_->dialog || core_->dialog->number != dialog || stars < 1 || stars > 5) return;
   core_->ratings.push_back(stars);
   LogInfo("review: rated " + std::to_string(stars) + " of 5");
+  // The dialog thanks the player and closes itself.
   core_->Finish(dialog);
-  if (core_->scenes) core_->scenes->UnloadScene(DialogScene);
 }
 
 void InGameReview::Dismiss(std::uint64_t dialog) {

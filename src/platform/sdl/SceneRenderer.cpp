@@ -110,6 +110,14 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
     layout.color = overlay.color;
     layout.fill = true;
     DrawPicture(layout, overlay.rect, false);
+    for (const OverlayText& line : overlay.texts) {
+      vertices_.clear();
+      indices_.clear();
+      const float baseline = line.rect.y + (line.rect.height - font_.LineHeight(line.size)) * 0.5f +
+                             font_.Baseline(line.size);
+      DrawGlyphRun(line.text, line.size, line.color, line.rect.x, baseline);
+      DrawMesh(vertices_, indices_);
+    }
   }
 }
 
@@ -213,6 +221,14 @@ void SceneRenderer::DrawInput(const TextInput& input, const ScreenRect& rect,
   } else {
     pen = DrawGlyphRun(input.Text(), size, InputTextColor, pen, baseline);
     if (focused) pen = DrawGlyphRun(typing.composition, size, CompositionColor, pen, baseline);
+  }
+  // While typing, a name longer than the box scrolls left so that the
+  // caret stays inside it.
+  const float caretRoom = rect.x + rect.width - padding - 6.0f;
+  if (focused && pen > caretRoom) {
+    const float shift = pen - caretRoom;
+    for (SDL_Vertex& vertex : vertices_) vertex.position.x -= shift;
+    pen -= shift;
   }
   // Long names scroll out of the box rather than over its neighbours.
   const SDL_Rect clip = ToClip(Intersect(clips_.back(), rect));

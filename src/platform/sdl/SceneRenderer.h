@@ -27,10 +27,20 @@ namespace platform::sdl {
 class SdlFont;
 
 // A picture drawn over the scenes that no scene holds, such as an ad banner.
+// A line of text drawn over an overlay's picture, left aligned and centred
+// on its rectangle's height.
+struct OverlayText {
+  ScreenRect rect;
+  std::string text;
+  float size = 32.0f;
+  Color color;
+};
+
 struct Overlay {
   ScreenRect rect;
   std::string image;
   Color color;
+  std::vector<OverlayText> texts;
 };
 
 // Draws loaded scenes in reference pixels: each shown object's picture

@@ -118,19 +118,39 @@ void Typesetter::BreakParagraph(std::u16string_view text, std::int32_t begin, st
   std::int32_t lineStart = begin;
   float lineWidth = 0.0f;  // with the blanks at its end
   std::int32_t runStart = begin;
+  // Japanese may break between any two letters, but a break after a blank
+  // keeps a phrase whole (a bracketed aside stays with its sentence), so an
+  // overflowing line goes back to its last blank when that leaves the line
+  // at least a third full.
+  const bool preferBlanks = style.rules == LineBreakRules::Japanese;
+  std::int32_t blankBreak = -1;
+  float widthToBlank = 0.0f;
   for (std::int32_t next = breaker.Next(); next >= 0; next = breaker.Next()) {
     const std::int32_t runEnd = begin + next;
     if (runEnd <= runStart) continue;
     const float ink = InkAdvance(text, runStart, runEnd);
     if (runStart > lineStart && Overflows(lineWidth + ink, style.width)) {
-      lineStarts.push_back(runStart);
-      lineStart = runStart;
-      lineWidth = 0.0f;
+      if (preferBlanks && blankBreak > lineStart && widthToBlank >= style.width / 3.0f &&
+          !Overflows(lineWidth - widthToBlank + ink, style.width)) {
+        lineStarts.push_back(blankBreak);
+        lineStart = blankBreak;
+        lineWidth -= widthToBlank;
+      } else {
+        lineStarts.push_back(runStart);
+        lineStart = runStart;
+        lineWidth = 0.0f;
+      }
+      blankBreak = -1;
     }
     if (Overflows(lineWidth + ink, style.width)) {
       SplitInsideRun(text, runStart, runEnd, style.width, lineStart, lineWidth, lineStarts);
+      blankBreak = -1;
     } else {
       lineWidth += Advance(runStart, runEnd);
+    }
+    if (IsBlankChar(text[runEnd - 1])) {
+      blankBreak = runEnd;
+      widthToBlank = lineWidth;
     }
     runStart = runEnd;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/scene/Component.h"
 
@@ -16,6 +17,7 @@ class TextInput final : public Component {
   const std::string& Text() const { return text_; }
   void SetText(std::string_view text);
   const std::string& Placeholder() const { return placeholder_; }
+  void SetPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
 
  private:
   std::string text_;

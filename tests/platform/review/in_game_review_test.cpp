@@ -18,7 +18,14 @@ using platform::review::ReviewOperation;
 constexpr float Frame = 1.0f / 60.0f;
 
 constexpr const char* DialogData = R"({
-  "objects": [{"name": "Controller", "components": [{"type": "ReviewDialog"}]}]
+  "objects": [
+    {"name": "Full1", "active": false}, {"name": "Full2", "active": false},
+    {"name": "Full3", "active": false}, {"name": "Full4", "active": false},
+    {"name": "Full5", "active": false}, {"name": "Thanks", "active": false},
+    {"name": "Choice"},
+    {"name": "Controller", "components": [{"type": "ReviewDialog", "fields": {
+        "FullStars": ["Full1", "Full2", "Full3", "Full4", "Full5"],
+        "Thanks": "Thanks", "Choice": "Choice"}}]}]
 })";
 
 class InGameReviewTest : public ::testing::Test {
@@ -92,12 +99,41 @@ TEST_F(InGameReviewTest, EveryWayOutOfTheDialogFinishesTheLaunch) {
       harness.Scenes().LoadScene("Game");
     Run(0.05f);
     EXPECT_TRUE(launch->IsDone()) << c.what;
+    Run(1.3f);  // a rating is thanked before the dialog closes
     EXPECT_EQ(launch->Error(), ReviewErrorCode::NoError) << c.what;
     EXPECT_FALSE(DialogOpen()) << c.what;
     EXPECT_EQ(std::vector<int>(review.Ratings().begin() + before, review.Ratings().end()),
               c.ratings)
         << c.what;
   }
+}
+
+// The stars start empty; a rating fills the chosen star and those before
+// it, hides the choice, thanks the player and closes the dialog a moment
+// later. Further taps change nothing.
+TEST_F(InGameReviewTest, ARatingFillsItsStarsAndIsThanked) {
+  auto manager = review.CreateManager();
+  OpenDialog(*manager);
+  const auto shown = [&](const char* name) { return harness.Scenes().Find(name)->IsShown(); };
+  const auto filled = [&] {
+    std::vector<bool> stars;
+    for (const char* star : {"Full1", "Full2", "Full3", "Full4", "Full5"})
+      stars.push_back(shown(star));
+    return stars;
+  };
+  EXPECT_EQ(filled(), std::vector<bool>(5, false));
+  EXPECT_FALSE(shown("Thanks"));
+  harness.Scenes().FindHandler("ReviewStar3")();
+  EXPECT_EQ(filled(), (std::vector<bool>{true, true, true, false, false}));
+  EXPECT_TRUE(shown("Thanks"));
+  EXPECT_FALSE(shown("Choice"));
+  harness.Scenes().FindHandler("ReviewStar5")();
+  harness.Scenes().FindHandler("ReviewNotNow")();
+  EXPECT_EQ(review.Ratings(), std::vector<int>{3});
+  Run(1.0f);
+  EXPECT_TRUE(DialogOpen()) << "the thanks stays a moment";
+  Run(0.3f);
+  EXPECT_FALSE(DialogOpen());
 }
 
 TEST_F(InGameReviewTest, ATicketOpensOneDialog) {

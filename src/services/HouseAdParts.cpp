@@ -1,0 +1,75 @@
+#include "services/HouseAdParts.h"
+
+#include <array>
+
+#include "game/GameTexts.h"
+#include "game/MessageTemplate.h"
+#include "game/SessionState.h"
+#include "platform/core/SafeMath.h"
+#include "platform/scene/FieldBinder.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Label.h"
+#include "services/AdMob.h"
+#include "services/Links.h"
+
+namespace services {
+namespace {
+
+// The maker's games, whose ads the house ads are.
+constexpr std::array<std::string_view, 6> GameLinks = {
+    "VompelURL", "KestrineURL", "DralmiURL", "FosskURL", "MiruneTapURL", "MiruneTapGirlURL"};
+
+}  // namespace
+
+void HouseAdLinks::Describe(platform::FieldBinder& binder) {
+  for (const Link& link : Links)
+    for (std::string_view game : GameLinks)
+      if (link.handler == game)
+        binder.Handler(link.handler,
+                       [this, address = link.address] { OpenLink(GetEngine(), address); });
+}
+
+void RewardText::Describe(platform::FieldBinder& binder) {
+  binder.Text("moment", moment);
+  binder.Text("key", key);
+  binder.Float("ShowSeconds", ShowSeconds);
+  const auto fail = [&](const std::string& field, const std::string& why) {
+    throw platform::SceneError("scene \"" + Object().OwnerScene().Name() + "\": object \"" +
+                               Object().Name() + "\", component \"RewardText\", field \"" + field +
+                               "\": " + why);
+  };
+  if (moment != "offered" && moment != "paid") fail("moment", "expected offered or paid");
+  if (!texts_.ja.Has(key) || !texts_.en.Has(key))
+    fail("key", "no text \"" + key + "\" in both languages");
+  label_ = Object().GetComponent<platform::Label>();
+  if (!label_) fail("key", "needs a label on the same object");
+}
+
+// The offer's text is written when its mark first shows, at the end of the ad.
+void RewardText::Awake() {
+  if (moment != "offered") return;
+  const game::SessionState& s = game::Session();
+  const std::int32_t levels = platform::SaturatingMul(s.TrunLevelInt, s.AdsRansu);
+  label_->SetText(
+      game::FillTemplate(texts_.Get(key, s.EigoF), {{"levels", std::to_string(levels)}}));
+}
+
+// The battle screen tells of a reward only on its first page after it.
+void RewardText::Start() {
+  if (moment != "paid") return;
+  const std::int32_t levels = AdMob::EarnedLevels;
+  AdMob::EarnedLevels = 0;
+  if (levels > 0)
+    label_->SetText(game::FillTemplate(texts_.Get(key, game::Session().EigoF),
+                                       {{"levels", std::to_string(levels)}}));
+  Object().SetActive(levels > 0);
+}
+
+void RewardText::Update(float deltaTime) {
+  if (moment != "paid") return;
+  ShowSeconds -= deltaTime;
+  if (ShowSeconds <= 0.0f) Object().SetActive(false);
+}
+
+}  // namespace services

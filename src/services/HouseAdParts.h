@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Label;
+}
+
+namespace game {
+struct GameTexts;
+}
+
+namespace services {
+
+// The play buttons of the house ads: each opens its game's address of this
+// build, through the same link layer as the maker's page of the option menu.
+class HouseAdLinks final : public platform::Component {
+ public:
+  void Describe(platform::FieldBinder& binder) override;
+};
+
+// What a reward pays, in the language EigoF chooses: the levels the reward
+// button offered (the battle's levels times the offer's multiplier) on the
+// rewarded ad's last screen, or, on the battle screen after the reward,
+// the levels it paid, once, for `ShowSeconds`.
+class RewardText final : public platform::Component {
+ public:
+  explicit RewardText(const game::GameTexts& texts) : texts_(texts) {}
+
+  void Describe(platform::FieldBinder& binder) override;
+  void Awake() override;
+  void Start() override;
+  void Update(float deltaTime) override;
+
+  // "offered" or "paid".
+  std::string moment = "offered";
+  std::string key;
+  float ShowSeconds = 3.0f;
+
+ private:
+  const game::GameTexts& texts_;
+  platform::Label* label_ = nullptr;
+};
+
+}  // namespace services
