@@ -54,6 +54,11 @@ const std::string& TooSlow() {
   return answer;
 }
 
+std::string TooLarge(std::size_t maxBodyBytes) {
+  return RawAnswer(413, "Content Too Large",
+                   "request body is too large (at most " + std::to_string(maxBodyBytes) + " bytes)");
+}
+
 void SendRaw(int socket, const std::string& answer) {
   [[maybe_unused]] const auto sent =
       send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -127,7 +132,15 @@ struct HttpFrontCallbacks {
       if (request->body.size() + size > front.limits_.maxBodyBytes) {
         request->refused = true;
         request->body.clear();
-        return Refuse(connection, 413, front.TooLargeMessage());
+        // libmicrohttpd queues answers only before a body or after all of
+        // it. Mid-body it writes nothing, so the answer goes straight to the
+        // socket, and the connection ends without reading on.
+        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info) {
+          SendRaw(info->connect_fd, TooLarge(front.limits_.maxBodyBytes));
+          shutdown(info->connect_fd, SHUT_WR);
+        }
+        return MHD_NO;
       }
       request->body.append(uploadData, size);
       return MHD_YES;
