@@ -9,8 +9,9 @@ SummarisedLog::~SummarisedLog() {
 }
 
 std::string SummarisedLog::Summary() const {
+  // Events are held back only within a window of the last line logged.
   const char* span = window_ >= std::chrono::minutes(1) ? "minute" : "second";
-  return " (" + std::to_string(heldBack_) + " more like this in the last " + span + ")";
+  return " (" + std::to_string(heldBack_) + " more like this within a " + span + " of it)";
 }
 
 void SummarisedLog::Log(std::string_view level, std::string_view message, Clock::time_point now) {
