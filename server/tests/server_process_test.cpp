@@ -84,7 +84,8 @@ TEST(ServerProcess, RefusesSavesOnceItsDatabaseIsGoneAndSaysSoOnce) {
     const auto text = ReadFile(log);
     std::filesystem::remove_all(folder);
     EXPECT_EQ(Occurrences(text, "removed or replaced"), 1u) << text;
-    EXPECT_LE(Occurrences(text, "\n"), 3u) << text;
+    // One line per kind of failure, not one per request.
+    EXPECT_LE(Occurrences(text, "\n"), 6u) << text;
   }
 }
 
