@@ -218,7 +218,9 @@ int HttpFront::Listen(const std::string& host, int port) {
   // The front accepts by itself, so it can answer a connection it will not
   // serve; libmicrohttpd's threads then only serve.
   daemon_ = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC, 0,
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET |
+          MHD_ALLOW_SUSPEND_RESUME,
+      0,
       nullptr, nullptr, reinterpret_cast<MHD_AccessHandlerCallback>(&HttpFrontCallbacks::OnRequest),
       this, MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(limits_.threads),
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits_.maxConnections + 64),
@@ -230,6 +232,7 @@ int HttpFront::Listen(const std::string& host, int port) {
       reinterpret_cast<MHD_NotifyConnectionCallback>(&HttpFrontCallbacks::OnConnection), this,
       MHD_OPTION_END);
   if (!daemon_) throw std::runtime_error("cannot start the HTTP front");
+  workers_ = std::make_unique<WorkerPool>(limits_.workers);
   acceptor_ = std::thread([this] { Accept(); });
   sweeper_ = std::thread([this] { Sweep(); });
   return chosenPort;
@@ -245,7 +248,9 @@ void HttpFront::Stop() {
   }
   sweepWake_.notify_all();
   if (sweeper_.joinable()) sweeper_.join();
-  // Closes every connection; requests being answered finish first.
+  // The requests being answered finish and resume their connections, then
+  // every connection is closed.
+  workers_.reset();
   if (daemon_) MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   if (listenSocket_ >= 0) close(listenSocket_);
@@ -326,15 +331,23 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &AddQueryPair, &request);
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info && info->client_addr) request.clientAddress = AddressText(info->client_addr);
-  HttpAnswer answer;
-  try {
-    answer = handler_(request);
-  } catch (const std::exception&) {
-    LogLine("error", "unexpected failure while serving a request");
-    answer.status = 500;
-    answer.body = JsonError("internal error");
-  }
-  return Queue(connection, answer, false) == MHD_YES;
+  // The connection rests while a worker answers; its event thread serves
+  // the others meanwhile. A suspended connection may be given its answer
+  // from any thread, and resumed, sends it.
+  MHD_suspend_connection(connection);
+  workers_->Post([this, connection, request = std::move(request)] {
+    HttpAnswer answer;
+    try {
+      answer = handler_(request);
+    } catch (const std::exception&) {
+      LogLine("error", "unexpected failure while serving a request");
+      answer.status = 500;
+      answer.body = JsonError("internal error");
+    }
+    Queue(connection, answer, false);
+    MHD_resume_connection(connection);
+  });
+  return true;
 }
 
 }  // namespace rankserver

@@ -13,6 +13,7 @@
 #include "ConnectionTable.h"
 #include "HttpMessage.h"
 #include "SummarisedLog.h"
+#include "WorkerPool.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -23,7 +24,8 @@ struct HttpFrontRequest;
 
 // The HTTP/1.1 front of the server, on libmicrohttpd: a few event-driven
 // threads serve every connection, so a client that sends slowly or not at
-// all holds a little memory and no thread. It hands on only whole requests
+// all holds a little memory and no thread; whole requests are answered by a
+// pool of workers. It hands on only whole requests
 // within the limits below and refuses the rest itself:
 // - a head over `maxHeaderBytes`: 431; a malformed one: 400, then closed;
 // - a body over `maxBodyBytes`, counted as it arrives whatever its transfer
@@ -40,7 +42,8 @@ class HttpFront final {
   struct Limits {
     std::size_t maxBodyBytes = 4096;
     std::size_t maxHeaderBytes = 8192;
-    int threads = 4;
+    int threads = 4;    // event threads, which never wait on the store
+    int workers = 128;  // threads that answer requests, waiting on the store
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerAddress = 64;
     std::chrono::seconds idleTimeout{5};
@@ -73,6 +76,7 @@ class HttpFront final {
   Handler handler_;
   ConnectionTable connections_;
   MHD_Daemon* daemon_ = nullptr;
+  std::unique_ptr<WorkerPool> workers_;
   int listenSocket_ = -1;
   int spareDescriptor_ = -1;  // given up to answer a client when descriptors run out
   std::atomic<bool> stopping_{false};

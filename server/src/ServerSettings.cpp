@@ -50,7 +50,7 @@ std::string UsageText() {
          "  --rate-limit N       requests per minute per client address, 0 for none (default "
          "30)\n"
          "  --max-body-bytes N   largest request body (default 4096)\n"
-         "  --threads N          serving threads (default two per core, 4 to 64)\n"
+         "  --threads N          threads that answer requests (default 128)\n"
          "  --max-connections N  open connections at most (default 4096)\n"
          "  --max-connections-per-address N\n"
          "                       open connections of one client address at most (default 64)\n";
@@ -59,8 +59,8 @@ std::string UsageText() {
 HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
   HttpFront::Limits limits;
   limits.maxBodyBytes = settings.maxBodyBytes;
-  limits.threads = settings.threads > 0 ? settings.threads
-                                        : std::clamp(2 * static_cast<int>(cores), 4, 64);
+  limits.threads = std::clamp(static_cast<int>(cores) / 2, 2, 8);
+  limits.workers = settings.threads;
   limits.maxConnections = settings.maxConnections;
   limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
   return limits;

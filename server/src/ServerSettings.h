@@ -19,7 +19,7 @@ struct ServerSettings {
   int maxNameLength = 32;
   int rateLimitPerMinute = 30;
   std::size_t maxBodyBytes = 4096;
-  int threads = 0;  // serving threads; 0: two per core, 4 to 64
+  int threads = 128;  // answering requests; connections cost none
   std::size_t maxConnections = 4096;
   std::size_t maxConnectionsPerAddress = 64;
 };

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
                       (settings.rateLimitPerMinute > 0
                            ? std::to_string(settings.rateLimitPerMinute) + " requests a minute"
                            : std::string("no request limit")) +
-                      " per client; " + std::to_string(limits.threads) + " threads, " +
+                      " per client; " + std::to_string(limits.workers) + " workers, " +
                       std::to_string(limits.maxConnections) + " connections at most");
   // Scripts and tests read the port from this line (useful with port 0).
   std::printf("listening on %s:%d\n", settings.host.c_str(), port);
