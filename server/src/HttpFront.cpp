@@ -179,9 +179,10 @@ struct HttpFrontCallbacks {
   }
 };
 
-HttpFront::HttpFront(Limits limits, Handler handler)
+HttpFront::HttpFront(Limits limits, Handler handler, MayWait mayWait)
     : limits_(limits),
       handler_(std::move(handler)),
+      mayWait_(std::move(mayWait)),
       connections_(limits.maxConnections, limits.maxConnectionsPerAddress) {}
 
 HttpFront::~HttpFront() { Stop(); }
@@ -331,11 +332,7 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &AddQueryPair, &request);
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info && info->client_addr) request.clientAddress = AddressText(info->client_addr);
-  // The connection rests while a worker answers; its event thread serves
-  // the others meanwhile. A suspended connection may be given its answer
-  // from any thread, and resumed, sends it.
-  MHD_suspend_connection(connection);
-  workers_->Post([this, connection, request = std::move(request)] {
+  const auto serve = [this, connection](const HttpRequest& request) {
     HttpAnswer answer;
     try {
       answer = handler_(request);
@@ -344,7 +341,15 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
       answer.status = 500;
       answer.body = JsonError("internal error");
     }
-    Queue(connection, answer, false);
+    return Queue(connection, answer, false) == MHD_YES;
+  };
+  if (mayWait_ && !mayWait_(request)) return serve(request);
+  // The connection rests while a worker answers; its event thread serves
+  // the others meanwhile. A suspended connection may be given its answer
+  // from any thread, and resumed, sends it.
+  MHD_suspend_connection(connection);
+  workers_->Post([serve, connection, request = std::move(request)] {
+    serve(request);
     MHD_resume_connection(connection);
   });
   return true;

@@ -24,8 +24,8 @@ struct HttpFrontRequest;
 
 // The HTTP/1.1 front of the server, on libmicrohttpd: a few event-driven
 // threads serve every connection, so a client that sends slowly or not at
-// all holds a little memory and no thread; whole requests are answered by a
-// pool of workers. It hands on only whole requests
+// all holds a little memory and no thread; whole requests that may wait
+// are answered by a pool of workers. It hands on only whole requests
 // within the limits below and refuses the rest itself:
 // - a head over `maxHeaderBytes`: 431; a malformed one: 400, then closed;
 // - a body over `maxBodyBytes`, counted as it arrives whatever its transfer
@@ -42,7 +42,7 @@ class HttpFront final {
   struct Limits {
     std::size_t maxBodyBytes = 4096;
     std::size_t maxHeaderBytes = 8192;
-    int threads = 4;    // event threads, which never wait on the store
+    int threads = 4;    // event threads, which never wait long
     int workers = 128;  // threads that answer requests, waiting on the store
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerAddress = 64;
@@ -50,8 +50,12 @@ class HttpFront final {
     std::chrono::seconds requestTimeout{10};
   };
   using Handler = std::function<HttpAnswer(const HttpRequest&)>;
+  // Whether a request may wait long (a save waits for its commit): those go
+  // to the workers. The rest are answered on the event thread at once,
+  // which saves two hand-overs between threads.
+  using MayWait = std::function<bool(const HttpRequest&)>;
 
-  HttpFront(Limits limits, Handler handler);
+  HttpFront(Limits limits, Handler handler, MayWait mayWait = {});
   ~HttpFront();
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;
@@ -74,6 +78,7 @@ class HttpFront final {
 
   Limits limits_;
   Handler handler_;
+  MayWait mayWait_;
   ConnectionTable connections_;
   MHD_Daemon* daemon_ = nullptr;
   std::unique_ptr<WorkerPool> workers_;

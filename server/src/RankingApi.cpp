@@ -103,6 +103,10 @@ std::optional<int> ParseLimit(const std::string& text) {
 RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
     : store_(store), limiter_(limiter), settings_(settings) {}
 
+bool RankingApi::MayWait(const HttpRequest& request) {
+  return request.method == "POST" || request.method == "PUT";
+}
+
 HttpAnswer RankingApi::Handle(const HttpRequest& request) {
   const auto segments = Segments(request.path);
   const bool get = request.method == "GET" || request.method == "HEAD";

@@ -18,6 +18,8 @@ class RankingApi final {
   RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings);
 
   HttpAnswer Handle(const HttpRequest& request);
+  // Saves wait for their commit; reads and refusals do not wait long.
+  static bool MayWait(const HttpRequest& request);
 
  private:
   HttpAnswer CreateObject(const HttpRequest& request);

@@ -59,7 +59,7 @@ std::string UsageText() {
 HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
   HttpFront::Limits limits;
   limits.maxBodyBytes = settings.maxBodyBytes;
-  limits.threads = std::clamp(static_cast<int>(cores) / 2, 2, 8);
+  limits.threads = std::clamp(2 * static_cast<int>(cores), 4, 64);
   limits.workers = settings.threads;
   limits.maxConnections = settings.maxConnections;
   limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;

@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
   RankingApi api(*store, limiter, settings);
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
   limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections);
-  HttpFront front(limits, [&api](const HttpRequest& request) { return api.Handle(request); });
+  HttpFront front(
+      limits, [&api](const HttpRequest& request) { return api.Handle(request); },
+      &RankingApi::MayWait);
   int port = -1;
   try {
     port = front.Listen(settings.host, settings.port);
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
                       (settings.rateLimitPerMinute > 0
                            ? std::to_string(settings.rateLimitPerMinute) + " requests a minute"
                            : std::string("no request limit")) +
-                      " per client; " + std::to_string(limits.workers) + " workers, " +
+                      " per client; " + std::to_string(limits.threads) + " event threads, " +
+                      std::to_string(limits.workers) + " workers, " +
                       std::to_string(limits.maxConnections) + " connections at most");
   // Scripts and tests read the port from this line (useful with port 0).
   std::printf("listening on %s:%d\n", settings.host.c_str(), port);

@@ -23,7 +23,9 @@ class ApiServer final {
       : settings_(settings),
         limiter_(settings_.rateLimitPerMinute),
         api_(store, limiter_, settings_),
-        front_(limits, [this](const HttpRequest& request) { return api_.Handle(request); }) {
+        front_(
+            limits, [this](const HttpRequest& request) { return api_.Handle(request); },
+            &RankingApi::MayWait) {
     port_ = front_.Listen("127.0.0.1", 0);
   }
   ApiServer(const ApiServer&) = delete;
