@@ -17,6 +17,7 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
 seconds=${SOLMEA_LOAD_SECONDS:-10}
 connections=${SOLMEA_LOAD_CONNECTIONS:-64}
+# SOLMEA_LOAD_MIX=SAVES:FINDS:COUNTS changes the mix (0:1:1: reads alone).
 
 if [ -z "${SOLMEA_TEST_PG_URL:-}" ]; then
   SOLMEA_PG_FSYNC=on exec scripts/with-postgres.sh "$0" "$@"
@@ -45,7 +46,8 @@ for instances in 1 2 4; do
   ports=()
   for _ in $(seq "$instances"); do
     server_pid=""
-    start_server "$SOLMEA_TEST_PG_URL"
+    # Behind nginx every connection comes from nginx's address.
+    server_args="--max-connections-per-address 4096" start_server "$SOLMEA_TEST_PG_URL"
     pids+=("$server_pid")
     ports+=("$port")
   done
@@ -66,7 +68,8 @@ for instances in 1 2 4; do
   for _ in $(seq 50); do curl -sf "http://127.0.0.1:$front/v1/health" >/dev/null && break; sleep 0.1; done
 
   echo "== $instances instance(s) behind nginx: mixed load, $connections connections, ${seconds} s"
-  "$build/solmea-ranking-load" --port "$front" --connections "$connections" --seconds "$seconds" || true
+  "$build/solmea-ranking-load" --port "$front" --connections "$connections" --seconds "$seconds" \
+    ${SOLMEA_LOAD_MIX:+--mix "$SOLMEA_LOAD_MIX"} || true
 
   # Every instance must give the same answers, whichever took the saves.
   id=$(curl -sf -X POST -H 'Content-Type: application/json' \
