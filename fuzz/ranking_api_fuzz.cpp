@@ -49,10 +49,9 @@ rankserver::HttpRequest Split(std::string_view raw) {
     const auto amp = std::min(query.find('&'), query.size());
     const auto pair = query.substr(0, amp);
     const auto equals = pair.find('=');
-    request.query.emplace_back(std::string(pair.substr(0, equals)),
-                               equals == std::string_view::npos
-                                   ? std::string()
-                                   : std::string(pair.substr(equals + 1)));
+    request.query.emplace_back(
+        std::string(pair.substr(0, equals)),
+        equals == std::string_view::npos ? std::string() : std::string(pair.substr(equals + 1)));
     query.remove_prefix(std::min(amp + 1, query.size()));
   }
   const auto bodyAt = raw.find("\r\n\r\n");
@@ -64,8 +63,7 @@ struct Api {
   Api()
       : store(rankserver::OpenStore("sqlite:" + (folder.Path() / "ranking.db").string())),
         limiter(1'000'000),  // counted, but never reached within a run
-        api(*store, limiter, rankserver::ServerSettings{}) {
-  }
+        api(*store, limiter, rankserver::ServerSettings{}) {}
   testsupport::TempDir folder{"solmea-fuzz", testsupport::TempDir::Place::InMemory};
   std::unique_ptr<rankserver::ScoreStore> store;
   rankserver::RateLimiter limiter;

@@ -55,8 +55,9 @@ const std::string& TooSlow() {
 }
 
 std::string TooLarge(std::size_t maxBodyBytes) {
-  return RawAnswer(413, "Content Too Large",
-                   "request body is too large (at most " + std::to_string(maxBodyBytes) + " bytes)");
+  return RawAnswer(
+      413, "Content Too Large",
+      "request body is too large (at most " + std::to_string(maxBodyBytes) + " bytes)");
 }
 
 void SendRaw(int socket, const std::string& answer) {
@@ -111,8 +112,8 @@ struct HttpFrontCallbacks {
       // The head is in: refuse what can be refused before any body is read.
       request = new HttpFrontRequest;  // deleted in OnCompleted
       *context = request;
-      const char* coding =
-          MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_ENCODING);
+      const char* coding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                       MHD_HTTP_HEADER_CONTENT_ENCODING);
       if (coding && std::string_view(coding) != "identity") {
         request->refused = true;
         return Refuse(connection, 415, "compressed request bodies are not accepted");
@@ -211,27 +212,29 @@ int HttpFront::Listen(const std::string& host, int port) {
   sockaddr_storage local{};
   socklen_t length = sizeof local;
   getsockname(listenSocket_, reinterpret_cast<sockaddr*>(&local), &length);
-  const int chosenPort = ntohs(local.ss_family == AF_INET6
-                                   ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
-                                   : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+  const int chosenPort =
+      ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                                        : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
 
   spareDescriptor_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
   // The front accepts by itself, so it can answer a connection it will not
   // serve; libmicrohttpd's threads then only serve.
+  // clang-format off
   daemon_ = MHD_start_daemon(
       MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET |
           MHD_ALLOW_SUSPEND_RESUME,
-      0,
-      nullptr, nullptr, reinterpret_cast<MHD_AccessHandlerCallback>(&HttpFrontCallbacks::OnRequest),
-      this, MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(limits_.threads),
+      0, nullptr, nullptr, &HttpFrontCallbacks::OnRequest, this,
+      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(limits_.threads),
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits_.maxConnections + 64),
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(limits_.idleTimeout.count()),
+      // The head and the read buffer share this memory: past it, 431.
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + 4096,
       MHD_OPTION_NOTIFY_COMPLETED,
-      reinterpret_cast<MHD_RequestCompletedCallback>(&HttpFrontCallbacks::OnCompleted), this,
+      MHD_RequestCompletedCallback{&HttpFrontCallbacks::OnCompleted}, this,
       MHD_OPTION_NOTIFY_CONNECTION,
-      reinterpret_cast<MHD_NotifyConnectionCallback>(&HttpFrontCallbacks::OnConnection), this,
+      MHD_NotifyConnectionCallback{&HttpFrontCallbacks::OnConnection}, this,
       MHD_OPTION_END);
+  // clang-format on
   if (!daemon_) throw std::runtime_error("cannot start the HTTP front");
   workers_ = std::make_unique<WorkerPool>(limits_.workers);
   acceptor_ = std::thread([this] { Accept(); });
@@ -244,14 +247,17 @@ void HttpFront::Stop() {
   // A listening socket shut down wakes the accept waiting on it.
   if (listenSocket_ >= 0) shutdown(listenSocket_, SHUT_RDWR);
   if (acceptor_.joinable()) acceptor_.join();
-  {
-    std::lock_guard lock(sweepMutex_);
-  }
+  { std::lock_guard lock(sweepMutex_); }
   sweepWake_.notify_all();
   if (sweeper_.joinable()) sweeper_.join();
-  // The requests being answered finish and resume their connections, then
-  // every connection is closed.
-  workers_.reset();
+  // The requests being answered finish and resume their connections (new
+  // ones are refused meanwhile), then every connection is closed.
+  std::unique_ptr<WorkerPool> workers;
+  {
+    std::lock_guard lock(workersMutex_);
+    workers = std::move(workers_);
+  }
+  workers.reset();
   if (daemon_) MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   if (listenSocket_ >= 0) close(listenSocket_);
@@ -347,6 +353,13 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   // The connection rests while a worker answers; its event thread serves
   // the others meanwhile. A suspended connection may be given its answer
   // from any thread, and resumed, sends it.
+  std::lock_guard lock(workersMutex_);
+  if (!workers_) {
+    HttpAnswer stopping;
+    stopping.status = 503;
+    stopping.body = JsonError("the server is stopping; try again later");
+    return Queue(connection, stopping, true) == MHD_YES;
+  }
   MHD_suspend_connection(connection);
   workers_->Post([serve, connection, request = std::move(request)] {
     serve(request);

@@ -81,6 +81,7 @@ class HttpFront final {
   MayWait mayWait_;
   ConnectionTable connections_;
   MHD_Daemon* daemon_ = nullptr;
+  std::mutex workersMutex_;  // workers_ goes while event threads may still post
   std::unique_ptr<WorkerPool> workers_;
   int listenSocket_ = -1;
   int spareDescriptor_ = -1;  // given up to answer a client when descriptors run out

@@ -42,8 +42,8 @@ void LogLine(std::string_view level, std::string_view message) {
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  const std::string line = std::string(stamp) + " " + EscapeControls(level) + " " +
-                           EscapeControls(message) + "\n";
+  const std::string line =
+      std::string(stamp) + " " + EscapeControls(level) + " " + EscapeControls(message) + "\n";
   std::lock_guard lock(mutex);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -35,7 +35,8 @@ std::size_t ConnectionsWithinDescriptors(std::size_t wanted) {
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
   // The store's connections, logs and the front's own descriptors.
   constexpr rlim_t reserved = 160;
-  const rlim_t room = limit.rlim_cur > 2 * reserved ? limit.rlim_cur - reserved : limit.rlim_cur / 2;
+  const rlim_t room =
+      limit.rlim_cur > 2 * reserved ? limit.rlim_cur - reserved : limit.rlim_cur / 2;
   return std::min<std::size_t>(wanted, room);
 }
 

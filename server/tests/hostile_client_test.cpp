@@ -94,7 +94,8 @@ TEST_F(HostileClientTest, RequestsOutsideTheLimitsAreRefusedAndClosed) {
   };
   const std::string chunk(5000, 'x');
   std::string headerFlood = "GET /v1/health HTTP/1.1\r\nHost: t\r\n";
-  for (int i = 0; i < 100; ++i) headerFlood += "X-Flood-" + std::to_string(i) + ": " + chunk + "\r\n";
+  for (int i = 0; i < 100; ++i)
+    headerFlood += "X-Flood-" + std::to_string(i) + ": " + chunk + "\r\n";
   const Case cases[] = {
       {"a packed body", WithBody(std::string(kCreate) + "Content-Encoding: gzip\r\n", "\x1f\x8b"),
        415, true},

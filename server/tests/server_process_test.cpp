@@ -62,16 +62,14 @@ TEST(ServerProcess, RefusesSavesOnceItsDatabaseIsGoneAndSaysSoOnce) {
     const auto db = folder / "ranking.db";
     const auto log = folder / "server.log";
     {
-      ServerProcess server({"--listen", "127.0.0.1:0", "--db", "sqlite:" + db.string(),
-                            "--rate-limit", "0"},
-                           log);
+      ServerProcess server(
+          {"--listen", "127.0.0.1:0", "--db", "sqlite:" + db.string(), "--rate-limit", "0"}, log);
       const int port = server.Port();
       ASSERT_GT(port, 0);
       httplib::Client client("127.0.0.1", port);
       const std::string body = R"({"name":"a","score":5})";
       ASSERT_EQ(client.Post("/v1/classes/HiScore/objects", body, "application/json")->status, 201);
-      for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(db.string() + suffix);
+      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
       if (replaced) std::ofstream(db) << "another file";
       for (int i = 0; i < 20; ++i) {
         const auto saved = client.Post("/v1/classes/HiScore/objects", body, "application/json");

@@ -213,8 +213,8 @@ class RankingGame {
       if (child->IsDestroyed()) continue;
       Row row{child->Name(), "", "", ""};
       if (auto* node = child->GetComponent<ranking::RankingNode>())
-        row = {child->Name(), node->NoText->Text(), node->NameText->Text(),
-               node->ScoreText->Text(), node->NameText->LineStarts().size()};
+        row = {child->Name(), node->NoText->Text(), node->NameText->Text(), node->ScoreText->Text(),
+               node->NameText->LineStarts().size()};
       rows.push_back(row);
     }
     return rows;

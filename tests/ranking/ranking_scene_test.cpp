@@ -183,10 +183,7 @@ TEST_P(RankingScene, NoNameFlipsOrOverrunsItsRow) {
   std::string wide;
   for (int i = 0; i < 32; ++i) wide += "Ｗ";
   const std::string words = "wide words in a name to wrap it";
-  Seed({{"\u202Eevil", 400.0},
-        {"a\u2066b\u2069c\u202Ad", 300.0},
-        {wide, 200.0},
-        {words, 100.0}});
+  Seed({{"\u202Eevil", 400.0}, {"a\u2066b\u2069c\u202Ad", 300.0}, {wide, 200.0}, {words, 100.0}});
   auto game = NewGame();
   game->OnlineSend(1.0f);
   game->RunToReady();

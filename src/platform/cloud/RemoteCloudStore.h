@@ -30,8 +30,8 @@ namespace platform {
 // can be long. Once a request cannot reach the server or times out, the
 // requests queued before that moment, and those that come within a second
 // after it (the ones its failure leads to), fail the same way unsent: a
-// dead server then costs one time-out, not one per request. A query the API has no request for fails as Refused without
-// a request. Ids travel only in request paths and are never logged.
+// dead server then costs one time-out, not one per request. A query the API has no request for
+// fails as Refused without a request. Ids travel only in request paths and are never logged.
 class RemoteCloudStore final : public CloudStore {
  public:
   struct Timeouts {
@@ -87,7 +87,7 @@ class RemoteCloudStore final : public CloudStore {
   std::chrono::steady_clock::time_point deadUntil_;
   std::optional<CloudError> deadServer_;
   std::uint64_t current_ = 0;  // the job the worker runs
-  bool running_ = false;  // the worker is on a job taken from jobs_
+  bool running_ = false;       // the worker is on a job taken from jobs_
   bool stopping_ = false;
   // The watchdog's view of the request in flight, under watchMutex_.
   std::mutex watchMutex_;
