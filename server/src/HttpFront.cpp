@@ -32,11 +32,14 @@ std::string AddressText(const sockaddr* address) {
   return text;
 }
 
+// The front's own messages are plain ASCII without quotes: no escaping.
+std::string JsonError(const std::string& message) { return R"({"error":")" + message + R"("})"; }
+
 // Answers written straight to a socket that libmicrohttpd does not serve
 // (turned away) or no longer waits on (overdue): the whole answer fits in
 // any socket buffer, so one send that does not wait is enough.
 std::string RawAnswer(int status, const char* reason, const std::string& message) {
-  const std::string body = R"({"error":")" + message + R"("})";
+  const std::string body = JsonError(message);
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
          "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nConnection: close\r\n\r\n" + body;
@@ -54,18 +57,10 @@ const std::string& TooSlow() {
   return answer;
 }
 
-std::string TooLarge(std::size_t maxBodyBytes) {
-  return RawAnswer(
-      413, "Content Too Large",
-      "request body is too large (at most " + std::to_string(maxBodyBytes) + " bytes)");
-}
-
 void SendRaw(int socket, const std::string& answer) {
   [[maybe_unused]] const auto sent =
       send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
-
-std::string JsonError(const std::string& message) { return R"({"error":")" + message + R"("})"; }
 
 MHD_Result Queue(MHD_Connection* connection, const HttpAnswer& answer, bool close) {
   MHD_Response* response = MHD_create_response_from_buffer(
@@ -110,7 +105,8 @@ struct HttpFrontCallbacks {
     auto* request = static_cast<HttpFrontRequest*>(*context);
     if (!request) {
       // The head is in: refuse what can be refused before any body is read.
-      request = new HttpFrontRequest;  // deleted in OnCompleted
+      // libmicrohttpd keeps it for us until OnCompleted takes it back.
+      request = std::make_unique<HttpFrontRequest>().release();
       *context = request;
       const char* coding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                                        MHD_HTTP_HEADER_CONTENT_ENCODING);
@@ -138,7 +134,7 @@ struct HttpFrontCallbacks {
         // socket, and the connection ends without reading on.
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (info) {
-          SendRaw(info->connect_fd, TooLarge(front.limits_.maxBodyBytes));
+          SendRaw(info->connect_fd, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
           shutdown(info->connect_fd, SHUT_WR);
         }
         return MHD_NO;
@@ -152,7 +148,7 @@ struct HttpFrontCallbacks {
 
   static void OnCompleted(void* self, MHD_Connection* connection, void** context,
                           MHD_RequestTerminationCode) {
-    delete static_cast<HttpFrontRequest*>(*context);
+    std::unique_ptr<HttpFrontRequest>(static_cast<HttpFrontRequest*>(*context)).reset();
     *context = nullptr;
     if (auto* tracked = Tracked(connection))
       static_cast<HttpFront*>(self)->connections_.SetBusy(*tracked, false, Clock::now());
@@ -165,10 +161,10 @@ struct HttpFrontCallbacks {
     if (event == MHD_CONNECTION_NOTIFY_STARTED) {
       const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       auto found = info ? front.connections_.Find(info->connect_fd) : nullptr;
-      *socketContext = found ? new Held(std::move(found)) : nullptr;
-    } else if (auto* held = static_cast<Held*>(*socketContext)) {
+      *socketContext = found ? std::make_unique<Held>(std::move(found)).release() : nullptr;
+    } else if (*socketContext) {
+      std::unique_ptr<Held> held(static_cast<Held*>(*socketContext));
       front.connections_.Release(*held);
-      delete held;
       *socketContext = nullptr;
     }
   }
