@@ -134,7 +134,7 @@ HttpAnswer RankingApi::Handle(const HttpRequest& request) {
   const std::string id = object ? std::string(segments[4]) : std::string();
   // Store failures become 503; the route's name (never its path, which may
   // hold an id) goes to the log, summarised when they come in floods.
-  const auto guarded = [this](SummarisedLog& log, const char* route, auto&& serve) {
+  const auto guarded = [](SummarisedLog& log, const char* route, auto&& serve) {
     try {
       return serve();
     } catch (const StoreError& error) {
