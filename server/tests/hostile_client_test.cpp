@@ -144,7 +144,7 @@ TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
 }
 
 TEST_F(HostileClientTest, SlowClientsOfOneAddressStarveNoOneAndAreCut) {
-  ASSERT_TRUE(RoomFor(256));
+  if (!RoomFor(256)) GTEST_SKIP() << "the descriptor limit does not allow 256 connections";
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 256; ++i) {
     slow.push_back(std::make_unique<RawConnection>(Port()));
@@ -177,7 +177,7 @@ TEST_F(HostileClientTest, SlowClientsOfOneAddressStarveNoOneAndAreCut) {
 }
 
 TEST_F(HostileClientTest, AThousandClientsOfManyAddressesStarveNoOne) {
-  ASSERT_TRUE(RoomFor(1024)) << "the descriptor limit does not allow 1,024 connections";
+  if (!RoomFor(1024)) GTEST_SKIP() << "the descriptor limit does not allow 1,024 connections";
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (int i = 0; i < 1024; ++i) {
     const std::string from = "127.0.1." + std::to_string(1 + i % 250);
