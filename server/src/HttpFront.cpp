@@ -274,9 +274,8 @@ void HttpFront::Accept() {
         // the waiting client and tell it so, rather than leave it hanging.
         close(spareDescriptor_);
         const int waiting = accept4(listenSocket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (waiting >= 0) TurnAway(waiting);
+        if (waiting >= 0) TurnAway(waiting, "out of file descriptors; a client was turned away");
         spareDescriptor_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        acceptLog_.Log("warning", "out of file descriptors; a client was turned away");
       } else if (errno != EINTR && errno != ECONNABORTED) {
         acceptLog_.Log("error", std::string("cannot accept: ") + std::strerror(errno));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -288,7 +287,7 @@ void HttpFront::Accept() {
     const std::string address = AddressText(reinterpret_cast<sockaddr*>(&peer));
     auto admitted = connections_.Admit(socket, address, Clock::now());
     if (!admitted) {
-      TurnAway(socket);
+      TurnAway(socket, "too many connections; a client was turned away");
       continue;
     }
     // On failure libmicrohttpd has closed the socket and never tells of it.
@@ -297,7 +296,7 @@ void HttpFront::Accept() {
   }
 }
 
-void HttpFront::TurnAway(int socket) {
+void HttpFront::TurnAway(int socket, const char* why) {
   SendRaw(socket, TooManyConnections());
   // Whatever the client sent already is dropped quietly: closing with it
   // unread would reset the connection, and the answer with it.
@@ -305,7 +304,7 @@ void HttpFront::TurnAway(int socket) {
   [[maybe_unused]] const auto read = recv(socket, discard, sizeof discard, MSG_DONTWAIT);
   shutdown(socket, SHUT_WR);
   close(socket);
-  turnedAwayLog_.Log("warning", "too many connections; a client was turned away");
+  turnedAwayLog_.Log("warning", why);
 }
 
 void HttpFront::Sweep() {

@@ -70,7 +70,7 @@ class HttpFront final {
 
   void Accept();
   void Sweep();
-  void TurnAway(int socket);
+  void TurnAway(int socket, const char* why);
   // Hands a whole request on and queues its answer; false when it cannot.
   bool Answer(MHD_Connection* connection, HttpFrontRequest& request, const char* method,
               const char* url);

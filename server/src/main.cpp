@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,15 +30,17 @@ void BoundMallocArenas() {
 }
 
 // Connections beyond what the descriptor limit leaves room for would fail
-// to be accepted at all; under the cap they are answered 503 instead.
-std::size_t ConnectionsWithinDescriptors(std::size_t wanted) {
+// to be accepted at all; under the cap they are answered 503 instead. The
+// store's files are open by now (the lowest free descriptor tells how many
+// are), and each event thread keeps an epoll set and a wake-up pipe.
+std::size_t ConnectionsWithinDescriptors(std::size_t wanted, int eventThreads) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-  // The store's connections, logs and the front's own descriptors.
-  constexpr rlim_t reserved = 160;
-  const rlim_t room =
-      limit.rlim_cur > 2 * reserved ? limit.rlim_cur - reserved : limit.rlim_cur / 2;
-  return std::min<std::size_t>(wanted, room);
+  const int lowestFree = dup(STDIN_FILENO);
+  if (lowestFree >= 0) close(lowestFree);
+  const long used = std::max(lowestFree, 3) + 3L * eventThreads + 32;
+  const long room = static_cast<long>(limit.rlim_cur) - used;
+  return std::clamp<std::size_t>(room > 0 ? static_cast<std::size_t>(room) : 1, 1, wanted);
 }
 
 }  // namespace
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
   RateLimiter limiter(settings.rateLimitPerMinute);
   RankingApi api(*store, limiter, settings);
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
-  limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections);
+  limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections, limits.threads);
   HttpFront front(
       limits, [&api](const HttpRequest& request) { return api.Handle(request); },
       &RankingApi::MayWait);
