@@ -202,12 +202,16 @@ remote::Answer RemoteCloudStore::Exchange(httplib::Client& client, const char* m
     answer.retryAfter = result->get_header_value("Retry-After");
   }
   if (answer.failure) answer.body.clear();
-  if (cut || !result) {
-    // What waits now waited on the same server.
+  {
+    // What waits now waited on the same server; an answer shows it is back.
     std::lock_guard lock(mutex_);
-    failThrough_ = lastQueued_;
-    deadUntil_ = std::chrono::steady_clock::now() + DeadServerGrace;
-    deadServer_ = answer.failure;
+    if (cut || !result) {
+      failThrough_ = lastQueued_;
+      deadUntil_ = std::chrono::steady_clock::now() + DeadServerGrace;
+      deadServer_ = answer.failure;
+    } else {
+      deadServer_.reset();
+    }
   }
   return answer;
 }
