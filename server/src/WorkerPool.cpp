@@ -1,5 +1,7 @@
 #include "WorkerPool.h"
 
+#include <algorithm>
+
 namespace rankserver {
 
 WorkerPool::WorkerPool(std::size_t threads) {
