@@ -50,7 +50,7 @@ std::string UsageText() {
          "  --rate-limit N       requests per minute per client address, 0 for none (default "
          "30)\n"
          "  --max-body-bytes N   largest request body (default 4096)\n"
-         "  --threads N          threads that answer requests (default 128)\n"
+         "  --threads N          threads that answer saves (default 128)\n"
          "  --max-connections N  open connections at most (default 4096)\n"
          "  --max-connections-per-address N\n"
          "                       open connections of one client address at most (default 64)\n";
