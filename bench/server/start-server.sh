@@ -1,11 +1,14 @@
-# Sourced by the load scripts. start_server DB starts solmea-ranking-server
-# from $build on a free loopback port over the store DB, without a rate
-# limit (every request comes from one address), writing into $work; sets
-# $server_pid and $port, and ends the script if the server does not start.
+# Sourced by the load scripts. start_server DB [BUILD] starts
+# solmea-ranking-server from BUILD (default $build) on a free loopback port
+# over the store DB, without a rate limit (every request comes from one
+# address) and with the extra options in $server_args, writing into $work;
+# sets $server_pid and $port, and ends the script if the server does not
+# start.
 start_server() {
+  local from=${2:-$build}
   : >"$work/listening"
-  "$build/solmea-ranking-server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 \
-    >"$work/listening" 2>>"$work/server.log" &
+  "$from/solmea-ranking-server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 \
+    ${server_args:-} >"$work/listening" 2>>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 100); do
     grep -q '^listening on' "$work/listening" && break

@@ -3,9 +3,37 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
-#include <string>
 
 namespace rankserver {
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char code[8];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // C1 controls are U+0080 to U+009F: 0xC2 followed by 0x80 to 0x9F.
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(text[++i]));
+      out += code;
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      out += code;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 void LogLine(std::string_view level, std::string_view message) {
   static std::mutex mutex;
@@ -14,10 +42,10 @@ void LogLine(std::string_view level, std::string_view message) {
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  const std::string line(message);
+  const std::string line =
+      std::string(stamp) + " " + EscapeControls(level) + " " + EscapeControls(message) + "\n";
   std::lock_guard lock(mutex);
-  std::fprintf(stderr, "%s %.*s %s\n", stamp, static_cast<int>(level.size()), level.data(),
-               line.c_str());
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace rankserver

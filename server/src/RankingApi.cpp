@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "Log.h"
 #include "ScoreBody.h"
@@ -20,16 +21,17 @@ constexpr const char* kClass = "HiScore";
 constexpr int kDefaultLimit = 30;
 constexpr int kMaxLimit = 100;
 
-void Reply(httplib::Response& response, int status, const json& body) {
-  response.status = status;
+HttpAnswer Reply(int status, const json& body) {
+  HttpAnswer answer;
+  answer.status = status;
   // Names were checked as UTF-8 on the way in; should the database hold one
   // that is not (written by other means), it is shown with U+FFFD, not a 500.
-  response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
-                       "application/json");
+  answer.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return answer;
 }
 
-void Refuse(httplib::Response& response, int status, const std::string& message) {
-  Reply(response, status, json{{"error", message}});
+HttpAnswer Refuse(int status, const std::string& message) {
+  return Reply(status, json{{"error", message}});
 }
 
 // Whole numbers go out as JSON integers (1234, not 1234.0); every valid
@@ -39,36 +41,42 @@ json ScoreJson(double score) {
   return score;
 }
 
-// Routes name the class in the path; only "HiScore" exists.
-bool KnownClass(const httplib::Request& request, httplib::Response& response) {
-  if (request.matches[1] == kClass) return true;
-  Refuse(response, 404, "unknown class");
-  return false;
+// The path's segments: "/v1/classes/HiScore/objects" is v1, classes,
+// HiScore, objects. An empty segment (a doubled or trailing slash) matches
+// no route.
+std::vector<std::string_view> Segments(std::string_view path) {
+  std::vector<std::string_view> segments;
+  if (!path.starts_with('/')) return segments;
+  path.remove_prefix(1);
+  for (;;) {
+    const auto slash = path.find('/');
+    segments.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return segments;
 }
 
 // Every query parameter must be one the route knows, and given once.
-bool OnlyParams(const httplib::Request& request, httplib::Response& response,
-                std::initializer_list<std::string_view> allowed) {
-  for (const auto& [key, value] : request.params) {
+std::optional<HttpAnswer> OnlyParams(const HttpRequest& request,
+                                     std::initializer_list<std::string_view> allowed) {
+  for (std::size_t i = 0; i < request.query.size(); ++i) {
+    const auto& key = request.query[i].first;
     bool known = false;
     for (const auto name : allowed) known = known || key == name;
-    if (!known) {
-      Refuse(response, 400, "unknown query parameter");
-      return false;
-    }
-    if (request.params.count(key) > 1) {
-      Refuse(response, 400, "query parameter " + key + " is given more than once");
-      return false;
+    if (!known) return Refuse(400, "unknown query parameter");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (request.query[j].first == key)
+        return Refuse(400, "query parameter " + key + " is given more than once");
     }
   }
-  return true;
+  return std::nullopt;
 }
 
-bool ObjectIdOf(const httplib::Request& request, httplib::Response& response, std::string& id) {
-  id = request.matches[2];
-  if (IsObjectId(id)) return true;
-  Refuse(response, 400, "malformed object id (32 lowercase hexadecimal characters expected)");
-  return false;
+const std::string* Param(const HttpRequest& request, std::string_view key) {
+  for (const auto& [name, value] : request.query)
+    if (name == key) return &value;
+  return nullptr;
 }
 
 std::optional<double> ParseNumber(const std::string& text) {
@@ -95,147 +103,115 @@ std::optional<int> ParseLimit(const std::string& text) {
 RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
     : store_(store), limiter_(limiter), settings_(settings) {}
 
-httplib::Server::Handler RankingApi::Guarded(const char* route,
-                                             void (RankingApi::*handler)(const httplib::Request&,
-                                                                         httplib::Response&)) {
-  return [this, route, handler](const httplib::Request& request, httplib::Response& response) {
+bool RankingApi::MayWait(const HttpRequest& request) {
+  return request.method == "POST" || request.method == "PUT";
+}
+
+HttpAnswer RankingApi::Handle(const HttpRequest& request) {
+  const auto segments = Segments(request.path);
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  if (segments.size() == 2 && segments[0] == "v1" && segments[1] == "health" && get)
+    return Reply(200, json{{"ok", true}});
+  if (segments.size() < 4 || segments[0] != "v1" || segments[1] != "classes")
+    return Refuse(404, "not found");
+  const std::string_view collection = segments[3];
+  const bool objects = collection == "objects" && segments.size() == 4;
+  const bool object = collection == "objects" && segments.size() == 5 && !segments[4].empty();
+  const bool count = collection == "count" && segments.size() == 4;
+  const bool known = (objects && (get || request.method == "POST")) ||
+                     (object && (get || request.method == "PUT")) || (count && get);
+  if (!known || segments[2].empty()) return Refuse(404, "not found");
+
+  const auto decision = limiter_.Admit(request.clientAddress);
+  if (!decision.allowed) {
+    auto answer = Refuse(429, "too many requests; try again in " +
+                                  std::to_string(decision.retryAfterSeconds) + " s");
+    answer.headers.emplace_back("Retry-After", std::to_string(decision.retryAfterSeconds));
+    return answer;
+  }
+  if (segments[2] != kClass) return Refuse(404, "unknown class");
+
+  const std::string id = object ? std::string(segments[4]) : std::string();
+  // Store failures become 503; the route's name (never its path, which may
+  // hold an id) goes to the log, summarised when they come in floods.
+  const auto guarded = [](SummarisedLog& log, const char* route, auto&& serve) {
     try {
-      (this->*handler)(request, response);
+      return serve();
     } catch (const StoreError& error) {
-      LogLine("error", std::string(route) + ": " + error.what());
-      Refuse(response, 503, "the store is unavailable; try again later");
+      log.Log("error", std::string(route) + ": " + error.what());
+      return Refuse(503, "the store is unavailable; try again later");
     }
   };
+  if (objects && request.method == "POST")
+    return guarded(createLog_, "create", [&] { return CreateObject(request); });
+  if (object && request.method == "PUT")
+    return guarded(updateLog_, "update", [&] { return UpdateObject(request, id); });
+  if (object) return guarded(readLog_, "get", [&] { return GetObject(request, id); });
+  if (objects) return guarded(readLog_, "list", [&] { return ListObjects(request); });
+  return guarded(readLog_, "count", [&] { return CountObjects(request); });
 }
 
-void RankingApi::Install(httplib::Server& server) {
-  const auto threads = static_cast<std::size_t>(settings_.threads);
-  // httplib takes ownership of the queue it is handed.
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_payload_max_length(settings_.maxBodyBytes);
-  // Long enough that reconnecting costs nothing, short enough that busy
-  // clients' connections move among the workers all the time: they then all
-  // warm up within the first seconds, not in steps minutes apart.
-  server.set_keep_alive_max_count(1000);
-  server.set_keep_alive_timeout(5);
-  server.set_read_timeout(5);
-  server.set_write_timeout(5);
-  server.set_tcp_nodelay(true);
-
-  server.set_pre_routing_handler([this](const httplib::Request& request,
-                                        httplib::Response& response) {
-    if (!request.path.starts_with("/v1/classes/"))
-      return httplib::Server::HandlerResponse::Unhandled;
-    const auto decision = limiter_.Admit(request.remote_addr);
-    if (decision.allowed) return httplib::Server::HandlerResponse::Unhandled;
-    response.set_header("Retry-After", std::to_string(decision.retryAfterSeconds));
-    Refuse(response, 429,
-           "too many requests; try again in " + std::to_string(decision.retryAfterSeconds) + " s");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
-  // Refusals made by httplib itself (no route, body too large) get a JSON
-  // body like every other error.
-  const auto maxBody = settings_.maxBodyBytes;
-  server.set_error_handler([maxBody](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return;
-    if (response.status == 413) {
-      Refuse(response, 413,
-             "request body is too large (at most " + std::to_string(maxBody) + " bytes)");
-    } else if (response.status == 404) {
-      Refuse(response, 404, "not found");
-    } else {
-      Refuse(response, response.status, "bad request");
-    }
-  });
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        LogLine("error", "unexpected failure while serving a request");
-        Refuse(response, 500, "internal error");
-      });
-
-  const std::string objects = R"(/v1/classes/([^/]+)/objects)";
-  const std::string object = R"(/v1/classes/([^/]+)/objects/([^/]+))";
-  server.Post(objects, Guarded("create", &RankingApi::CreateObject));
-  server.Put(object, Guarded("update", &RankingApi::UpdateObject));
-  server.Get(object, Guarded("get", &RankingApi::GetObject));
-  server.Get(objects, Guarded("list", &RankingApi::ListObjects));
-  server.Get(R"(/v1/classes/([^/]+)/count)", Guarded("count", &RankingApi::CountObjects));
-  server.Get("/v1/health", [](const httplib::Request&, httplib::Response& response) {
-    Reply(response, 200, json{{"ok", true}});
-  });
-}
-
-void RankingApi::CreateObject(const httplib::Request& request, httplib::Response& response) {
-  if (!KnownClass(request, response) || !OnlyParams(request, response, {})) return;
+HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
+  if (auto refused = OnlyParams(request, {})) return *refused;
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
-  if (!parsed.body) return Refuse(response, 400, parsed.error);
+  if (!parsed.body) return Refuse(400, parsed.error);
   const auto id = store_.Create(parsed.body->name, parsed.body->score);
-  Reply(response, 201, json{{"objectId", id}});
+  return Reply(201, json{{"objectId", id}});
 }
 
-void RankingApi::UpdateObject(const httplib::Request& request, httplib::Response& response) {
-  std::string id;
-  if (!KnownClass(request, response) || !ObjectIdOf(request, response, id) ||
-      !OnlyParams(request, response, {})) {
-    return;
-  }
+HttpAnswer RankingApi::UpdateObject(const HttpRequest& request, const std::string& id) {
+  if (!IsObjectId(id)) return MalformedId();
+  if (auto refused = OnlyParams(request, {})) return *refused;
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
-  if (!parsed.body) return Refuse(response, 400, parsed.error);
-  if (!store_.Update(id, parsed.body->name, parsed.body->score)) {
-    return Refuse(response, 404, "unknown object");
-  }
-  Reply(response, 200, json{{"objectId", id}});
+  if (!parsed.body) return Refuse(400, parsed.error);
+  if (!store_.Update(id, parsed.body->name, parsed.body->score))
+    return Refuse(404, "unknown object");
+  return Reply(200, json{{"objectId", id}});
 }
 
-void RankingApi::GetObject(const httplib::Request& request, httplib::Response& response) {
-  std::string id;
-  if (!KnownClass(request, response) || !ObjectIdOf(request, response, id) ||
-      !OnlyParams(request, response, {})) {
-    return;
-  }
+HttpAnswer RankingApi::GetObject(const HttpRequest& request, const std::string& id) {
+  if (!IsObjectId(id)) return MalformedId();
+  if (auto refused = OnlyParams(request, {})) return *refused;
   const auto record = store_.Find(id);
-  if (!record) return Refuse(response, 404, "unknown object");
-  Reply(response, 200,
-        json{{"objectId", record->objectId},
-             {"name", record->name},
-             {"score", ScoreJson(record->score)}});
+  if (!record) return Refuse(404, "unknown object");
+  return Reply(200, json{{"objectId", record->objectId},
+                         {"name", record->name},
+                         {"score", ScoreJson(record->score)}});
 }
 
-void RankingApi::ListObjects(const httplib::Request& request, httplib::Response& response) {
-  if (!KnownClass(request, response) || !OnlyParams(request, response, {"order", "limit"})) return;
+HttpAnswer RankingApi::ListObjects(const HttpRequest& request) {
+  if (auto refused = OnlyParams(request, {"order", "limit"})) return *refused;
   auto order = BoardOrder::Descending;
-  if (request.has_param("order")) {
-    const auto text = request.get_param_value("order");
-    if (text == "asc") {
+  if (const auto* text = Param(request, "order")) {
+    if (*text == "asc") {
       order = BoardOrder::Ascending;
-    } else if (text != "desc") {
-      return Refuse(response, 400, "order must be desc or asc");
+    } else if (*text != "desc") {
+      return Refuse(400, "order must be desc or asc");
     }
   }
   int limit = kDefaultLimit;
-  if (request.has_param("limit")) {
-    const auto parsed = ParseLimit(request.get_param_value("limit"));
-    if (!parsed) return Refuse(response, 400, "limit must be a whole number from 1 to 100");
+  if (const auto* text = Param(request, "limit")) {
+    const auto parsed = ParseLimit(*text);
+    if (!parsed) return Refuse(400, "limit must be a whole number from 1 to 100");
     limit = *parsed;
   }
   auto results = json::array();
-  for (const auto& row : store_.Top(order, limit)) {
+  for (const auto& row : store_.Top(order, limit))
     results.push_back(json{{"name", row.name}, {"score", ScoreJson(row.score)}});
-  }
-  Reply(response, 200, json{{"results", std::move(results)}});
+  return Reply(200, json{{"results", std::move(results)}});
 }
 
-void RankingApi::CountObjects(const httplib::Request& request, httplib::Response& response) {
-  if (!KnownClass(request, response) || !OnlyParams(request, response, {"scoreGreaterThan"})) {
-    return;
-  }
-  if (!request.has_param("scoreGreaterThan")) {
-    return Refuse(response, 400, "scoreGreaterThan is required");
-  }
-  const auto x = ParseNumber(request.get_param_value("scoreGreaterThan"));
-  if (!x) return Refuse(response, 400, "scoreGreaterThan must be a finite number");
-  Reply(response, 200, json{{"count", store_.CountAbove(*x)}});
+HttpAnswer RankingApi::CountObjects(const HttpRequest& request) {
+  if (auto refused = OnlyParams(request, {"scoreGreaterThan"})) return *refused;
+  const auto* text = Param(request, "scoreGreaterThan");
+  if (!text) return Refuse(400, "scoreGreaterThan is required");
+  const auto x = ParseNumber(*text);
+  if (!x) return Refuse(400, "scoreGreaterThan must be a finite number");
+  return Reply(200, json{{"count", store_.CountAbove(*x)}});
+}
+
+HttpAnswer RankingApi::MalformedId() {
+  return Refuse(400, "malformed object id (32 lowercase hexadecimal characters expected)");
 }
 
 }  // namespace rankserver

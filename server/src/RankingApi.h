@@ -1,40 +1,41 @@
 #pragma once
 
-#include <httplib.h>
-
+#include "HttpMessage.h"
 #include "RateLimiter.h"
 #include "ScoreStore.h"
 #include "ServerSettings.h"
+#include "SummarisedLog.h"
 
 namespace rankserver {
 
 // The HTTP JSON API of the ranking (docs/ranking-server.md): the routes of
-// class "HiScore" over a store, the per-client limit, the size limit and a
-// JSON error body for every refusal. It checks every value before the store
-// sees it and never shows one record's id to anyone but its owner.
+// class "HiScore" over a store, the per-client limit and a JSON error body
+// for every refusal. It checks every value before the store sees it and
+// never shows one record's id to anyone but its owner. It takes whole
+// requests: limits on size and time belong to the HTTP front.
 class RankingApi final {
  public:
   RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings);
 
-  // Installs the routes and the server's limits and time-outs.
-  void Install(httplib::Server& server);
+  HttpAnswer Handle(const HttpRequest& request);
+  // Saves wait for their commit; reads and refusals do not wait long.
+  static bool MayWait(const HttpRequest& request);
 
  private:
-  void CreateObject(const httplib::Request& request, httplib::Response& response);
-  void UpdateObject(const httplib::Request& request, httplib::Response& response);
-  void GetObject(const httplib::Request& request, httplib::Response& response);
-  void ListObjects(const httplib::Request& request, httplib::Response& response);
-  void CountObjects(const httplib::Request& request, httplib::Response& response);
-
-  // Wraps a route: store failures become 503, and the route's name (never
-  // its path, which may hold an id) goes to the log.
-  httplib::Server::Handler Guarded(const char* route,
-                                   void (RankingApi::*handler)(const httplib::Request&,
-                                                               httplib::Response&));
+  HttpAnswer CreateObject(const HttpRequest& request);
+  HttpAnswer UpdateObject(const HttpRequest& request, const std::string& id);
+  HttpAnswer GetObject(const HttpRequest& request, const std::string& id);
+  HttpAnswer ListObjects(const HttpRequest& request);
+  HttpAnswer CountObjects(const HttpRequest& request);
+  static HttpAnswer MalformedId();
 
   ScoreStore& store_;
   RateLimiter& limiter_;
   ServerSettings settings_;
+  // A failing store fails every request: one line a minute per kind.
+  SummarisedLog createLog_{std::chrono::minutes(1)};
+  SummarisedLog updateLog_{std::chrono::minutes(1)};
+  SummarisedLog readLog_{std::chrono::minutes(1)};
 };
 
 }  // namespace rankserver

@@ -1,5 +1,6 @@
 #include "ServerSettings.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace rankserver {
@@ -41,6 +42,7 @@ std::string UsageText() {
   return "usage: solmea-ranking-server [--listen HOST:PORT] [--db sqlite:PATH | --db "
          "postgresql://...]\n"
          "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
+         "         [--max-connections N] [--max-connections-per-address N]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
          "                       URL; keep its password in ~/.pgpass or PGPASSWORD, not here\n"
@@ -48,7 +50,20 @@ std::string UsageText() {
          "  --rate-limit N       requests per minute per client address, 0 for none (default "
          "30)\n"
          "  --max-body-bytes N   largest request body (default 4096)\n"
-         "  --threads N          worker threads, one per open connection (default 128)\n";
+         "  --threads N          threads that answer saves (default 128)\n"
+         "  --max-connections N  open connections at most (default 4096)\n"
+         "  --max-connections-per-address N\n"
+         "                       open connections of one client address at most (default 64)\n";
+}
+
+HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
+  HttpFront::Limits limits;
+  limits.maxBodyBytes = settings.maxBodyBytes;
+  limits.threads = std::clamp(2 * static_cast<int>(cores), 4, 64);
+  limits.workers = settings.threads;
+  limits.maxConnections = settings.maxConnections;
+  limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+  return limits;
 }
 
 SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -84,6 +99,14 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
       const auto number = ParseInt(value, 1, 4096);
       if (!number) return fail("--threads wants a number from 1 to 4096");
       settings.threads = static_cast<int>(*number);
+    } else if (option == "--max-connections") {
+      const auto number = ParseInt(value, 1, 1000000);
+      if (!number) return fail("--max-connections wants a number from 1 to 1000000");
+      settings.maxConnections = static_cast<std::size_t>(*number);
+    } else if (option == "--max-connections-per-address") {
+      const auto number = ParseInt(value, 1, 1000000);
+      if (!number) return fail("--max-connections-per-address wants a number from 1 to 1000000");
+      settings.maxConnectionsPerAddress = static_cast<std::size_t>(*number);
     } else {
       return fail("unknown option " + option);
     }

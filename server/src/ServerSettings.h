@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "HttpFront.h"
+
 namespace rankserver {
 
 // What the operator chooses on the command line. The defaults are the safe
@@ -17,7 +19,9 @@ struct ServerSettings {
   int maxNameLength = 32;
   int rateLimitPerMinute = 30;
   std::size_t maxBodyBytes = 4096;
-  int threads = 128;  // each open keep-alive connection holds one
+  int threads = 128;  // answering requests; connections cost none
+  std::size_t maxConnections = 4096;
+  std::size_t maxConnectionsPerAddress = 64;
 };
 
 // Parsed settings, or the message that says what is wrong.
@@ -30,5 +34,9 @@ struct SettingsResult {
 SettingsResult ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
+
+// The HTTP front's limits for these settings, on a machine with this many
+// cores.
+HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores);
 
 }  // namespace rankserver

@@ -108,6 +108,7 @@ SqliteScoreStore::SqliteScoreStore(std::string path, std::size_t readers)
   // connections and descriptors are the same under any load.
   for (std::size_t i = 0; i < std::max<std::size_t>(readers, 1); ++i)
     idleReaders_.push_back(std::make_unique<Reader>(path_));
+  files_ = std::make_unique<SqliteFileWatch>(path_);
   groupCommit_ = std::make_unique<SqliteGroupCommit>(
       [this](const std::vector<PendingSave*>& group) { RunGroup(group); }, kMaxGroup);
   checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, writeMutex_);
@@ -166,7 +167,13 @@ void SqliteScoreStore::RunGroup(const std::vector<PendingSave*>& group) {
   NodeDeltas deltas;
   for (auto* save : group) SaveLocked(*save, deltas);
   ApplyDeltasLocked(deltas);
+  CheckFiles(true);  // a commit into removed files would be lost
   transaction.Commit();
+}
+
+void SqliteScoreStore::CheckFiles(bool lookAgain) {
+  if (lookAgain ? files_->Intact() : files_->LastKnownIntact()) return;
+  throw StoreError("the database file is gone or replaced");
 }
 
 void SqliteScoreStore::SaveLocked(PendingSave& save, NodeDeltas& deltas) {
@@ -214,6 +221,7 @@ bool SqliteScoreStore::Update(const std::string& objectId, const std::string& na
 }
 
 std::optional<ScoreRecord> SqliteScoreStore::Find(const std::string& objectId) {
+  CheckFiles(false);
   ReaderLease reader(*this);
   auto& find = *reader->find;
   SqliteReset reset(find);
@@ -222,6 +230,7 @@ std::optional<ScoreRecord> SqliteScoreStore::Find(const std::string& objectId) {
 }
 
 std::vector<BoardRow> SqliteScoreStore::Top(BoardOrder order, int limit) {
+  CheckFiles(false);
   ReaderLease reader(*this);
   auto& top = order == BoardOrder::Descending ? *reader->topDescending : *reader->topAscending;
   SqliteReset reset(top);
@@ -232,6 +241,7 @@ std::vector<BoardRow> SqliteScoreStore::Top(BoardOrder order, int limit) {
 }
 
 std::int64_t SqliteScoreStore::CountAbove(double x) {
+  CheckFiles(false);
   const auto plan = ScoreKey::PlanCountAbove(x);
   if (plan.none) return 0;
   ReaderLease reader(*this);
@@ -257,6 +267,7 @@ void SqliteScoreStore::Import(const std::vector<NewScore>& scores) {
     }
   }
   ApplyDeltasLocked(deltas);
+  CheckFiles(true);
   transaction.Commit();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScoreStore.h"
+#include "SqliteFileWatch.h"
 #include "SqliteGroupCommit.h"
 
 namespace rankserver {
@@ -56,10 +57,13 @@ class SqliteScoreStore final : public ScoreStore {
   bool InsertLocked(const std::string& objectId, const std::string& name, double score,
                     NodeDeltas& deltas);
   void ApplyDeltasLocked(const NodeDeltas& deltas);
+  // Throws StoreError once the database's files are gone from its path.
+  void CheckFiles(bool lookAgain);
 
   std::string path_;
   std::mutex writeMutex_;  // the writer connection: groups, imports, log restarts
   std::unique_ptr<Writer> writer_;
+  std::unique_ptr<SqliteFileWatch> files_;
   std::mutex readersMutex_;
   std::condition_variable readerFree_;
   std::vector<std::unique_ptr<Reader>> idleReaders_;

@@ -1,8 +1,9 @@
 // solmea-ranking-server: the HTTP JSON service behind the game's online
 // ranking. See docs/ranking-server.md.
-#include <httplib.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "HttpFront.h"
 #include "Log.h"
 #include "OpenStore.h"
 #include "RankingApi.h"
@@ -19,13 +21,26 @@
 namespace {
 
 // glibc gives threads malloc arenas of their own, up to eight per core, and
-// each arena keeps the memory freed in it. httplib hands connections to the
-// pool's threads in turn, so the heap would grow until every worker (128 by
-// default) had served a while. One arena per core serves as fast and bounds
-// it. MALLOC_ARENA_MAX in the environment still has the last word.
+// each arena keeps the memory freed in it, so the heap would grow with the
+// serving threads, the readers and the writer. One arena per core serves as
+// fast and bounds it. MALLOC_ARENA_MAX in the environment still has the last word.
 void BoundMallocArenas() {
   if (std::getenv("MALLOC_ARENA_MAX")) return;
   mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+}
+
+// Connections beyond what the descriptor limit leaves room for would fail
+// to be accepted at all; under the cap they are answered 503 instead. The
+// store's files are open by now (the lowest free descriptor tells how many
+// are), and each event thread keeps an epoll set and a wake-up pipe.
+std::size_t ConnectionsWithinDescriptors(std::size_t wanted, int eventThreads) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const int lowestFree = dup(STDIN_FILENO);
+  if (lowestFree >= 0) close(lowestFree);
+  const long used = std::max(lowestFree, 3) + 3L * eventThreads + 32;
+  const long room = static_cast<long>(limit.rlim_cur) - used;
+  return std::clamp<std::size_t>(room > 0 ? static_cast<std::size_t>(room) : 1, 1, wanted);
 }
 
 }  // namespace
@@ -44,8 +59,9 @@ int main(int argc, char** argv) {
   }
   const auto& settings = *parsed.settings;
 
-  // Signals are taken by one thread that stops the server, so the workers
-  // finish their requests and the store closes cleanly.
+  // The stop signals are blocked before any thread starts, and the main
+  // thread waits for one: the requests being answered finish and the store
+  // closes cleanly.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -61,14 +77,17 @@ int main(int argc, char** argv) {
   }
   RateLimiter limiter(settings.rateLimitPerMinute);
   RankingApi api(*store, limiter, settings);
-  httplib::Server server;
-  api.Install(server);
-
-  const int port = settings.port == 0
-                       ? server.bind_to_any_port(settings.host)
-                       : (server.bind_to_port(settings.host, settings.port) ? settings.port : -1);
-  if (port < 0) {
-    LogLine("error", "cannot listen on " + settings.host + ":" + std::to_string(settings.port));
+  auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
+  limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections, limits.threads);
+  HttpFront front(
+      limits, [&api](const HttpRequest& request) { return api.Handle(request); },
+      &RankingApi::MayWait);
+  int port = -1;
+  try {
+    port = front.Listen(settings.host, settings.port);
+  } catch (const std::exception& error) {
+    LogLine("error", "cannot listen on " + settings.host + ":" + std::to_string(settings.port) +
+                         ": " + error.what());
     return 1;
   }
   LogLine("info", "store " + DescribeStore(settings.db) + "; names up to " +
@@ -76,20 +95,16 @@ int main(int argc, char** argv) {
                       (settings.rateLimitPerMinute > 0
                            ? std::to_string(settings.rateLimitPerMinute) + " requests a minute"
                            : std::string("no request limit")) +
-                      " per client");
+                      " per client; " + std::to_string(limits.threads) + " event threads, " +
+                      std::to_string(limits.workers) + " workers, " +
+                      std::to_string(limits.maxConnections) + " connections at most");
   // Scripts and tests read the port from this line (useful with port 0).
   std::printf("listening on %s:%d\n", settings.host.c_str(), port);
   std::fflush(stdout);
 
-  std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    server.stop();
-  });
-  server.listen_after_bind();
-  // listen ended on its own (not by a signal): wake the stopper to end it.
-  pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  front.Stop();
   LogLine("info", "stopped");
   return 0;
 }

@@ -2,11 +2,10 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "HttpFront.h"
 #include "RankingApi.h"
 #include "RateLimiter.h"
 #include "ScoreStore.h"
@@ -14,24 +13,26 @@
 
 namespace rankserver::testing {
 
-// The API served in this process on a free loopback port, for one test.
+// The API served in this process on a free loopback port, for one test,
+// behind the same front as the server's, with the given limits.
 class ApiServer final {
  public:
   ApiServer(ScoreStore& store, ServerSettings settings)
-      : settings_(Small(std::move(settings))),
+      : ApiServer(store, settings, FrontLimits(settings, 2)) {}
+  ApiServer(ScoreStore& store, const ServerSettings& settings, HttpFront::Limits limits)
+      : settings_(settings),
         limiter_(settings_.rateLimitPerMinute),
-        api_(store, limiter_, settings_) {
-    api_.Install(server_);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~ApiServer() {
-    server_.stop();
-    thread_.join();
+        api_(store, limiter_, settings_),
+        front_(
+            limits, [this](const HttpRequest& request) { return api_.Handle(request); },
+            &RankingApi::MayWait) {
+    port_ = front_.Listen("127.0.0.1", 0);
   }
   ApiServer(const ApiServer&) = delete;
   ApiServer& operator=(const ApiServer&) = delete;
+
+  int Port() const { return port_; }
+  void Stop() { front_.Stop(); }
 
   // A client with short time-outs, so a hung server fails the test quickly.
   std::unique_ptr<httplib::Client> Client() const {
@@ -42,17 +43,11 @@ class ApiServer final {
   }
 
  private:
-  static ServerSettings Small(ServerSettings settings) {
-    settings.threads = 8;
-    return settings;
-  }
-
   ServerSettings settings_;
   RateLimiter limiter_;
   RankingApi api_;
-  httplib::Server server_;
+  HttpFront front_;
   int port_ = 0;
-  std::thread thread_;
 };
 
 }  // namespace rankserver::testing

@@ -53,6 +53,8 @@ class ServerProcess final {
     return std::stoi(text.substr(text.rfind(':') + 1));
   }
 
+  pid_t Pid() const { return pid_; }
+
   // Signals the server and returns its exit status.
   int Stop(int signal) {
     kill(pid_, signal);

@@ -13,6 +13,7 @@
 #include "platform/ui/TextInput.h"
 #include "ranking/RankingNode.h"
 #include "ranking/RankingSceneManager.h"
+#include "ranking/RowName.h"
 #include "ranking/StoreReplies.h"
 
 namespace ranking {
@@ -96,7 +97,7 @@ platform::Routine RankingSceneManager::LoadRankingBoard(std::shared_ptr<bool> fi
       platform::GameObject& row = scene.Instantiate(rankingNodeTemplate, scrollViewContent);
       if (auto* node = row.GetComponent<RankingNode>()) {
         node->NoText->SetText(std::to_string(++rank));
-        node->NameText->SetText(ValueText(object, COLUMN_NAME));
+        ShowNameInRow(*node->NameText, ValueText(object, COLUMN_NAME));
         node->ScoreText->SetText(ScoreTextOf(object));
       }
     }

@@ -205,6 +205,7 @@ class RankingGame {
   // for ranking rows their three texts.
   struct Row {
     std::string kind, no, name, score;
+    std::size_t nameLines = 0;
   };
   std::vector<Row> Rows() {
     std::vector<Row> rows;
@@ -212,8 +213,8 @@ class RankingGame {
       if (child->IsDestroyed()) continue;
       Row row{child->Name(), "", "", ""};
       if (auto* node = child->GetComponent<ranking::RankingNode>())
-        row = {child->Name(), node->NoText->Text(), node->NameText->Text(),
-               node->ScoreText->Text()};
+        row = {child->Name(), node->NoText->Text(), node->NameText->Text(), node->ScoreText->Text(),
+               node->NameText->LineStarts().size()};
       rows.push_back(row);
     }
     return rows;

@@ -173,6 +173,30 @@ TEST_P(RankingScene, TheBoardShowsTheFirstThirtyOfFortyFive) {
   EXPECT_EQ(rows[0].score, "4,500");
 }
 
+// Other players' names: no direction control may flip a row, and a name
+// wider than its row ends in an ellipsis on its one line.
+TEST_P(RankingScene, NoNameFlipsOrOverrunsItsRow) {
+  std::string wide;
+  for (int i = 0; i < 32; ++i) wide += "Ｗ";
+  const std::string words = "wide words in a name to wrap it";
+  Seed({{"\u202Eevil", 400.0}, {"a\u2066b\u2069c\u202Ad", 300.0}, {wide, 200.0}, {words, 100.0}});
+  auto game = NewGame();
+  game->OnlineSend(1.0f);
+  game->RunToReady();
+  const auto rows = game->Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].name, "evil");
+  EXPECT_EQ(rows[1].name, "abcd");
+  for (const auto& [row, full] : {std::pair{rows[2], wide}, std::pair{rows[3], words}}) {
+    SCOPED_TRACE(full);
+    ASSERT_TRUE(row.name.ends_with("\u2026")) << row.name;
+    const std::string kept = row.name.substr(0, row.name.size() - 3);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_TRUE(full.starts_with(kept)) << row.name;
+  }
+  for (const auto& row : rows) EXPECT_EQ(row.nameLines, 1u) << row.name;
+}
+
 TEST_P(RankingScene, TheRankCountsRecordsAboveAndAllRecords) {
   std::vector<std::pair<std::string, double>> records(1231, {"other", 10.0});
   records.push_back({"top", 2000000.0});

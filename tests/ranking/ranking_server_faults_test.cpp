@@ -55,6 +55,14 @@ std::vector<FaultCase> Faults() {
       {"ANegativeCount", Fault::Body, R"({"count": -3})"},
       {"MoreRowsThanAsked", Fault::Body, RowsMoreThanAsked()},
       {"RowsWithoutAScore", Fault::Body, R"({"results": [{"name": "x"}]})"},
+      // What the API promises no row holds: a name of 100,007 letters that
+      // starts by turning the text around, ESC and BEL, a score of 1e300.
+      {"RowsTheApiDoesNotPromise", Fault::Body,
+       nlohmann::json{{"results",
+                       {{{"name", "\u202E" + std::string(100006, 'x')}, {"score", 1}},
+                        {{"name", "\x1b[2J\x07"}, {"score", 2}},
+                        {{"name", "a"}, {"score", 1e300}}}}}
+           .dump()},
       {"CutOffHalfWay", Fault::CutOff, ""},
       {"AnAnswerWithoutEnd", Fault::Endless, ""},
       {"AByteAtATime", Fault::Trickle, ""},
@@ -114,5 +122,38 @@ TEST_P(RankingServerFaults, AVisitEndsAsPromisedAndKeepsTheId) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RankingServerFaults, ::testing::ValuesIn(Faults()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With the store's own time-outs: a server that takes a connection and never
+// answers costs the board one time-out, as the requests waiting behind the
+// first end with it; one that refuses costs nothing. The bounds leave room
+// for a slow machine: one read time-out (4 s) shows in about 4 s, where the
+// requests one after another would take three (12 s or more).
+TEST(RankingDeadServer, TheBoardSaysSoAfterOneTimeOutOrAtOnce) {
+  testsupport::ExpectErrorLines failuresAreErrors;
+  struct Case {
+    Fault fault;
+    std::chrono::milliseconds within;
+  };
+  for (const auto& c : {Case{Fault::Sleeps, std::chrono::milliseconds(7500)},
+                        Case{Fault::Refuses, std::chrono::milliseconds(3000)}}) {
+    SCOPED_TRACE(c.fault == Fault::Sleeps ? "never answers" : "refuses");
+    ranking::RankingSceneManager::RankingInt = 0.0f;
+    ranking::RankingSceneManager::RankingAllInt = 0.0f;
+    testsupport::TempDir data;
+    FaultyServer server(c.fault, "", std::chrono::seconds(60));
+    RankingGame game(data.Path(), server.Url());
+    // A kept id, so the record's find is sent too, first of all.
+    game.App().Prefs().WriteText("board_HiScore_objectId", platform::NewObjectId());
+    const auto start = std::chrono::steady_clock::now();
+    game.OnlineSend(1234.0f);
+    game.RunUntil([&] { return game.BoardShown(); }, "the board");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, c.within);
+    const auto rows = game.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].kind, "UnavailableNode");
+    game.Press("CloseBtn");
+    game.Frame();
+  }
+}
 
 }  // namespace

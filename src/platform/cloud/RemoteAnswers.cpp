@@ -1,5 +1,6 @@
 #include "platform/cloud/RemoteAnswers.h"
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -65,11 +66,29 @@ std::optional<nlohmann::json> JsonOf(const Answer& answer) {
   return json;
 }
 
-// An object of the API's JSON: a text name and a number score at least,
+// What the API promises of a record: a name of 1 to 32 characters without
+// control characters, and a finite score from 0 to 999999999999999. A
+// server that sends more would fill the board with whatever it likes.
+constexpr std::int32_t MaxNameCodePoints = 32;
+constexpr double MaxScore = 999999999999999.0;
+
+bool IsPromisedName(const nlohmann::json& name) {
+  if (!name.is_string()) return false;
+  const auto count = CountPlainCodePoints(name.get_ref<const std::string&>());
+  return count && *count >= 1 && *count <= MaxNameCodePoints;
+}
+
+bool IsPromisedScore(const nlohmann::json& score) {
+  if (!score.is_number()) return false;
+  const double value = score.get<double>();
+  return std::isfinite(value) && value >= 0 && value <= MaxScore;
+}
+
+// An object of the API's JSON: a name and a score as promised at least,
 // other texts and numbers by key, the id apart.
 std::optional<CloudObject> ObjectOf(const nlohmann::json& json, const std::string& className) {
-  if (!json.is_object() || !json.contains(NameKey) || !json[NameKey].is_string() ||
-      !json.contains(ScoreKey) || !json[ScoreKey].is_number())
+  if (!json.is_object() || !json.contains(NameKey) || !IsPromisedName(json[NameKey]) ||
+      !json.contains(ScoreKey) || !IsPromisedScore(json[ScoreKey]))
     return std::nullopt;
   CloudObject object(className);
   for (const auto& [key, value] : json.items()) {

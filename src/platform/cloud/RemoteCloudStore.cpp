@@ -18,6 +18,8 @@ namespace {
 // The key the server sorts and counts by.
 constexpr std::string_view ScoreKey = "score";
 constexpr std::int32_t MaxListLimit = 100;
+// How long after a failed request new ones fail with it unsent.
+constexpr std::chrono::seconds DeadServerGrace{1};
 
 const std::regex& UrlPattern() {
   static const std::regex pattern(
@@ -87,7 +89,7 @@ RemoteCloudStore::~RemoteCloudStore() {
 void RemoteCloudStore::Enqueue(Job job) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back({++lastQueued_, std::move(job)});
   }
   wake_.notify_one();
 }
@@ -115,7 +117,8 @@ void RemoteCloudStore::Work() {
       running_ = false;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) break;
-      job = std::move(jobs_.front());
+      job = std::move(jobs_.front().run);
+      current_ = jobs_.front().number;
       jobs_.pop_front();
       running_ = true;
     }
@@ -155,6 +158,14 @@ remote::Answer RemoteCloudStore::Exchange(httplib::Client& client, const char* m
     request.set_header("Content-Type", "application/json");
   }
   remote::Answer answer;
+  {
+    std::lock_guard lock(mutex_);
+    if (deadServer_ &&
+        (current_ <= failThrough_ || std::chrono::steady_clock::now() < deadUntil_)) {
+      answer.failure = deadServer_;
+      return answer;
+    }
+  }
   bool tooLong = false;
   request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t,
                                  std::uint64_t) {
@@ -191,6 +202,17 @@ remote::Answer RemoteCloudStore::Exchange(httplib::Client& client, const char* m
     answer.retryAfter = result->get_header_value("Retry-After");
   }
   if (answer.failure) answer.body.clear();
+  {
+    // What waits now waited on the same server; an answer shows it is back.
+    std::lock_guard lock(mutex_);
+    if (cut || !result) {
+      failThrough_ = lastQueued_;
+      deadUntil_ = std::chrono::steady_clock::now() + DeadServerGrace;
+      deadServer_ = answer.failure;
+    } else {
+      deadServer_.reset();
+    }
+  }
   return answer;
 }
 

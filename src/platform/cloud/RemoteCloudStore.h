@@ -27,13 +27,19 @@ namespace platform {
 // watchdog thread cuts one that runs past its time-out as a whole (a server
 // may dribble bytes that each come in time) or that is in flight when the
 // store closes, and an answer is read no further than the API's answers
-// can be long. A query the API has no request for fails as Refused without
-// a request. Ids travel only in request paths and are never logged.
+// can be long. Once a request cannot reach the server or times out, the
+// requests queued before that moment, and those that come within a second
+// after it (the ones its failure leads to), fail the same way unsent: a
+// dead server then costs one time-out, not one per request. A query the API has no request for
+// fails as Refused without a request. Ids travel only in request paths and are never logged.
 class RemoteCloudStore final : public CloudStore {
  public:
   struct Timeouts {
     std::chrono::milliseconds connect{3000};
-    std::chrono::milliseconds read{5000};      // the longest wait for more of an answer
+    // The longest wait for more of an answer: under the 5 s in which a dead
+    // server's board must say so, as the requests waiting behind a request
+    // that timed out end with it.
+    std::chrono::milliseconds read{4000};
     std::chrono::milliseconds request{10000};  // the longest a whole request may take
   };
   struct Settings {
@@ -56,6 +62,10 @@ class RemoteCloudStore final : public CloudStore {
 
  private:
   using Job = std::function<void(httplib::Client&)>;
+  struct QueuedJob {
+    std::uint64_t number = 0;
+    Job run;
+  };
 
   void Enqueue(Job job);
   void Work();
@@ -69,8 +79,15 @@ class RemoteCloudStore final : public CloudStore {
   std::string basePath_;  // "" or "/base"
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  bool running_ = false;  // the worker is on a job taken from jobs_
+  std::deque<QueuedJob> jobs_;
+  std::uint64_t lastQueued_ = 0;
+  // Jobs numbered up to this one, or run before deadUntil_, fail as
+  // `deadServer_` says, unsent.
+  std::uint64_t failThrough_ = 0;
+  std::chrono::steady_clock::time_point deadUntil_;
+  std::optional<CloudError> deadServer_;
+  std::uint64_t current_ = 0;  // the job the worker runs
+  bool running_ = false;       // the worker is on a job taken from jobs_
   bool stopping_ = false;
   // The watchdog's view of the request in flight, under watchMutex_.
   std::mutex watchMutex_;

@@ -43,6 +43,51 @@ TEST(RemoteAnswers, CountsTheApiCannotHoldAreUnreadable) {
   }
 }
 
+// Rows only as the API promises them: a name of 1 to 32 characters without
+// controls, a finite score from 0 to 999999999999999. Anything else (a
+// server's flood of a name, ESC and BEL, 1e300) fails the whole answer.
+TEST(RemoteAnswers, RowsOutsideWhatTheApiPromisesAreUnreadable) {
+  struct Case {
+    nlohmann::json name;
+    nlohmann::json score;
+    bool readable;
+  };
+  const std::string longest(32, 'x');
+  for (const auto& c : {
+           Case{"ミオナ", 0, true},
+           Case{longest, 999999999999999.0, true},
+           Case{"‮evil", 5, true},  // readable; the board neutralises it
+           Case{longest + "x", 5, false},
+           Case{std::string(100007, 'x'), 5, false},
+           Case{"", 5, false},
+           Case{"bell", 5, false},
+           Case{"[2J", 5, false},
+           Case{"nextline", 5, false},
+           Case{"a", 1e300, false},
+           Case{"a", 1000000000000000.0, false},
+           Case{"a", -1, false},
+           Case{"a", "5", false},
+           Case{5, 5, false},
+       }) {
+    SCOPED_TRACE(c.name.dump().substr(0, 40) + " " + c.score.dump());
+    const auto row = nlohmann::json{{"name", c.name}, {"score", c.score}};
+    std::vector<CloudObject> rows;
+    const auto listed = remote::ReadRows(
+        Answer(200, nlohmann::json{{"results", {row, {{"name", "b"}, {"score", 1}}}}}.dump()),
+        "HiScore", 30, rows);
+    EXPECT_EQ(!listed, c.readable);
+    EXPECT_EQ(rows.size(), c.readable ? 2u : 0u);
+
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    auto record = row;
+    record["objectId"] = id;
+    std::vector<CloudObject> found;
+    const auto read = remote::ReadRecord(Answer(200, record.dump()), "HiScore", id, found);
+    EXPECT_EQ(!read, c.readable);
+    if (read) EXPECT_EQ(read->kind, CloudError::Kind::Unavailable);
+  }
+}
+
 TEST(RemoteAnswers, ABusyServerIsRetriedAfterWholeSecondsOnly) {
   struct Case {
     const char* retryAfter;
