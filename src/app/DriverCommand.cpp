@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/StdCompat.h"
+
 namespace app {
 namespace {
 
@@ -25,7 +27,7 @@ std::pair<std::string_view, std::string_view> SplitWord(std::string_view text) {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = compat::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 
