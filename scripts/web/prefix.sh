@@ -25,6 +25,8 @@ source_of=(
   libsdl2-image:libsdl2-image-dev
   libsdl2-ttf:libsdl2-ttf-dev
   libsdl2-mixer:libsdl2-mixer-dev
+  cpp-httplib:libcpp-httplib-dev
+  nlohmann-json3:nlohmann-json3-dev
 )
 wanted=()
 for pair in "${source_of[@]}"; do
@@ -70,6 +72,11 @@ cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$parti
   -DCMAKE_PREFIX_PATH="$partial" -DCMAKE_FIND_ROOT_PATH="$partial" -DBUILD_SHARED_LIBS=OFF)
 log() { echo "-- $1 ($(date +%T))" >&2; }
 
+version_of() {
+  local entry
+  for entry in "${wanted[@]}"; do [ "${entry%%=*}" = "$1" ] && echo "${entry#*=}"; done
+}
+
 write_pc() { # name version cflags libs
   cat >"$partial/lib/pkgconfig/$1.pc" <<EOF
 prefix=$prefix
@@ -90,7 +97,7 @@ build_sqlite3() {
     -o "$build/sqlite3/sqlite3.o"
   emar rcs "$partial/lib/libsqlite3.a" "$build/sqlite3/sqlite3.o"
   cp "$build/sqlite3/sqlite3.h" "$src/sqlite3/src/sqlite3ext.h" "$partial/include/"
-  write_pc sqlite3 "${wanted[0]#*=}" "" "-lsqlite3"
+  write_pc sqlite3 "$(version_of sqlite3)" "" "-lsqlite3"
 }
 
 # libsodium: plain C, no assembly, threads or stack protector in WebAssembly.
@@ -126,8 +133,10 @@ build_icu() {
   for part in stubdata common i18n; do emmake make -j "$jobs" -C "$part" >/dev/null; done
   emmake make -C common install >/dev/null
   emmake make -C i18n install >/dev/null
+  emmake make install-pkgconfig >/dev/null
+  # The game links its own cut of the data in place of libicudata.
   for pc in icu-uc icu-i18n; do
-    sed -i "s|^Cflags:.*|& $icu_off|" "$partial/lib/pkgconfig/$pc.pc"
+    sed -i -e "s|^Cflags:.*|& $icu_off|" -e "s| -licudata||" "$partial/lib/pkgconfig/$pc.pc"
   done
   cp "$src"/icu/source/data/in/icudt*l.dat "$partial/share/icu/"
 }
@@ -171,6 +180,20 @@ build_libsdl2-mixer() {
     -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON >/dev/null
   cmake --build "$build/libsdl2-mixer" -j "$jobs" --target install >/dev/null
+}
+
+# Two header-only libraries: Debian builds cpp-httplib as a shared library,
+# so its upstream header is taken whole; nlohmann-json with its CMake
+# package, which finds its headers relative to itself.
+build_cpp-httplib() {
+  cp "$src/cpp-httplib/httplib.h" "$partial/include/"
+  write_pc cpp-httplib "$(version_of cpp-httplib)" "" ""
+}
+
+build_nlohmann-json3() {
+  emcmake cmake -S "$src/nlohmann-json3" -B "$build/nlohmann-json3" "${cmake_common[@]}" \
+    -DJSON_BuildTests=OFF -DJSON_Install=ON >/dev/null
+  cmake --build "$build/nlohmann-json3" --target install >/dev/null
 }
 
 for pair in "${source_of[@]}"; do

@@ -1,0 +1,37 @@
+# The web build's targets, in place of the native executables, tests and
+# tools: ICU's data cut down to what the game asks of it, and the headless
+# driver for node.
+
+# ICU's data: the items web/icu-data.txt lists, from the prebuilt package the
+# library prefix keeps, compiled in as the data ICU's libraries look for.
+file(GLOB solmea_icu_package "${SOLMEA_WEB_PREFIX}/share/icu/icudt*l.dat")
+if(NOT solmea_icu_package)
+  message(FATAL_ERROR "no ICU data package in ${SOLMEA_WEB_PREFIX}/share/icu")
+endif()
+get_filename_component(solmea_icu_name "${solmea_icu_package}" NAME_WE)
+set(solmea_icu_source "${CMAKE_BINARY_DIR}/icu-data/${solmea_icu_name}_dat.c")
+add_custom_command(
+  OUTPUT "${solmea_icu_source}"
+  COMMAND bash "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${solmea_icu_package}"
+          "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${CMAKE_BINARY_DIR}/icu-data"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${CMAKE_SOURCE_DIR}/web/icu-data.txt"
+          "${solmea_icu_package}"
+  COMMENT "Cutting ICU's data down to web/icu-data.txt")
+add_library(solmea_icu_data STATIC "${solmea_icu_source}")
+target_link_libraries(solmea_icu_data PRIVATE PkgConfig::ICU)
+target_link_libraries(solmea_platform PUBLIC solmea_icu_data)
+
+# SDL built outside Emscripten's ports needs these two of its JavaScript
+# helpers named; the stack holds the scene builder's deep recursion.
+set(solmea_web_link_options
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
+  -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=4MB)
+
+# The headless driver under node: the native command line, the real file
+# system (scripts, --data-dir, the assets) and the process's language.
+add_executable(solmea-headless src/app/main.cpp)
+target_link_libraries(solmea-headless PRIVATE solmea_app)
+target_link_options(solmea-headless PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
+  -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+set_target_properties(solmea-headless PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+  SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/headless-pre.js")
