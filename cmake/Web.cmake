@@ -21,10 +21,10 @@ add_library(solmea_icu_data STATIC "${solmea_icu_source}")
 target_link_libraries(solmea_icu_data PRIVATE PkgConfig::ICU)
 target_link_libraries(solmea_platform PUBLIC solmea_icu_data)
 
-# SDL built outside Emscripten's ports needs these two of its JavaScript
-# helpers named; the stack holds the scene builder's deep recursion.
+# SDL built outside Emscripten's ports needs two of its JavaScript helpers
+# named (in a file: their names begin with "$", which no shell would keep).
 set(solmea_web_link_options
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json"
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=4MB)
 
 # The headless driver under node: the native command line, the real file

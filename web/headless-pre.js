@@ -1,7 +1,9 @@
 // Runs before the headless driver's WebAssembly starts under node. The
 // module reads its .wasm from beside this file (node's fetch takes no file
-// paths), and the game sees the real process's language and locale
-// variables, as the native driver does.
+// paths); the game sees the real process's language and locale variables,
+// and knows its standard streams for what they are (the file system that
+// lends node's files takes all three for terminals), so a piped script gets
+// no prompts, as with the native driver.
 Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'solmea-headless.wasm'));
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
@@ -10,3 +12,7 @@ Module['preRun'].push(function () {
     else delete ENV[name];
   }
 });
+Module['onRuntimeInitialized'] = function () {
+  const tty = require('tty');
+  for (const fd of [0, 1, 2]) FS.streams[fd].tty = tty.isatty(fd);
+};

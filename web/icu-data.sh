@@ -25,3 +25,6 @@ rm -f "$out/$name.dat"
 # break kinds are left out on purpose.
 icupkg --ignore-deps --remove "$out/removed.txt" "$package" "$out/$name.dat"
 genccode -d "$out" "$out/$name.dat" >/dev/null
+# ICU's libraries look for the entry point without the byte-order letter
+# ("icudt72_dat"); genccode names its C array after the file.
+sed -i "s/\b${name}_dat\b/${name%?}_dat/" "$out/${name}_dat.c"

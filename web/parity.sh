@@ -42,8 +42,8 @@ for script in "${scripts[@]}"; do
     echo "same: $name"
   else
     echo "DIFFERENT: $name" >&2
-    diff <(tr ',' '\n' <"$work/$name.native.out") <(tr ',' '\n' <"$work/$name.web.out") | head -n 20 >&2 || true
-    diff "$work/$name.native.err" "$work/$name.web.err" | head -n 10 >&2 || true
+    diff <(tr ',' '\n' <"$work/$name.native.out") <(tr ',' '\n' <"$work/$name.web.out") | head -n 20 | cut -c1-200 >&2 || true
+    diff "$work/$name.native.err" "$work/$name.web.err" | head -n 10 | cut -c1-200 >&2 || true
     failed=1
   fi
 done

@@ -77,6 +77,7 @@ version_of() {
   for entry in "${wanted[@]}"; do [ "${entry%%=*}" = "$1" ] && echo "${entry#*=}"; done
 }
 
+# For the libraries whose own build installs no pkg-config file here.
 write_pc() { # name version cflags libs
   cat >"$partial/lib/pkgconfig/$1.pc" <<EOF
 prefix=$prefix
@@ -150,10 +151,12 @@ build_freetype() {
   cmake --build "$build/freetype" -j "$jobs" --target install >/dev/null
 }
 
-# SDL2 with its own build (Emscripten's ports would download it), no threads.
+# SDL2 with its own build (Emscripten's ports would download it), no
+# threads, and none of the subsystems the game leaves alone.
 build_libsdl2() {
   emcmake cmake -S "$src/libsdl2" -B "$build/libsdl2" "${cmake_common[@]}" -DSDL_PTHREADS=OFF \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF >/dev/null
   cmake --build "$build/libsdl2" -j "$jobs" --target install >/dev/null
 }
 
@@ -165,12 +168,14 @@ build_libsdl2-image() {
     -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON \
     -DCMAKE_C_FLAGS="-I/usr/include/stb" >/dev/null
   cmake --build "$build/libsdl2-image" -j "$jobs" --target install >/dev/null
+  write_pc SDL2_image "$(version_of libsdl2-image)" "-I\${prefix}/include/SDL2" "-lSDL2_image"
 }
 
 build_libsdl2-ttf() {
   emcmake cmake -S "$src/libsdl2-ttf" -B "$build/libsdl2-ttf" "${cmake_common[@]}" \
     -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF >/dev/null
   cmake --build "$build/libsdl2-ttf" -j "$jobs" --target install >/dev/null
+  write_pc SDL2_ttf "$(version_of libsdl2-ttf)" "-I\${prefix}/include/SDL2" "-lSDL2_ttf -lfreetype"
 }
 
 # SDL2_mixer: WAV for the effects and Ogg Vorbis (stb_vorbis) for the music.
@@ -180,6 +185,7 @@ build_libsdl2-mixer() {
     -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON >/dev/null
   cmake --build "$build/libsdl2-mixer" -j "$jobs" --target install >/dev/null
+  write_pc SDL2_mixer "$(version_of libsdl2-mixer)" "-I\${prefix}/include/SDL2" "-lSDL2_mixer"
 }
 
 # Two header-only libraries: Debian builds cpp-httplib as a shared library,
