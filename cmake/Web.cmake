@@ -35,3 +35,26 @@ target_link_options(solmea-headless PRIVATE ${solmea_web_link_options} -sENVIRON
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
 set_target_properties(solmea-headless PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
   SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+
+# The page: the game in a canvas, its assets and font packed into
+# solmea.data under /assets and /fonts, and index.html beside it.
+set(solmea_web_font_source "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+    CACHE FILEPATH "Font collection the page's Japanese font is cut from")
+set(solmea_web_font "${CMAKE_BINARY_DIR}/fonts/japanese.otf")
+file(GLOB_RECURSE solmea_web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+add_custom_command(
+  OUTPUT "${solmea_web_font}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+  COMMAND bash "${CMAKE_SOURCE_DIR}/web/font-subset.sh" "${solmea_web_font_source}"
+          "${CMAKE_SOURCE_DIR}/assets" "${solmea_web_font}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/font-subset.sh" ${solmea_web_assets}
+  COMMENT "Cutting the page's Japanese font down to the game's letters")
+add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
+
+# src/ made the executable; here it becomes the page's script.
+add_dependencies(solmea solmea_web_font)
+target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+  "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
+set_target_properties(solmea PROPERTIES SUFFIX ".js" LINK_DEPENDS "${solmea_web_font}")
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)

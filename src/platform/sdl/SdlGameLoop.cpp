@@ -1,5 +1,9 @@
 #include "platform/sdl/SdlGameLoop.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,7 +16,7 @@
 namespace platform::sdl {
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 60.0;
+[[maybe_unused]] constexpr double FrameSeconds = 1.0 / 60.0;
 // A frame after a stall (a dragged window, a breakpoint) counts as this long
 // at most, so timers do not leap.
 constexpr double LongestFrame = 0.1;
@@ -63,34 +67,48 @@ void SdlGameLoop::DrawFrame() {
   renderer_.Draw(DrawnScenes(), overlays, input_.Typing());
 }
 
+bool SdlGameLoop::Frame() {
+  SDL_Event event;
+  std::vector<Scene*> scenes = DrawnScenes();
+  while (SDL_PollEvent(&event))
+    if (!input_.Handle(event, scenes)) return false;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double delta = std::min(Seconds(last_, start), LongestFrame);
+  last_ = start;
+  hooks_.step(static_cast<float>(delta));
+  scenes = DrawnScenes();
+  input_.Refresh(scenes);
+  DrawFrame();
+  // Drawing is batched until it is presented, so the work ends after that.
+  window_.Present();
+  lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
+  stats_.Add(delta, lastWork_);
+  return true;
+}
+
 void SdlGameLoop::Run() {
   // SDL starts with text input on; only a focused input wants it.
   SDL_StopTextInput();
-  const Uint64 first = SDL_GetPerformanceCounter();
-  Uint64 last = first;
-  FrameStats stats;
+  first_ = last_ = SDL_GetPerformanceCounter();
+  stats_ = {};
+#if defined(__EMSCRIPTEN__)
+  // A page's frames come from the browser, one per animation frame, after
+  // this call has given the browser its thread back for good.
+  emscripten_set_main_loop_arg(
+      [](void* loop) {
+        if (!static_cast<SdlGameLoop*>(loop)->Frame()) emscripten_cancel_main_loop();
+      },
+      this, 0, true);
+#else
   for (;;) {
-    SDL_Event event;
-    std::vector<Scene*> scenes = DrawnScenes();
-    bool quit = false;
-    while (!quit && SDL_PollEvent(&event)) quit = !input_.Handle(event, scenes);
-    if (quit) break;
     const Uint64 start = SDL_GetPerformanceCounter();
-    const double delta = std::min(Seconds(last, start), LongestFrame);
-    last = start;
-    hooks_.step(static_cast<float>(delta));
-    scenes = DrawnScenes();
-    input_.Refresh(scenes);
-    DrawFrame();
-    // Drawing is batched until it is presented, so the work ends after that.
-    window_.Present();
-    lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
-    stats.Add(delta, lastWork_);
+    if (!Frame()) break;
     // Without vsync (a software renderer) the loop paces itself.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());
     if (spent < FrameSeconds * 0.9) SDL_Delay(static_cast<Uint32>((FrameSeconds - spent) * 1000.0));
   }
-  LogInfo(stats.Summary(Seconds(first, SDL_GetPerformanceCounter())));
+  LogInfo(stats_.Summary(Seconds(first_, SDL_GetPerformanceCounter())));
+#endif
 }
 
 }  // namespace platform::sdl

@@ -47,6 +47,8 @@ class SdlGameLoop {
   };
 
   std::vector<Scene*> DrawnScenes();
+  // One frame: events, a step, drawing; false once the player quits.
+  bool Frame();
 
   Engine& engine_;
   SdlWindow& window_;
@@ -54,6 +56,9 @@ class SdlGameLoop {
   SdlInput input_;
   Hooks hooks_;
   double lastWork_ = 0.0;
+  // Counters of the running loop, kept here for the browser's frames to find.
+  unsigned long long first_ = 0, last_ = 0;
+  FrameStats stats_;
 };
 
 }  // namespace platform::sdl
