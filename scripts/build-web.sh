@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the web with Emscripten into OUT (default build-web/):
 # the libraries first, once, into a prefix outside the repository (see
-# scripts/web/prefix.sh), then the game over them. For now the output is the
-# headless driver for node:
+# scripts/web/prefix.sh), then the game over them: the page (index.html,
+# solmea.js, solmea.wasm and its packed files solmea.data) and the headless
+# driver for node:
 #
 #   node build-web/solmea-headless.js --headless --seed N --data-dir DIR
 #
@@ -23,4 +24,4 @@ export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_PATH="$EM_PKG_CONFIG_PATH"
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLMEA_WEB_PREFIX="$prefix" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
-cmake --build "$out" -j "$jobs" --target solmea-headless
+cmake --build "$out" -j "$jobs" --target solmea solmea-headless
