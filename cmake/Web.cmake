@@ -53,8 +53,9 @@ add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
 
 # src/ made the executable; here it becomes the page's script.
 add_dependencies(solmea solmea_web_font)
-target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web
-  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
+  "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
-set_target_properties(solmea PROPERTIES SUFFIX ".js" LINK_DEPENDS "${solmea_web_font}")
+set_target_properties(solmea PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${solmea_web_font};${CMAKE_SOURCE_DIR}/web/page-pre.js")
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
