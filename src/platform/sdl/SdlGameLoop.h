@@ -30,7 +30,8 @@ class SdlGameLoop {
 
   SdlGameLoop(Engine& engine, SdlWindow& window, SceneRenderer& renderer, Hooks hooks);
 
-  // Runs until the player quits, then logs how steady the frames were.
+  // Runs until the player quits, then logs how steady the frames were. In a
+  // page it hands the frames to the browser's and never returns.
   void Run();
   // Draws the scenes as they stand, without presenting (for screenshots).
   void DrawFrame();
