@@ -1,6 +1,6 @@
 # The web build's targets, in place of the native executables, tests and
-# tools: ICU's data cut down to what the game asks of it, and the headless
-# driver for node.
+# tools: ICU's data cut down to what the game asks of it, the headless
+# driver and the unit tests for node, and the page.
 
 # ICU's data: the items web/icu-data.txt lists, from the prebuilt package the
 # library prefix keeps, compiled in as the data ICU's libraries look for.
@@ -34,6 +34,29 @@ target_link_libraries(solmea-headless PRIVATE solmea_app)
 target_link_options(solmea-headless PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
 set_target_properties(solmea-headless PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+  SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+
+# The unit tests under node: all but those that drive SDL windows, start
+# the game's or a server's process, need PostgreSQL or kill a process mid-
+# save; GoogleTest from Debian's own sources (libgtest-dev).
+file(GLOB_RECURSE solmea_web_test_candidates CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*_test.cpp")
+set(solmea_web_test_sources "")
+foreach(test IN LISTS solmea_web_test_candidates)
+  file(READ "${test}" text)
+  if(test MATCHES "/tests/(platform/sdl|reliability)/" OR text MATCHES
+     "FakeRankingServer|FaultyServer|DriverSession|PlayGame|RankingTestSupport|SOLMEA_BINARY|fork\\(")
+    continue()
+  endif()
+  list(APPEND solmea_web_test_sources "${test}")
+endforeach()
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+add_executable(solmea-tests ${solmea_web_test_sources})
+target_include_directories(solmea-tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries(solmea-tests PRIVATE solmea_app gtest gtest_main gmock)
+target_compile_definitions(solmea-tests PRIVATE SOLMEA_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
+target_link_options(solmea-tests PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
+  -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+set_target_properties(solmea-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
   SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/headless-pre.js")
 
 # The page: the game in a canvas, its assets and font packed into

@@ -22,12 +22,6 @@ std::string StandIn(T value) {
 }
 
 template <class T>
-std::string Standard(T value) {
-  char text[64];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-template <class T>
 std::vector<T> Samples() {
   using Limits = std::numeric_limits<T>;
   std::vector<T> values;
@@ -50,6 +44,15 @@ std::vector<T> Samples() {
   return values;
 }
 
+// Only a standard library that has floating to_chars can be the reference;
+// the web build's has not, and runs the checks below that need none.
+#if defined(__cpp_lib_to_chars)
+template <class T>
+std::string Standard(T value) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 template <class T>
 void ExpectSameTexts() {
   for (T value : Samples<T>()) ASSERT_EQ(StandIn(value), Standard(value)) << Standard(value);
@@ -57,6 +60,7 @@ void ExpectSameTexts() {
 
 TEST(StdCompatTest, FloatTextsMatchTheStandardLibrary) { ExpectSameTexts<float>(); }
 TEST(StdCompatTest, DoubleTextsMatchTheStandardLibrary) { ExpectSameTexts<double>(); }
+#endif
 
 TEST(StdCompatTest, TextsReadBackAsTheSameValue) {
   for (double value : Samples<double>()) {
@@ -70,6 +74,7 @@ TEST(StdCompatTest, TextsReadBackAsTheSameValue) {
   }
 }
 
+#if defined(__cpp_lib_to_chars)
 TEST(StdCompatTest, ReadingStopsWhereTheStandardLibraryStops) {
   const std::vector<std::string> texts = {
       "12.5",    "-3",   "1e5",   "1E-2",   "2.",     ".5",     "1e",    "1e+",   "7x",
@@ -88,6 +93,7 @@ TEST(StdCompatTest, ReadingStopsWhereTheStandardLibraryStops) {
     }
   }
 }
+#endif
 
 TEST(StdCompatTest, ShortBuffersAreRefused) {
   char text[3];
