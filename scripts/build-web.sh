@@ -7,11 +7,16 @@
 #
 #   node build-web/solmea-headless.js --headless --seed N --data-dir DIR
 #
-# usage: scripts/build-web.sh [OUT]     (SOLMEA_WEB_JOBS: parallel jobs)
+# usage: scripts/build-web.sh [OUT [TARGET...]]   (SOLMEA_WEB_JOBS: parallel jobs)
+# TARGETs replace the default two, e.g. solmea-tests for the unit tests
+# under node (web/unit-tests.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/web/deps.sh
 out=${1:-build-web}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(solmea solmea-headless)
 jobs=${SOLMEA_WEB_JOBS:-$(nproc)}
 export SOLMEA_WEB_JOBS=$jobs
 
@@ -24,4 +29,4 @@ export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_PATH="$EM_PKG_CONFIG_PATH"
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLMEA_WEB_PREFIX="$prefix" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
-cmake --build "$out" -j "$jobs" --target solmea solmea-headless
+cmake --build "$out" -j "$jobs" --target "${targets[@]}"
