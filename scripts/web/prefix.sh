@@ -28,17 +28,31 @@ source_of=(
   cpp-httplib:libcpp-httplib-dev
   nlohmann-json3:nlohmann-json3-dev
 )
+# The source version of a binary package: a binary rebuilt on its own
+# carries "Source: name (version)".
+source_version() {
+  local fields
+  fields=$(apt-cache show --no-all-versions "$1" 2>/dev/null || true)
+  awk '/^Source:/ && NF == 3 { gsub(/[()]/, "", $3); own = $3 }
+       /^Version:/ && !version { version = $2 }
+       END { print own ? own : version }' <<<"$fields"
+}
 wanted=()
+refreshed=false
 for pair in "${source_of[@]}"; do
   name=${pair%%:*}
   binary=${pair#*:}
-  fields=$(apt-cache show --no-all-versions "$binary" 2>/dev/null || true)
-  version=$(awk '/^Version:/ { print $2; exit }' <<<"$fields")
-  # A binary rebuilt on its own carries "Source: name (version)".
-  source_version=$(awk '/^Source:/ && NF == 3 { gsub(/[()]/, "", $3); print $3; exit }' <<<"$fields")
-  version=${source_version:-$version}
+  version=$(source_version "$binary")
+  # A fresh machine may have no package lists yet.
+  if [ -z "$version" ] && ! $refreshed; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get -qq update >&2
+    refreshed=true
+    version=$(source_version "$binary")
+  fi
   if [ -z "$version" ]; then
-    echo "scripts/web/prefix.sh: apt knows no version of $binary (run apt-get update)" >&2
+    echo "scripts/web/prefix.sh: apt knows no version of $binary" >&2
     exit 1
   fi
   wanted+=("$name=$version")
@@ -121,8 +135,11 @@ icu_off="-DUCONFIG_NO_COLLATION=1 -DUCONFIG_NO_TRANSLITERATION=1 -DUCONFIG_NO_RE
 icu_off+=" -DUCONFIG_NO_LEGACY_CONVERSION=1 -DUCONFIG_NO_IDNA=1 -DUCONFIG_NO_SERVICE=1"
 build_icu() {
   mkdir -p "$build/icu-host/config" "$build/icu" "$partial/share/icu"
-  printf 'CROSS_ICU_VERSION=72.1\nTOOLEXEEXT=\nTOOLBINDIR=/usr/sbin\nTOOLLIBDIR=/usr/lib\n' \
-    >"$build/icu-host/config/icucross.mk"
+  local upstream
+  upstream=$(version_of icu)
+  upstream=${upstream%%-*}
+  printf 'CROSS_ICU_VERSION=%s\nTOOLEXEEXT=\nTOOLBINDIR=/usr/sbin\nTOOLLIBDIR=/usr/lib\n' \
+    "$upstream" >"$build/icu-host/config/icucross.mk"
   : >"$build/icu-host/config/icucross.inc"
   cd "$build/icu"
   CFLAGS="$opt" CXXFLAGS="$opt" CPPFLAGS="$icu_off" \
