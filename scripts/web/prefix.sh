@@ -4,8 +4,9 @@
 # the prefix's path. The prefix is named by a hash of Emscripten's version,
 # the libraries' versions and this recipe, so it is reused while they hold
 # and built afresh when any changes or the prefix is missing. A build that
-# stops half-way leaves no prefix behind: it is built beside and renamed
-# when done.
+# stops half-way leaves no prefix behind: it is built beside, each library
+# marked when done so that the next run goes on from there, and renamed
+# when all are.
 #
 # usage: scripts/web/prefix.sh        (progress on stderr, the path on stdout)
 # SOLMEA_WEB_CACHE overrides the cache folder; SOLMEA_WEB_JOBS the job count.
@@ -88,7 +89,9 @@ log() { echo "-- $1 ($(date +%T))" >&2; }
 
 version_of() {
   local entry
-  for entry in "${wanted[@]}"; do [ "${entry%%=*}" = "$1" ] && echo "${entry#*=}"; done
+  for entry in "${wanted[@]}"; do
+    if [ "${entry%%=*}" = "$1" ]; then echo "${entry#*=}"; fi
+  done
 }
 
 # For the libraries whose own build installs no pkg-config file here.
