@@ -2,14 +2,15 @@
 # Installs the Debian packages the web build needs, if any are missing:
 # Emscripten, the tools that unpack and configure Debian's source packages
 # of the libraries, stb's headers for SDL2_image, tclsh for SQLite's
-# amalgamation, and fonttools with the font it cuts the page's font from.
+# amalgamation, fonttools with the font it cuts the page's font from, and
+# GoogleTest's sources for the unit tests.
 # Sourced by scripts/build-web.sh.
 set -euo pipefail
 
 SOLMEA_WEB_PACKAGES=(
   emscripten cmake ninja-build make pkg-config python3
   dpkg-dev autoconf automake libtool
-  libstb-dev icu-devtools fonttools fonts-noto-cjk tcl
+  libstb-dev icu-devtools fonttools fonts-noto-cjk tcl googletest
 )
 
 web_missing=()
