@@ -22,10 +22,11 @@ target_link_libraries(solmea_icu_data PRIVATE PkgConfig::ICU)
 target_link_libraries(solmea_platform PUBLIC solmea_icu_data)
 
 # SDL built outside Emscripten's ports needs two of its JavaScript helpers
-# named (in a file: their names begin with "$", which no shell would keep).
+# named (in a file: their names begin with "$", which no shell would keep);
+# the heap grows as the pictures load.
 set(solmea_web_link_options
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json"
-  -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=4MB)
+  -sALLOW_MEMORY_GROWTH=1)
 
 # The headless driver under node: the native command line, the real file
 # system (scripts, --data-dir, the assets) and the process's language.
