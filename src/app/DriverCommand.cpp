@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/StdCompat.h"
 #include "platform/input/KeyNames.h"
 
 namespace app {
@@ -37,7 +38,7 @@ std::vector<std::string_view> Words(std::string_view text) {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = compat::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/FixedStepLoop.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/StdCompat.h"
 #include "platform/core/StoreServices.h"
 #include "platform/scene/LayoutMath.h"
 #include "platform/ui/Button.h"
@@ -34,16 +35,16 @@ nlohmann::ordered_json FloatJson(float value) {
   if (!std::isfinite(value))
     return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, ec] = compat::to_chars(buffer, buffer + sizeof buffer, value);
   double widened = 0.0;
-  std::from_chars(buffer, end, widened);
+  compat::from_chars(buffer, end, widened);
   return widened;
 }
 
 template <class T>
 bool ParseExact(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = compat::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

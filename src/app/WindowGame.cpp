@@ -140,20 +140,29 @@ int WindowGame::Play(std::istream& script, std::ostream& out, std::ostream& err)
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err) {
   if (!window.screenshot.empty()) window.offscreen = true;
-  WindowGame game(options, window);
+  // On the heap: a page's game outlives this call (below).
+  auto game = std::make_unique<WindowGame>(options, window);
   if (!window.script.empty()) {
     std::ifstream in(window.script);
     if (!in) {
       err << "solmea: cannot read the script " << window.script.string() << "\n";
       return 2;
     }
-    if (const int status = game.Play(in, out, err); status != 0) return status;
+    if (const int status = game->Play(in, out, err); status != 0) return status;
   }
   if (!window.screenshot.empty()) {
-    game.SaveScreenshot(window.screenshot);
+    game->SaveScreenshot(window.screenshot);
     return 0;
   }
-  game.Run();
+#if defined(__EMSCRIPTEN__)
+  // The page's frames run after this call has handed the browser back its
+  // thread for good, and find the game where it is kept here.
+  static std::unique_ptr<WindowGame> page;
+  page = std::move(game);
+  page->Run();
+#else
+  game->Run();
+#endif
   return 0;
 }
 

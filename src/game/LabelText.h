@@ -1,11 +1,11 @@
 #pragma once
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/core/StdCompat.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Label.h"
 
@@ -38,7 +38,7 @@ class LabelText {
   // Fixed point without decimals ("F0"). One value is remembered: a second
   // number alternating with the first would be formatted every time.
   LabelText& AddF0(const platform::NumberFormat& numbers, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = compat::bit_cast<std::uint32_t>(value);
     if (!f0Valid_ || bits != f0Bits_) {
       f0Text_ = numbers.F0(value);
       f0Bits_ = bits;

@@ -11,6 +11,7 @@
 
 #include "platform/cloud/CloudRules.h"
 #include "platform/cloud/RemoteAnswers.h"
+#include "platform/core/StdCompat.h"
 
 namespace platform {
 namespace {
@@ -37,7 +38,7 @@ bool IsClassName(std::string_view name) {
 
 std::string NumberText(double value) {
   char buffer[32];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  return std::string(buffer, compat::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }

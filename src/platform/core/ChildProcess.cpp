@@ -24,6 +24,11 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+#if defined(__EMSCRIPTEN__)
+  // A page cannot start programs; the web build opens links its own way.
+  error = argv.front() + ": no programs can be started from a web page";
+  return std::nullopt;
+#else
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
@@ -37,6 +42,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     return std::nullopt;
   }
   return ChildProcess(pid);
+#endif
 }
 
 bool ChildProcess::Poll() {

@@ -1,5 +1,9 @@
 #include "platform/sdl/SdlGameLoop.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -66,23 +70,39 @@ bool SdlGameLoop::Frame(double elapsedSeconds) {
   return true;
 }
 
+// One displayed frame of the running loop, timed from the last one.
+bool SdlGameLoop::RunOneFrame() {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double elapsed = Seconds(last_, start);
+  last_ = start;
+  if (!Frame(elapsed)) return false;
+  stats_.Add(elapsed, lastWork_);
+  return true;
+}
+
 void SdlGameLoop::Run() {
+  first_ = last_ = SDL_GetPerformanceCounter();
+  stats_ = {};
+#if defined(__EMSCRIPTEN__)
+  // A page's frames come from the browser, one per animation frame, after
+  // this call has given the browser its thread back for good.
+  emscripten_set_main_loop_arg(
+      [](void* loop) {
+        if (!static_cast<SdlGameLoop*>(loop)->RunOneFrame()) emscripten_cancel_main_loop();
+      },
+      this, 0, true);
+#else
   constexpr double FrameSeconds = FixedStepLoop::StepSeconds;
-  const Uint64 first = SDL_GetPerformanceCounter();
-  Uint64 last = first;
-  FrameStats stats;
   for (;;) {
     const Uint64 start = SDL_GetPerformanceCounter();
-    const double elapsed = Seconds(last, start);
-    last = start;
-    if (!Frame(elapsed)) break;
-    stats.Add(elapsed, lastWork_);
+    if (!RunOneFrame()) break;
     // Without vsync (a software renderer) the loop paces itself to one step
     // a frame.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());
     if (spent < FrameSeconds * 0.9) SDL_Delay(static_cast<Uint32>((FrameSeconds - spent) * 1000.0));
   }
-  LogInfo(stats.Summary(Seconds(first, SDL_GetPerformanceCounter())));
+  LogInfo(stats_.Summary(Seconds(first_, SDL_GetPerformanceCounter())));
+#endif
 }
 
 }  // namespace platform::sdl

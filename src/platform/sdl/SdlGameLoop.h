@@ -35,7 +35,8 @@ class SdlGameLoop {
   // the clock's steps, the drawing, presenting. False when the player
   // asked to quit (nothing is stepped or drawn then).
   bool Frame(double elapsedSeconds);
-  // Runs frames until the player quits, then logs how steady they were.
+  // Runs frames until the player quits, then logs how steady they were. In a
+  // page it hands the frames to the browser's and never returns.
   void Run();
   // Draws the scenes as they stand, without presenting (for screenshots).
   void DrawFrame();
@@ -51,6 +52,9 @@ class SdlGameLoop {
     std::string Summary(double seconds) const;
   };
 
+  // One frame of the running loop, timed from the last one.
+  bool RunOneFrame();
+
   Engine& engine_;
   FixedStepLoop& clock_;
   SdlWindow& window_;
@@ -58,6 +62,9 @@ class SdlGameLoop {
   SdlInput input_;
   Hooks hooks_;
   double lastWork_ = 0.0;
+  // Counters of the running loop, kept here for the browser's frames to find.
+  unsigned long long first_ = 0, last_ = 0;
+  FrameStats stats_;
 };
 
 }  // namespace platform::sdl

@@ -95,12 +95,19 @@ std::string UtcStamp() {
 
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(__EMSCRIPTEN__)
+  // The browser's file systems have neither flag nor hard links; the page is
+  // the only writer, so looking first cannot race.
+  if (access(to.c_str(), F_OK) == 0) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // Filesystems without RENAME_NOREPLACE: a hard link fails on an existing name too.
   if (link(from.c_str(), to.c_str()) != 0) return errno;
   if (unlink(from.c_str()) != 0) return errno;
   return 0;
+#endif
 }
 
 }  // namespace

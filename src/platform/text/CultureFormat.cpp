@@ -15,6 +15,7 @@
 #include <unicode/uchar.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/StdCompat.h"
 
 namespace platform {
 namespace {
@@ -131,7 +132,7 @@ std::optional<double> CultureFormat::ParseNumber(std::string_view text) const {
 std::string CultureFormat::RoundTrip(double value) const {
   if (!std::isfinite(value)) return numbers_.General(value, 17);
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const auto end = compat::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString out =
       icu_->roundTrip

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <unicode/ures.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/StdCompat.h"
 
 namespace platform {
 namespace {
@@ -107,7 +107,7 @@ Rounded Round(double value, int maxDigits, bool wholeNumber) {
 
   Rounded result;
   result.negative = std::signbit(value);
-  const auto bits = std::bit_cast<uint64_t>(value);
+  const auto bits = compat::bit_cast<uint64_t>(value);
   const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
   int binaryExponent = -1074;

@@ -1,0 +1,85 @@
+# The web build's targets, in place of the native executables, tests and
+# tools: ICU's data cut down to what the game asks of it, the headless
+# driver and the unit tests for node, and the page.
+
+# ICU's data: the items web/icu-data.txt lists, from the prebuilt package the
+# library prefix keeps, compiled in as the data ICU's libraries look for.
+file(GLOB solmea_icu_package "${SOLMEA_WEB_PREFIX}/share/icu/icudt*l.dat")
+if(NOT solmea_icu_package)
+  message(FATAL_ERROR "no ICU data package in ${SOLMEA_WEB_PREFIX}/share/icu")
+endif()
+get_filename_component(solmea_icu_name "${solmea_icu_package}" NAME_WE)
+set(solmea_icu_source "${CMAKE_BINARY_DIR}/icu-data/${solmea_icu_name}_dat.c")
+add_custom_command(
+  OUTPUT "${solmea_icu_source}"
+  COMMAND bash "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${solmea_icu_package}"
+          "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${CMAKE_BINARY_DIR}/icu-data"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${CMAKE_SOURCE_DIR}/web/icu-data.txt"
+          "${solmea_icu_package}"
+  COMMENT "Cutting ICU's data down to web/icu-data.txt")
+add_library(solmea_icu_data STATIC "${solmea_icu_source}")
+target_link_libraries(solmea_icu_data PRIVATE PkgConfig::ICU)
+target_link_libraries(solmea_platform PUBLIC solmea_icu_data)
+
+# SDL built outside Emscripten's ports needs two of its JavaScript helpers
+# named (in a file: their names begin with "$", which no shell would keep);
+# the heap grows as the pictures load.
+set(solmea_web_link_options
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json"
+  -sALLOW_MEMORY_GROWTH=1)
+
+# The headless driver under node: the native command line, the real file
+# system (scripts, --data-dir, the assets) and the process's language.
+add_executable(solmea-headless src/app/main.cpp)
+target_link_libraries(solmea-headless PRIVATE solmea_app)
+target_link_options(solmea-headless PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
+  -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+set_target_properties(solmea-headless PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+  SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+
+# The unit tests under node: all but those that drive SDL windows, start
+# the game's or a server's process, need PostgreSQL or kill a process mid-
+# save; GoogleTest from Debian's own sources (libgtest-dev).
+file(GLOB_RECURSE solmea_web_test_candidates CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*_test.cpp")
+set(solmea_web_test_sources "")
+foreach(test IN LISTS solmea_web_test_candidates)
+  file(READ "${test}" text)
+  if(test MATCHES "/tests/(platform/sdl|reliability)/" OR text MATCHES
+     "FakeRankingServer|FaultyServer|DriverSession|PlayGame|RankingTestSupport|SOLMEA_BINARY|fork\\(")
+    continue()
+  endif()
+  list(APPEND solmea_web_test_sources "${test}")
+endforeach()
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+add_executable(solmea-tests ${solmea_web_test_sources})
+target_include_directories(solmea-tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries(solmea-tests PRIVATE solmea_app gtest gtest_main gmock)
+target_compile_definitions(solmea-tests PRIVATE SOLMEA_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
+target_link_options(solmea-tests PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
+  -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+set_target_properties(solmea-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+  SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/headless-pre.js")
+
+# The page: the game in a canvas, its assets and font packed into
+# solmea.data under /assets and /fonts, and index.html beside it.
+set(solmea_web_font_source "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+    CACHE FILEPATH "Font collection the page's Japanese font is cut from")
+set(solmea_web_font "${CMAKE_BINARY_DIR}/fonts/japanese.otf")
+file(GLOB_RECURSE solmea_web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+add_custom_command(
+  OUTPUT "${solmea_web_font}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+  COMMAND bash "${CMAKE_SOURCE_DIR}/web/font-subset.sh" "${solmea_web_font_source}"
+          "${CMAKE_SOURCE_DIR}/assets" "${solmea_web_font}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/font-subset.sh" ${solmea_web_assets}
+  COMMENT "Cutting the page's Japanese font down to the game's letters")
+add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
+
+# src/ made the executable; here it becomes the page's script.
+add_dependencies(solmea solmea_web_font)
+target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
+  "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+  "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
+set_target_properties(solmea PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${solmea_web_font};${CMAKE_SOURCE_DIR}/web/page-pre.js")
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)

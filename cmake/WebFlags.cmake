@@ -1,0 +1,15 @@
+# Flags of the web build, set before any target. The game throws and catches
+# C++ exceptions, which Emscripten turns off unless asked: without them the
+# first throw would end the run without a word.
+if(NOT SOLMEA_WEB_PREFIX)
+  message(FATAL_ERROR "the web build needs SOLMEA_WEB_PREFIX: build it with scripts/build-web.sh")
+endif()
+# ICU's data comes in as C source.
+enable_language(C)
+add_compile_options(-fexceptions)
+# libc++ 13 has coroutines only under std::experimental, which clang 14
+# accepts with a warning on every routine.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+# The SDL back end links with a stand-in for its fontconfig lookup.
+set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp")
