@@ -11,6 +11,7 @@
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/core/Engine.h"
+#include "platform/storage/FlushWriter.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
@@ -50,6 +51,8 @@ class GameApp {
   void Frame(float deltaTime) { engine_->Tick(deltaTime); }
 
  private:
+  // Before the stores, so that their last flushes are written before it goes.
+  platform::FlushWriter flushWriter_;
   platform::SaveStore save_;
   platform::PlainPrefs prefs_;
   // Before the engine, whose audio sources stop their clips as it goes.

@@ -89,7 +89,11 @@ int Soak(const Options& options, const std::filesystem::path& dataDir) {
   gameOptions.localeId = "en_US";
   app::GameApp game(gameOptions);
 
-  reliability::InvariantChecker checker([&] { return platform::SaveStore(dataDir).Dump(); },
+  reliability::InvariantChecker checker(
+      [&] {
+        game.Save().WaitForFlushes();
+        return platform::SaveStore(dataDir).Dump();
+      },
                                         [&] { return game.Save().Dump(); });
   reliability::SoakPlayer player(game, options.seed * 7919,
                                  [&](const reliability::Move& move, const auto& before,
