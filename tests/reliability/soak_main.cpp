@@ -94,7 +94,7 @@ int Soak(const Options& options, const std::filesystem::path& dataDir) {
         game.Save().WaitForFlushes();
         return platform::SaveStore(dataDir).Dump();
       },
-                                        [&] { return game.Save().Dump(); });
+      [&] { return game.Save().Dump(); });
   reliability::SoakPlayer player(game, options.seed * 7919,
                                  [&](const reliability::Move& move, const auto& before,
                                      const auto& after) { checker.Check(move, before, after); });
