@@ -80,12 +80,18 @@ WindowGame::~WindowGame() = default;
 
 void WindowGame::Frame(float deltaTime) {
   game_->Frame(deltaTime);
-  loop_->DrawFrame();
+  drawn_ = loop_->DrawFrameIfChanged() || drawn_;
 }
 
-void WindowGame::Draw() { loop_->DrawFrame(); }
+void WindowGame::Draw() {
+  loop_->DrawFrame();
+  drawn_ = true;
+}
 
-void WindowGame::Present() { window_->Present(); }
+void WindowGame::Present() {
+  if (drawn_) window_->Present();
+  drawn_ = false;
+}
 
 void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
   loop_->DrawFrame();

@@ -43,11 +43,13 @@ class WindowGame {
   WindowGame& operator=(const WindowGame&) = delete;
 
   GameApp& Game() { return *game_; }
-  // One step of the game and the drawing of its frame, not yet shown.
+  // One step of the game and the drawing of its frame, not yet shown; a
+  // frame that would show nothing new is not drawn.
   void Frame(float deltaTime);
   // Draws the scenes as they stand.
   void Draw();
-  // Shows the drawn frame; SDL batches the drawing until then.
+  // Shows the drawn frame, if the last one was drawn; SDL batches the
+  // drawing until then.
   void Present();
   void SaveScreenshot(const std::filesystem::path& file);
   // Plays until the window is closed.
@@ -61,6 +63,7 @@ class WindowGame {
   std::unique_ptr<GameApp> game_;
   std::unique_ptr<platform::sdl::SceneRenderer> renderer_;
   std::unique_ptr<platform::sdl::SdlGameLoop> loop_;
+  bool drawn_ = false;
 };
 
 // Plays in a window until it is closed; with a screenshot file, plays the

@@ -56,6 +56,10 @@ class Component {
   void StopAllRoutines();
   bool HasRoutines() const { return !routines_.empty() || !startedThisFrame_.empty(); }
 
+ protected:
+  // Says that what this component draws has changed (see ChangeTracker).
+  void ChangedDrawing() const;
+
  private:
   friend class GameObject;
   friend class SceneManager;

@@ -59,6 +59,7 @@ const ImageCache::Image* ImageCache::Get(const std::string& path, float width, f
     failed_.insert(path);
     return nullptr;
   }
+  ++arrivals_;
   return &textures_.emplace(key, image).first->second;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -33,6 +34,9 @@ class ImageCache {
   const Image* Get(const std::string& path, float width, float height);
   // Drops every texture, as when the window's scale has changed.
   void Clear();
+  // Counts the pictures that have become ready to draw, so a frame that
+  // waited for one is drawn again once it is there.
+  std::uint64_t Arrivals() const { return arrivals_; }
 
  private:
   Image Load(const std::string& path, int width, int height);
@@ -41,6 +45,7 @@ class ImageCache {
   std::filesystem::path assetDir_;
   std::map<std::pair<std::string, std::uint64_t>, Image, std::less<>> textures_;
   std::set<std::string, std::less<>> failed_;
+  std::uint64_t arrivals_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -91,15 +92,58 @@ void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
     });
 }
 
+bool SceneRenderer::DrawIfChanged(std::uint64_t revision, std::span<Scene* const> scenes,
+                                  std::span<const Overlay> overlays, const TypingState& typing) {
+  frame_.atlasGeneration = font_.Atlas().Generation();
+  frame_.pictures = images_.Arrivals();
+  frame_.pixelScale = pixelScale_;
+  SDL_GetRendererOutputSize(renderer_, &frame_.outputWidth, &frame_.outputHeight);
+  frame_.typingInput = typing.input;
+  frame_.composition = typing.composition;
+  frame_.overlays.assign(overlays.begin(), overlays.end());
+  frame_.revision = revision;
+  if (lastFrame_ && *lastFrame_ == frame_) return false;
+  Draw(scenes, overlays, typing);
+  // Drawing itself lays labels out and builds meshes, which counts as
+  // changes; they are in this frame already.
+  lastFrame_ = frame_;
+  return true;
+}
+
+bool SceneRenderer::BackgroundCoversScreen(std::span<Scene* const> scenes) {
+  for (Scene* scene : scenes)
+    for (const auto& root : scene->Roots()) {
+      const GameObject& object = *root;
+      if (!object.ActiveSelf() || object.IsDestroyed()) continue;
+      const Layout& layout = object.GetLayout();
+      if (layout.image.empty()) return false;
+      const ScreenRect rect = PlaceInParent(layout, ReferenceScreen);
+      if (rect.x > 0.0f || rect.y > 0.0f || rect.x + rect.width < ReferenceScreen.width ||
+          rect.y + rect.height < ReferenceScreen.height || layout.color.a != 255)
+        return false;
+      const ImageCache::Image* image =
+          images_.Get(layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+      return image && image->opaque;
+    }
+  return false;
+}
+
 void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
                          const TypingState& typing) {
   if (font_.Atlas().Generation() != atlasGeneration_) {
     atlasGeneration_ = font_.Atlas().Generation();
     RelayoutLabels(scenes);
   }
-  // The letterbox bars.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The letterbox bars keep their black while the output keeps its size;
+  // inside them, only what the background does not hide is cleared.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (width != clearedWidth_ || height != clearedHeight_ || !BackgroundCoversScreen(scenes)) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    clearedWidth_ = width;
+    clearedHeight_ = height;
+  }
   clips_.assign(1, ReferenceScreen);
   SDL_RenderSetClipRect(renderer_, nullptr);
   for (Scene* scene : scenes)
@@ -116,8 +160,9 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
 void SceneRenderer::DrawObject(GameObject& object, const ScreenRect& parent,
                                const TypingState& typing) {
   if (!object.ActiveSelf() || object.IsDestroyed()) return;
-  const ScreenRect rect = PlaceInParent(object.GetLayout(), parent);
-  DrawPicture(object.GetLayout(), rect, IsDimmed(object));
+  const Layout& layout = std::as_const(object).GetLayout();
+  const ScreenRect rect = PlaceInParent(layout, parent);
+  DrawPicture(layout, rect, IsDimmed(object));
   if (auto* label = Enabled<Label>(object)) DrawLabel(*label, rect);
   if (auto* input = Enabled<TextInput>(object)) DrawInput(*input, rect, typing);
   if (object.Children().empty()) return;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct Overlay {
   ScreenRect rect;
   std::string image;
   Color color;
+
+  bool operator==(const Overlay&) const = default;
 };
 
 // What the player is typing into: the input and the text the input method
@@ -55,6 +58,13 @@ class SceneRenderer {
   void SetPixelScale(float pixelScale);
   void Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
             const TypingState& typing);
+  // Draws as Draw does unless the frame would be the one drawn last: the
+  // same revision of the scenes' changes (ChangeTracker), overlays, typing,
+  // glyph atlas, pictures and output size. Returns whether it drew.
+  bool DrawIfChanged(std::uint64_t revision, std::span<Scene* const> scenes,
+                     std::span<const Overlay> overlays, const TypingState& typing);
+  // The next DrawIfChanged draws: what was shown may be gone (a window exposed).
+  void ForgetLastFrame() { lastFrame_.reset(); }
   ImageCache& Images() { return images_; }
   // Rasterises every picture the scene's objects and templates name, at the
   // size it is drawn, so no first showing waits for it.
@@ -70,8 +80,25 @@ class SceneRenderer {
   // mesh being built, and returns where the pen ends.
   float DrawGlyphRun(std::string_view text, float size, Color color, float x, float y);
   void DrawMesh(std::span<const SDL_Vertex> vertices, std::span<const int> indices);
-  // Every label lays its text out again: the atlas has started over.
+  // Every label lays its text out again: the atlas has grown or started over.
   void RelayoutLabels(std::span<Scene* const> scenes);
+  // Whether the first picture drawn hides the whole screen, so that clearing
+  // the frame first would be wasted work.
+  bool BackgroundCoversScreen(std::span<Scene* const> scenes);
+
+  // What a drawn frame showed, to tell whether the next would be the same.
+  struct FrameKey {
+    std::uint64_t revision = 0;
+    std::uint32_t atlasGeneration = 0;
+    std::uint64_t pictures = 0;
+    float pixelScale = 0.0f;
+    int outputWidth = 0, outputHeight = 0;
+    const TextInput* typingInput = nullptr;
+    std::string composition;
+    std::vector<Overlay> overlays;
+
+    bool operator==(const FrameKey&) const = default;
+  };
 
   SDL_Renderer* renderer_;
   SdlFont& font_;
@@ -82,6 +109,11 @@ class SceneRenderer {
   std::vector<int> indices_;
   std::u16string units_;
   std::vector<ScreenRect> clips_;
+  std::optional<FrameKey> lastFrame_;
+  FrameKey frame_;
+  // The output size at the last full clear; the bars around the game need
+  // clearing again when it changes.
+  int clearedWidth_ = 0, clearedHeight_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -63,6 +63,14 @@ void SdlGameLoop::DrawFrame() {
   renderer_.Draw(DrawnScenes(), overlays, input_.Typing());
 }
 
+bool SdlGameLoop::DrawFrameIfChanged() {
+  renderer_.SetPixelScale(window_.PixelScale());
+  const std::vector<Overlay> overlays =
+      hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
+  return renderer_.DrawIfChanged(engine_.Changes().Revision(), DrawnScenes(), overlays,
+                                 input_.Typing());
+}
+
 void SdlGameLoop::Run() {
   // SDL starts with text input on; only a focused input wants it.
   SDL_StopTextInput();
@@ -73,7 +81,11 @@ void SdlGameLoop::Run() {
     SDL_Event event;
     std::vector<Scene*> scenes = DrawnScenes();
     bool quit = false;
-    while (!quit && SDL_PollEvent(&event)) quit = !input_.Handle(event, scenes);
+    while (!quit && SDL_PollEvent(&event)) {
+      // A window shown again, resized or moved may have lost what was drawn.
+      if (event.type == SDL_WINDOWEVENT) renderer_.ForgetLastFrame();
+      quit = !input_.Handle(event, scenes);
+    }
     if (quit) break;
     const Uint64 start = SDL_GetPerformanceCounter();
     const double delta = std::min(Seconds(last, start), LongestFrame);
@@ -81,9 +93,9 @@ void SdlGameLoop::Run() {
     hooks_.step(static_cast<float>(delta));
     scenes = DrawnScenes();
     input_.Refresh(scenes);
-    DrawFrame();
     // Drawing is batched until it is presented, so the work ends after that.
-    window_.Present();
+    // A frame that would show nothing new is neither drawn nor presented.
+    if (DrawFrameIfChanged()) window_.Present();
     lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
     stats.Add(delta, lastWork_);
     // Without vsync (a software renderer) the loop paces itself.

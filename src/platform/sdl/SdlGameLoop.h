@@ -34,6 +34,9 @@ class SdlGameLoop {
   void Run();
   // Draws the scenes as they stand, without presenting (for screenshots).
   void DrawFrame();
+  // Draws them unless nothing has changed since the last frame drawn;
+  // returns whether it drew, and so whether there is a frame to present.
+  bool DrawFrameIfChanged();
 
   // Seconds of the last frame's step, drawing and presenting.
   double LastWorkSeconds() const { return lastWork_; }
