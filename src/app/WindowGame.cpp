@@ -1,5 +1,6 @@
 #include "app/WindowGame.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 
@@ -16,6 +17,24 @@ namespace app {
 namespace {
 
 constexpr float FirstFrame = 1.0f / 60.0f;
+
+// Bytes the pictures' textures may take: the title's and the battle
+// scene's pictures with room to spare, or with --preload every scene's.
+constexpr std::size_t PictureBudget = 16u << 20;
+constexpr std::size_t PreloadPictureBudget = 40u << 20;
+
+// The scenes whose pictures are made ahead of time, first to last: the
+// title, the battle it leads to, then what a tap there opens. The budget
+// decides how far down the list they go.
+std::vector<std::string> PrefetchOrder(const std::vector<std::string>& scenes) {
+  std::vector<std::string> order{"AdMob", "Main", "Ranking", "Gallary"};
+  for (const std::string& name : scenes)
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  std::erase_if(order, [&](const std::string& name) {
+    return std::find(scenes.begin(), scenes.end(), name) == scenes.end();
+  });
+  return order;
+}
 
 // Ad banners span the screen's width at its top or bottom, in their own
 // proportions. A full-screen ad covers them, as on a phone.
@@ -62,17 +81,16 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
   game_->Engine().Text().SetFont(std::move(font));
 
   renderer_ = std::make_unique<platform::sdl::SceneRenderer>(
-      window_->Renderer(), fontRef, options.assetDir, window_->PixelScale());
+      window_->Renderer(), fontRef, options.assetDir, window_->PixelScale(),
+      window.preloadPictures ? PreloadPictureBudget : PictureBudget);
   loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
       game_->Engine(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
           .step = [this](float seconds) { game_->Frame(seconds); },
           .overlays = [this] { return BannerOverlays(game_->Layers().Ads()); }});
-  if (window.preloadPictures) {
-    renderer_->SetPixelScale(window_->PixelScale());
-    for (const std::string& name : game_->Scenes().SceneNames())
-      renderer_->PreloadPictures(game_->Scenes().Get(name));
-  }
+  renderer_->SetPixelScale(window_->PixelScale());
+  for (const std::string& name : PrefetchOrder(game_->Scenes().SceneNames()))
+    renderer_->PrefetchPictures(game_->Scenes().Get(name));
   game_->Frame(FirstFrame);
 }
 

@@ -58,8 +58,12 @@ T* Enabled(const GameObject& object) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
-                             const std::filesystem::path& assetDir, float pixelScale)
-    : renderer_(renderer), font_(font), images_(renderer, assetDir), pixelScale_(pixelScale) {
+                             const std::filesystem::path& assetDir, float pixelScale,
+                             std::size_t pictureBudget)
+    : renderer_(renderer),
+      font_(font),
+      images_(renderer, assetDir, pictureBudget),
+      pixelScale_(pixelScale) {
   font_.SetPixelScale(pixelScale);
 }
 
@@ -73,16 +77,28 @@ void SceneRenderer::SetPixelScale(float pixelScale) {
   font_.SetPixelScale(pixelScale);
 }
 
-void SceneRenderer::PreloadPictures(const SceneData& scene) {
-  for (const ObjectData& object : scene.objects) PreloadObject(object, ReferenceScreen);
-  for (const auto& [name, object] : scene.templates) PreloadObject(object, ReferenceScreen);
+void SceneRenderer::PrefetchPictures(const SceneData& scene) {
+  for (const ObjectData& object : scene.objects) PrefetchObject(object, ReferenceScreen);
+  for (const auto& [name, object] : scene.templates) PrefetchObject(object, ReferenceScreen);
 }
 
-void SceneRenderer::PreloadObject(const ObjectData& object, const ScreenRect& parent) {
+void SceneRenderer::PrefetchObject(const ObjectData& object, const ScreenRect& parent) {
   const ScreenRect rect = PlaceInParent(object.layout, parent);
   if (!object.layout.image.empty())
-    images_.Get(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
-  for (const ObjectData& child : object.children) PreloadObject(child, rect);
+    images_.Prefetch(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+  for (const ObjectData& child : object.children) PrefetchObject(child, rect);
+}
+
+void SceneRenderer::DrawWithEveryPicture(std::span<Scene* const> scenes,
+                                         std::span<const Overlay> overlays,
+                                         const TypingState& typing) {
+  // One frame asks for every picture it misses; the next has them.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    images_.Collect();
+    Draw(scenes, overlays, typing);
+    if (!images_.MissedPictures()) return;
+    images_.WaitForPictures();
+  }
 }
 
 void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
@@ -94,6 +110,7 @@ void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
 
 bool SceneRenderer::DrawIfChanged(std::uint64_t revision, std::span<Scene* const> scenes,
                                   std::span<const Overlay> overlays, const TypingState& typing) {
+  images_.Collect();
   frame_.atlasGeneration = font_.Atlas().Generation();
   frame_.pictures = images_.Arrivals();
   frame_.pixelScale = pixelScale_;
@@ -130,6 +147,7 @@ bool SceneRenderer::BackgroundCoversScreen(std::span<Scene* const> scenes) {
 
 void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
                          const TypingState& typing) {
+  images_.StartFrame();
   if (font_.Atlas().Generation() != atlasGeneration_) {
     atlasGeneration_ = font_.Atlas().Generation();
     RelayoutLabels(scenes);

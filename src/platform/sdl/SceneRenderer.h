@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -49,8 +50,9 @@ struct TypingState {
 // later on top; disabled buttons are drawn dimmed.
 class SceneRenderer {
  public:
+  // `pictureBudget`: bytes the pictures' textures may take together.
   SceneRenderer(SDL_Renderer* renderer, SdlFont& font, const std::filesystem::path& assetDir,
-                float pixelScale);
+                float pixelScale, std::size_t pictureBudget);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -66,12 +68,17 @@ class SceneRenderer {
   // The next DrawIfChanged draws: what was shown may be gone (a window exposed).
   void ForgetLastFrame() { lastFrame_.reset(); }
   ImageCache& Images() { return images_; }
-  // Rasterises every picture the scene's objects and templates name, at the
-  // size it is drawn, so no first showing waits for it.
-  void PreloadPictures(const SceneData& scene);
+  // Draws as Draw does, with every picture the frame shows: waits for those
+  // still being made (for screenshots, which are drawn once).
+  void DrawWithEveryPicture(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
+                            const TypingState& typing);
+  // Asks for every picture the scene's objects and templates name, at the
+  // size it is drawn, while the budget has room, so that its first showing
+  // need not wait for them.
+  void PrefetchPictures(const SceneData& scene);
 
  private:
-  void PreloadObject(const ObjectData& object, const ScreenRect& parent);
+  void PrefetchObject(const ObjectData& object, const ScreenRect& parent);
   void DrawObject(GameObject& object, const ScreenRect& parent, const TypingState& typing);
   void DrawPicture(const Layout& layout, const ScreenRect& rect, bool dimmed);
   void DrawLabel(Label& label, const ScreenRect& rect);

@@ -60,7 +60,7 @@ void SdlGameLoop::DrawFrame() {
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =
       hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
-  renderer_.Draw(DrawnScenes(), overlays, input_.Typing());
+  renderer_.DrawWithEveryPicture(DrawnScenes(), overlays, input_.Typing());
 }
 
 bool SdlGameLoop::DrawFrameIfChanged() {

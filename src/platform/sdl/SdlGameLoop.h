@@ -32,7 +32,8 @@ class SdlGameLoop {
 
   // Runs until the player quits, then logs how steady the frames were.
   void Run();
-  // Draws the scenes as they stand, without presenting (for screenshots).
+  // Draws the scenes as they stand with all their pictures, waiting for
+  // any still being made, without presenting (for screenshots).
   void DrawFrame();
   // Draws them unless nothing has changed since the last frame drawn;
   // returns whether it drew, and so whether there is a frame to present.
