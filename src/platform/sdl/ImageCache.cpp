@@ -46,6 +46,7 @@ const ImageCache::Image* ImageCache::Get(std::string_view path, float width, flo
   // Asked ahead of time but still queued: this frame needs it first.
   if (!asked->second.urgent) {
     asked->second.urgent = true;
+    ++urgentAsked_;
     worker_.Ask(asked->first, true);
   }
   return nullptr;
@@ -69,8 +70,8 @@ void ImageCache::Collect() {
   EvictOverBudget();
 }
 
-void ImageCache::WaitForPictures() {
-  while (worker_.WaitForMore())
+void ImageCache::WaitWhile(const std::function<bool()>& waiting) {
+  while (waiting() && worker_.WaitForMore())
     for (PictureWorker::Done& done : worker_.TakeDone()) Add(std::move(done));
   EvictOverBudget();
   missed_ = false;
@@ -79,6 +80,7 @@ void ImageCache::WaitForPictures() {
 void ImageCache::Add(PictureWorker::Done done) {
   if (auto asked = asked_.find(done.key); asked != asked_.end()) {
     askedBytes_ -= asked->second.bytes;
+    if (asked->second.urgent) --urgentAsked_;
     asked_.erase(asked);
   }
   SDL_Surface* surface = done.raster.surface;

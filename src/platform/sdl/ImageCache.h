@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -55,8 +56,15 @@ class ImageCache {
   }
   // Whether the frame being drawn has gone without a picture on its way.
   bool MissedPictures() const { return missed_; }
-  // Waits for every picture asked for and collects them.
-  void WaitForPictures();
+  // Waits for the pictures frames have gone without, and collects them with
+  // whatever else is done; pictures asked for ahead of time come later.
+  void WaitForMissedPictures() {
+    WaitWhile([this] { return urgentAsked_ > 0; });
+  }
+  // Waits for every picture asked for, ahead of time too.
+  void WaitForAllPictures() {
+    WaitWhile([this] { return !asked_.empty(); });
+  }
   // Drops every texture, as when the window's scale has changed.
   void Clear();
 
@@ -88,6 +96,7 @@ class ImageCache {
     }
   };
 
+  void WaitWhile(const std::function<bool()>& waiting);
   void Add(PictureWorker::Done done);
   void EvictOverBudget();
 
@@ -98,6 +107,7 @@ class ImageCache {
   std::set<std::string, std::less<>> failed_;
   std::size_t bytes_ = 0;
   std::size_t askedBytes_ = 0;
+  int urgentAsked_ = 0;
   std::uint64_t frame_ = 0;
   std::uint64_t arrivals_ = 0;
   bool missed_ = false;

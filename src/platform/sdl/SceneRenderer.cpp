@@ -97,7 +97,7 @@ void SceneRenderer::DrawWithEveryPicture(std::span<Scene* const> scenes,
     images_.Collect();
     Draw(scenes, overlays, typing);
     if (!images_.MissedPictures()) return;
-    images_.WaitForPictures();
+    images_.WaitForMissedPictures();
   }
 }
 

@@ -33,7 +33,7 @@ class ImageCacheTest : public ::testing::Test {
     cache.StartFrame();
     if (const auto* image = cache.Get(path, w, h)) return image;
     EXPECT_TRUE(cache.MissedPictures());
-    cache.WaitForPictures();
+    cache.WaitForMissedPictures();
     return cache.Get(path, w, h);
   }
 
@@ -48,7 +48,7 @@ TEST_F(ImageCacheTest, APictureIsMadeOffTheFrameInTheShapeOfItsBox) {
   // The panel's own proportions are 2:1; its box here is not.
   EXPECT_EQ(cache.Get("ui/panel.svg", 300.0f, 175.0f), nullptr) << "the frame does not wait";
   const auto arrivals = cache.Arrivals();
-  cache.WaitForPictures();
+  cache.WaitForMissedPictures();
   EXPECT_GT(cache.Arrivals(), arrivals) << "the next frame is drawn";
   const ImageCache::Image* image = cache.Get("ui/panel.svg", 300.0f, 175.0f);
   ASSERT_NE(image, nullptr);
@@ -65,7 +65,7 @@ TEST_F(ImageCacheTest, TheBudgetBoundsWhatIsMadeAheadAndEvictsTheLeastRecentlyDr
   cache.Prefetch("ui/arrow.svg", 100.0f, 100.0f);
   cache.Prefetch("ui/panel.svg", 100.0f, 100.0f);
   cache.Prefetch("ui/banner.svg", 100.0f, 100.0f);  // no room left: not made
-  cache.WaitForPictures();
+  cache.WaitForAllPictures();
   EXPECT_EQ(cache.Bytes(), 2 * one);
 
   ASSERT_NE(Drawn(cache, "ui/arrow.svg", 100, 100), nullptr);
