@@ -60,7 +60,11 @@ void PictureWorker::Work() {
   for (;;) {
     wake_.wait(lock,
                [this] { return stopping_ || (!asked_.empty() && doneBytes_ < MostDoneBytes); });
-    if (stopping_) return;
+    if (stopping_) {
+      // SDL keeps this thread's error text, which only its own threads free alone.
+      SDL_TLSCleanup();
+      return;
+    }
     PictureKey key = std::move(asked_.front());
     asked_.pop_front();
     busy_ = true;
