@@ -116,6 +116,8 @@ void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
   window_->SavePng(file);
 }
 
+void WindowGame::SaveDrawnFrame(const std::filesystem::path& file) { window_->SavePng(file); }
+
 void WindowGame::Run() { loop_->Run(); }
 
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,

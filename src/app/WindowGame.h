@@ -53,6 +53,8 @@ class WindowGame {
   // drawing until then.
   void Present();
   void SaveScreenshot(const std::filesystem::path& file);
+  // Writes the frame as it was last drawn, without drawing it again.
+  void SaveDrawnFrame(const std::filesystem::path& file);
   // Plays until the window is closed.
   void Run();
 

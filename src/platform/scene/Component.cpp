@@ -30,6 +30,10 @@ void Component::ChangedDrawing() const {
   if (engine_) engine_->Changes().Touch();
 }
 
+void Component::ChangedDrawingWithin() const {
+  if (engine_) engine_->Changes().TouchWithin(*object_);
+}
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->IsShown(); }
 
 void Component::BecomeActive() {

@@ -57,8 +57,10 @@ class Component {
   bool HasRoutines() const { return !routines_.empty() || !startedThisFrame_.empty(); }
 
  protected:
-  // Says that what this component draws has changed (see ChangeTracker).
+  // Says that what this component draws has changed (see ChangeTracker),
+  // anywhere or only within its object's box.
   void ChangedDrawing() const;
+  void ChangedDrawingWithin() const;
 
  private:
   friend class GameObject;

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "platform/scene/ChangeTracker.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneData.h"
@@ -30,6 +32,13 @@ SDL_Color ToSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 Color Dim(Color c) {
   auto dim = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * DimmedShare); };
   return Color{dim(c.r), dim(c.g), dim(c.b), c.a};
+}
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width);
+  const float y1 = std::max(a.y + a.height, b.y + b.height);
+  return ScreenRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
@@ -64,6 +73,11 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
       font_(font),
       images_(renderer, assetDir, pictureBudget),
       pixelScale_(pixelScale) {
+  // The software renderer draws into a surface that keeps the last frame;
+  // a GPU's back buffers do not, so there every frame is drawn whole.
+  SDL_RendererInfo info{};
+  keepsDrawnFrame_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   font_.SetPixelScale(pixelScale);
 }
 
@@ -108,7 +122,29 @@ void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
     });
 }
 
-bool SceneRenderer::DrawIfChanged(std::uint64_t revision, std::span<Scene* const> scenes,
+std::optional<ScreenRect> SceneRenderer::BoxesChanged(const ChangeTracker& changes) {
+  std::optional<ScreenRect> region;
+  for (const GameObject* object : changes.ChangedWithin()) {
+    if (!object->IsShown()) continue;
+    ScreenRect box = ScreenRectOf(*object);
+    // Letters may reach past their box (outlines, a line too long for it).
+    if (auto* label = object->GetComponent<Label>()) {
+      const ScreenRect at = box;
+      for (const UIVertex& v : label->Mesh().Vertices())
+        box = Union(box, ScreenRect{at.x + v.position.x, at.y + v.position.y, 0.0f, 0.0f});
+    }
+    region = region ? Union(*region, box) : box;
+  }
+  if (!region) return region;
+  // Whole reference pixels with a margin for filtering at the edges.
+  constexpr float Margin = 4.0f;
+  const float x0 = std::floor(region->x - Margin), y0 = std::floor(region->y - Margin);
+  const float x1 = std::ceil(region->x + region->width + Margin);
+  const float y1 = std::ceil(region->y + region->height + Margin);
+  return Intersect(ReferenceScreen, ScreenRect{x0, y0, x1 - x0, y1 - y0});
+}
+
+bool SceneRenderer::DrawIfChanged(ChangeTracker& changes, std::span<Scene* const> scenes,
                                   std::span<const Overlay> overlays, const TypingState& typing) {
   images_.Collect();
   frame_.atlasGeneration = font_.Atlas().Generation();
@@ -118,11 +154,25 @@ bool SceneRenderer::DrawIfChanged(std::uint64_t revision, std::span<Scene* const
   frame_.typingInput = typing.input;
   frame_.composition = typing.composition;
   frame_.overlays.assign(overlays.begin(), overlays.end());
-  frame_.revision = revision;
-  if (lastFrame_ && *lastFrame_ == frame_) return false;
-  Draw(scenes, overlays, typing);
+  frame_.revision = lastFrame_ ? lastFrame_->revision : 0;
+  const bool sameBesideScenes = lastFrame_ && *lastFrame_ == frame_;
+  frame_.revision = changes.Revision();
+  if (sameBesideScenes && lastFrame_->revision == frame_.revision) return false;
+  // Where the last frame is still there to draw over, and only boxes
+  // changed (letters revealed), only those boxes are drawn again.
+  std::optional<ScreenRect> region;
+  if (sameBesideScenes && keepsDrawnFrame_ && !changes.ChangedEverywhere())
+    region = BoxesChanged(changes);
+  if (region && (region->width <= 0.0f || region->height <= 0.0f)) {
+    changes.Drawn();
+    lastFrame_ = frame_;  // the boxes that changed are hidden
+    return false;
+  }
+  Draw(scenes, overlays, typing, region ? &*region : nullptr);
   // Drawing itself lays labels out and builds meshes, which counts as
   // changes; they are in this frame already.
+  changes.Drawn();
+  frame_.revision = changes.Revision();
   lastFrame_ = frame_;
   return true;
 }
@@ -146,7 +196,7 @@ bool SceneRenderer::BackgroundCoversScreen(std::span<Scene* const> scenes) {
 }
 
 void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
-                         const TypingState& typing) {
+                         const TypingState& typing, const ScreenRect* region) {
   images_.StartFrame();
   if (font_.Atlas().Generation() != atlasGeneration_) {
     atlasGeneration_ = font_.Atlas().Generation();
@@ -156,14 +206,22 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   // inside them, only what the background does not hide is cleared.
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  if (width != clearedWidth_ || height != clearedHeight_ || !BackgroundCoversScreen(scenes)) {
+  region_ = region != nullptr;
+  clips_.assign(1, region ? *region : ReferenceScreen);
+  RestoreClip();
+  if (region) {
+    if (!BackgroundCoversScreen(scenes)) {
+      const SDL_Rect area = ToClip(*region);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &area);
+    }
+  } else if (width != clearedWidth_ || height != clearedHeight_ ||
+             !BackgroundCoversScreen(scenes)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     clearedWidth_ = width;
     clearedHeight_ = height;
   }
-  clips_.assign(1, ReferenceScreen);
-  SDL_RenderSetClipRect(renderer_, nullptr);
   for (Scene* scene : scenes)
     for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);
   for (const Overlay& overlay : overlays) {
@@ -173,6 +231,11 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
     layout.fill = true;
     DrawPicture(layout, overlay.rect, false);
   }
+}
+
+void SceneRenderer::RestoreClip() {
+  const SDL_Rect clip = ToClip(clips_.back());
+  SDL_RenderSetClipRect(renderer_, clips_.size() == 1 && !region_ ? nullptr : &clip);
 }
 
 void SceneRenderer::DrawObject(GameObject& object, const ScreenRect& parent,
@@ -194,8 +257,7 @@ void SceneRenderer::DrawObject(GameObject& object, const ScreenRect& parent,
   for (const auto& child : object.Children()) DrawObject(*child, rect, typing);
   if (clips) {
     clips_.pop_back();
-    const SDL_Rect clip = ToClip(clips_.back());
-    SDL_RenderSetClipRect(renderer_, clips_.size() == 1 ? nullptr : &clip);
+    RestoreClip();
   }
 }
 
@@ -286,8 +348,7 @@ void SceneRenderer::DrawInput(const TextInput& input, const ScreenRect& rect,
     SDL_SetRenderDrawColor(renderer_, InputTextColor.r, InputTextColor.g, InputTextColor.b, 255);
     SDL_RenderFillRectF(renderer_, &caret);
   }
-  const SDL_Rect outer = ToClip(clips_.back());
-  SDL_RenderSetClipRect(renderer_, clips_.size() == 1 ? nullptr : &outer);
+  RestoreClip();
 }
 
 }  // namespace platform::sdl

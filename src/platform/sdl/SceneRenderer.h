@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Vertex;
 
 namespace platform {
+class ChangeTracker;
 struct ObjectData;
 struct SceneData;
 class Scene;
@@ -58,12 +59,15 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   void SetPixelScale(float pixelScale);
+  // Draws the whole frame, or only what lies in `region` over the last one.
   void Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
-            const TypingState& typing);
+            const TypingState& typing, const ScreenRect* region = nullptr);
   // Draws as Draw does unless the frame would be the one drawn last: the
-  // same revision of the scenes' changes (ChangeTracker), overlays, typing,
-  // glyph atlas, pictures and output size. Returns whether it drew.
-  bool DrawIfChanged(std::uint64_t revision, std::span<Scene* const> scenes,
+  // same revision of the scenes' changes, overlays, typing, glyph atlas,
+  // pictures and output size. When only boxes changed (ChangeTracker) and
+  // the renderer keeps the last frame, only they are drawn again. Returns
+  // whether it drew.
+  bool DrawIfChanged(ChangeTracker& changes, std::span<Scene* const> scenes,
                      std::span<const Overlay> overlays, const TypingState& typing);
   // The next DrawIfChanged draws: what was shown may be gone (a window exposed).
   void ForgetLastFrame() { lastFrame_.reset(); }
@@ -92,6 +96,11 @@ class SceneRenderer {
   // Whether the first picture drawn hides the whole screen, so that clearing
   // the frame first would be wasted work.
   bool BackgroundCoversScreen(std::span<Scene* const> scenes);
+  // The reference pixels the listed changes reach, whole; none when they
+  // are all hidden.
+  std::optional<ScreenRect> BoxesChanged(const ChangeTracker& changes);
+  // Back to the innermost clip: none for a whole frame's outermost.
+  void RestoreClip();
 
   // What a drawn frame showed, to tell whether the next would be the same.
   struct FrameKey {
@@ -117,6 +126,8 @@ class SceneRenderer {
   std::u16string units_;
   std::vector<ScreenRect> clips_;
   std::optional<FrameKey> lastFrame_;
+  bool keepsDrawnFrame_ = false;
+  bool region_ = false;  // the frame being drawn is a region over the last
   FrameKey frame_;
   // The output size at the last full clear; the bars around the game need
   // clearing again when it changes.

@@ -67,8 +67,7 @@ bool SdlGameLoop::DrawFrameIfChanged() {
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =
       hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
-  return renderer_.DrawIfChanged(engine_.Changes().Revision(), DrawnScenes(), overlays,
-                                 input_.Typing());
+  return renderer_.DrawIfChanged(engine_.Changes(), DrawnScenes(), overlays, input_.Typing());
 }
 
 void SdlGameLoop::Run() {

@@ -44,9 +44,10 @@ class Label final : public Component {
   void SetLineBreakRules(LineBreakRules rules);
 
   // Asks for the mesh to be rebuilt before the next frame is drawn.
+  // The same letters in the same places, recoloured or reshaped in place.
   void MarkMeshDirty() {
     meshDirty_ = true;
-    ChangedDrawing();
+    ChangedDrawingWithin();
   }
   // Lays the text out again, for a box whose size has changed.
   void MarkLayoutDirty() {
