@@ -18,8 +18,9 @@ namespace {
 
 constexpr float FirstFrame = 1.0f / 60.0f;
 
-// Bytes the pictures' textures may take: the title's and the battle
-// scene's pictures with room to spare, or with --preload every scene's.
+// Bytes the pictures' textures may take: about the title's and the battle
+// scene's pictures (18 MiB at 540 x 960), or with --preload those of the
+// ranking and much of the gallery too (all the scenes' take 67 MiB).
 constexpr std::size_t PictureBudget = 16u << 20;
 constexpr std::size_t PreloadPictureBudget = 40u << 20;
 

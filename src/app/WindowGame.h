@@ -26,8 +26,8 @@ struct WindowOptions {
   int width = 540;  // window size in screen coordinates, portrait 9:16
   int height = 960;
   bool offscreen = false;  // no display: SDL's offscreen driver
-  // A picture budget that holds every scene's pictures, all made ahead of
-  // time, rather than those of the title, the battle and what fits.
+  // A larger picture budget, so that more of the scenes' pictures are made
+  // ahead of time and kept.
   bool preloadPictures = false;
 };
 
