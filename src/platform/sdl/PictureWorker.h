@@ -16,8 +16,6 @@ namespace platform::sdl {
 struct PictureKey {
   std::string path;  // below the assets folder
   int width = 0, height = 0;
-
-  auto operator<=>(const PictureKey&) const = default;
 };
 
 // A thread that rasterises pictures off the frame: asked for a picture at a
