@@ -177,22 +177,60 @@ bool SceneRenderer::DrawIfChanged(ChangeTracker& changes, std::span<Scene* const
   return true;
 }
 
-bool SceneRenderer::BackgroundCoversScreen(std::span<Scene* const> scenes) {
+ScreenRect SceneRenderer::OpaqueBackground(std::span<Scene* const> scenes) {
   for (Scene* scene : scenes)
-    for (const auto& root : scene->Roots()) {
-      const GameObject& object = *root;
-      if (!object.ActiveSelf() || object.IsDestroyed()) continue;
-      const Layout& layout = object.GetLayout();
-      if (layout.image.empty()) return false;
-      const ScreenRect rect = PlaceInParent(layout, ReferenceScreen);
-      if (rect.x > 0.0f || rect.y > 0.0f || rect.x + rect.width < ReferenceScreen.width ||
-          rect.y + rect.height < ReferenceScreen.height || layout.color.a != 255)
-        return false;
-      const ImageCache::Image* image =
-          images_.Get(layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
-      return image && image->opaque;
-    }
-  return false;
+    for (const auto& root : scene->Roots())
+      if (auto opaque = FirstDrawnOpaque(*root, ReferenceScreen)) return *opaque;
+  return {};
+}
+
+std::optional<ScreenRect> SceneRenderer::FirstDrawnOpaque(const GameObject& object,
+                                                          const ScreenRect& parent) {
+  if (!object.ActiveSelf() || object.IsDestroyed()) return std::nullopt;
+  const Layout& layout = object.GetLayout();
+  const ScreenRect rect = PlaceInParent(layout, parent);
+  const bool draws = !layout.image.empty() || (layout.fill && layout.color.a > 0) ||
+                     Enabled<Label>(object) || Enabled<TextInput>(object);
+  if (!draws) {
+    // Groups draw nothing of their own; their first child drawn decides.
+    for (const auto& child : object.Children())
+      if (auto opaque = FirstDrawnOpaque(*child, rect)) return opaque;
+    return std::nullopt;
+  }
+  const bool solid = layout.color.a == 255 && !IsDimmed(object) && !Enabled<Label>(object) &&
+                     !Enabled<TextInput>(object);
+  if (!solid) return ScreenRect{};
+  if (!layout.image.empty()) {
+    const ImageCache::Image* image =
+        images_.Get(layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+    if (!image || !image->opaque) return ScreenRect{};
+  }
+  return Intersect(rect, ReferenceScreen);
+}
+
+void SceneRenderer::ClearAround(const ScreenRect& area, const ScreenRect& opaque) {
+  // Whole pixels of the opaque part, shrunk so that no edge is left uncleared.
+  const float x0 = std::ceil(opaque.x), y0 = std::ceil(opaque.y);
+  const float x1 = std::floor(opaque.x + opaque.width), y1 = std::floor(opaque.y + opaque.height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (x1 <= x0 || y1 <= y0) {
+    const SDL_Rect all = ToClip(area);
+    SDL_RenderFillRect(renderer_, &all);
+    return;
+  }
+  const float ax1 = area.x + area.width, ay1 = area.y + area.height;
+  const ScreenRect strips[] = {
+      {area.x, area.y, area.width, y0 - area.y},  // above
+      {area.x, y1, area.width, ay1 - y1},         // below
+      {area.x, y0, x0 - area.x, y1 - y0},         // left
+      {x1, y0, ax1 - x1, y1 - y0},                // right
+  };
+  for (const ScreenRect& strip : strips) {
+    const ScreenRect inside = Intersect(strip, area);
+    if (inside.width <= 0.0f || inside.height <= 0.0f) continue;
+    const SDL_Rect rect = ToClip(inside);
+    SDL_RenderFillRect(renderer_, &rect);
+  }
 }
 
 void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
@@ -202,25 +240,20 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
     atlasGeneration_ = font_.Atlas().Generation();
     RelayoutLabels(scenes);
   }
-  // The letterbox bars keep their black while the output keeps its size;
-  // inside them, only what the background does not hide is cleared.
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   region_ = region != nullptr;
   clips_.assign(1, region ? *region : ReferenceScreen);
   RestoreClip();
-  if (region) {
-    if (!BackgroundCoversScreen(scenes)) {
-      const SDL_Rect area = ToClip(*region);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderFillRect(renderer_, &area);
-    }
-  } else if (width != clearedWidth_ || height != clearedHeight_ ||
-             !BackgroundCoversScreen(scenes)) {
+  // The letterbox bars keep their black while the output keeps its size;
+  // inside them, only what the background picture does not hide is cleared.
+  if (!region && (width != clearedWidth_ || height != clearedHeight_)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     clearedWidth_ = width;
     clearedHeight_ = height;
+  } else {
+    ClearAround(clips_.front(), OpaqueBackground(scenes));
   }
   for (Scene* scene : scenes)
     for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);

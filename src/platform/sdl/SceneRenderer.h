@@ -93,9 +93,11 @@ class SceneRenderer {
   void DrawMesh(std::span<const SDL_Vertex> vertices, std::span<const int> indices);
   // Every label lays its text out again: the atlas has grown or started over.
   void RelayoutLabels(std::span<Scene* const> scenes);
-  // Whether the first picture drawn hides the whole screen, so that clearing
-  // the frame first would be wasted work.
-  bool BackgroundCoversScreen(std::span<Scene* const> scenes);
+  // What the first thing drawn hides for certain: an opaque picture or fill
+  // (empty when it is not opaque). The frame is cleared only around it.
+  ScreenRect OpaqueBackground(std::span<Scene* const> scenes);
+  std::optional<ScreenRect> FirstDrawnOpaque(const GameObject& object, const ScreenRect& parent);
+  void ClearAround(const ScreenRect& area, const ScreenRect& opaque);
   // The reference pixels the listed changes reach, whole; none when they
   // are all hidden.
   std::optional<ScreenRect> BoxesChanged(const ChangeTracker& changes);
