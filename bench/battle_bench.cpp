@@ -68,7 +68,8 @@ void BM_SeededBattle(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(taps) / static_cast<double>(battles));
   }
 }
-// Real time: a battle's end flushes the save to disk, and that wait counts.
+// Real time: a battle's end flushes the save, which the writer thread
+// writes; whatever of that the taps still wait for counts.
 BENCHMARK(BM_SeededBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,10 +1,15 @@
 // One tap on the battle scene: the continue handler, the reload of "Main"
-// with all its objects, its start step and the first frame.
+// with all its objects, its start step and the first frame; as the scene
+// is and with 600 more objects, which shows what each object costs a tap.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "BenchGame.h"
 #include "app/GameApp.h"
@@ -15,10 +20,32 @@ namespace {
 
 using bench::BenchGame;
 
-void BM_TapReloadsBattle(benchmark::State& state) {
+// The battle scene's data with `extra` objects more under a root of their
+// own, hidden pictures and shown labels in turn, as the scene's own are.
+std::string GrownBattleScene(int extra) {
+  std::ifstream file(std::filesystem::path(SOLMEA_ASSET_DIR) / "scenes" / "Main.json");
+  nlohmann::json scene = nlohmann::json::parse(file);
+  nlohmann::json grown = {{"name", "Grown"}, {"children", nlohmann::json::array()}};
+  for (int i = 0; i < extra - 1; ++i) {
+    const std::string name = "Grown" + std::to_string(i);
+    if (i % 2 == 0)
+      grown["children"].push_back({{"name", name},
+                                   {"active", false},
+                                   {"box", {0, 0, 200, 200}},
+                                   {"image", "ui/panel.svg"}});
+    else
+      grown["children"].push_back(
+          {{"name", name}, {"box", {0, 0, 200, 60}}, {"label", {{"text", "Lv.1"}, {"size", 30}}}});
+  }
+  scene["objects"].push_back(grown);
+  return scene.dump();
+}
+
+void TapReloadsBattle(benchmark::State& state, int extraObjects) {
   {
     BenchGame bench(1);
     app::GameApp& game = bench.App();
+    if (extraObjects > 0) game.Scenes().Add("Main", GrownBattleScene(extraObjects));
     game.Save().WriteFlag("StartTuF", true);
     game.Engine().Scenes().LoadScene("Main");
     game.Frame(1.0f / 60.0f);
@@ -34,6 +61,11 @@ void BM_TapReloadsBattle(benchmark::State& state) {
     benchmark::DoNotOptimize(s.PageInt);
   }
 }
+
+void BM_TapReloadsBattle(benchmark::State& state) { TapReloadsBattle(state, 0); }
 BENCHMARK(BM_TapReloadsBattle)->Unit(benchmark::kMicrosecond);
+
+void BM_TapReloadsGrownBattle(benchmark::State& state) { TapReloadsBattle(state, 600); }
+BENCHMARK(BM_TapReloadsGrownBattle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -42,6 +42,9 @@ GameApp::GameApp(const GameOptions& options)
       boards_(ranking::RankingBoards::Load(options.assetDir / "ranking" / "boards.json")),
       scenes_(options.assetDir / "scenes") {
   CheckNamesUsedInCode(texts_, scenes_);
+  // A battle's end saves in the middle of a tap; the disk's sync must not stall it.
+  save_.WriteInBackground(flushWriter_);
+  prefs_.WriteInBackground(flushWriter_);
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
   ranking::RegisterRankingComponents(registry_, boards_, texts_);

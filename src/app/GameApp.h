@@ -12,6 +12,7 @@
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FixedStepLoop.h"
+#include "platform/storage/FlushWriter.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
@@ -58,6 +59,8 @@ class GameApp {
   void Frame(float deltaTime) { engine_->Tick(deltaTime); }
 
  private:
+  // Before the stores, so that their last flushes are written before it goes.
+  platform::FlushWriter flushWriter_;
   platform::SaveStore save_;
   platform::PlainPrefs prefs_;
   // Before the engine, whose audio sources stop their clips as it goes.

@@ -1,5 +1,6 @@
 #include "app/WindowGame.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 
@@ -36,6 +37,25 @@ class WindowHost final : public DriverHost {
   platform::sdl::SdlEventInjector events_;
   platform::sdl::SdlGameLoop& loop_;
 };
+
+// Bytes the pictures' textures may take: about the title's and the battle
+// scene's pictures (18 MiB at 540 x 960), or with --preload those of the
+// ranking and much of the gallery too (all the scenes' take 67 MiB).
+constexpr std::size_t PictureBudget = 16u << 20;
+constexpr std::size_t PreloadPictureBudget = 40u << 20;
+
+// The scenes whose pictures are made ahead of time, first to last: the
+// title, the battle it leads to, then what a tap there opens. The budget
+// decides how far down the list they go.
+std::vector<std::string> PrefetchOrder(const std::vector<std::string>& scenes) {
+  std::vector<std::string> order{"AdMob", "Main", "Ranking", "Gallary"};
+  for (const std::string& name : scenes)
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  std::erase_if(order, [&](const std::string& name) {
+    return std::find(scenes.begin(), scenes.end(), name) == scenes.end();
+  });
+  return order;
+}
 
 // Ad banners span the screen's width at its top or bottom, in their own
 // proportions: the banner's picture with the game's name and its line of
@@ -99,16 +119,15 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
   game_->Engine().Text().SetFont(std::move(font));
 
   renderer_ = std::make_unique<platform::sdl::SceneRenderer>(
-      window_->Renderer(), fontRef, options.assetDir, window_->PixelScale());
+      window_->Renderer(), fontRef, options.assetDir, window_->PixelScale(),
+      window.preloadPictures ? PreloadPictureBudget : PictureBudget);
   loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
       game_->Engine(), game_->Clock(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
           .overlays = [this] { return BannerOverlays(game_->Layers().Ads(), game_->Texts()); }});
-  if (window.preloadPictures) {
-    renderer_->SetPixelScale(window_->PixelScale());
-    for (const std::string& name : game_->Scenes().SceneNames())
-      renderer_->PreloadPictures(game_->Scenes().Get(name));
-  }
+  renderer_->SetPixelScale(window_->PixelScale());
+  for (const std::string& name : PrefetchOrder(game_->Scenes().SceneNames()))
+    renderer_->PrefetchPictures(game_->Scenes().Get(name));
   // The first step loads the start scene, as a phone's launch would.
   game_->Tick(platform::FixedStepLoop::StepSeconds);
 }
@@ -117,17 +136,25 @@ WindowGame::~WindowGame() = default;
 
 void WindowGame::Frame(double elapsedSeconds) {
   game_->Tick(elapsedSeconds);
-  loop_->DrawFrame();
+  drawn_ = loop_->DrawFrameIfChanged() || drawn_;
 }
 
-void WindowGame::Draw() { loop_->DrawFrame(); }
+void WindowGame::Draw() {
+  loop_->DrawFrame();
+  drawn_ = true;
+}
 
-void WindowGame::Present() { window_->Present(); }
+void WindowGame::Present() {
+  if (drawn_) window_->Present();
+  drawn_ = false;
+}
 
 void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
   loop_->DrawFrame();
   window_->SavePng(file);
 }
+
+void WindowGame::SaveDrawnFrame(const std::filesystem::path& file) { window_->SavePng(file); }
 
 void WindowGame::Run() { loop_->Run(); }
 

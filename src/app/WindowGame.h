@@ -26,7 +26,8 @@ struct WindowOptions {
   int width = 540;  // window size in screen coordinates, portrait 9:16
   int height = 960;
   bool offscreen = false;  // no display: SDL's offscreen driver
-  // Every picture of every scene is rasterised at start instead of on first use.
+  // A larger picture budget, so that more of the scenes' pictures are made
+  // ahead of time and kept.
   bool preloadPictures = false;
   // The player's own MIDI soundfonts (SDL_SOUNDFONTS); empty: Debian's.
   std::string soundFonts{};
@@ -45,13 +46,17 @@ class WindowGame {
   WindowGame& operator=(const WindowGame&) = delete;
 
   GameApp& Game() { return *game_; }
-  // One frame of the game's clock and its drawing, not yet shown.
+  // One frame of the game's clock and its drawing, not yet shown; a frame
+  // that would show nothing new is not drawn.
   void Frame(double elapsedSeconds);
   // Draws the scenes as they stand.
   void Draw();
-  // Shows the drawn frame; SDL batches the drawing until then.
+  // Shows the drawn frame, if the last one was drawn; SDL batches the
+  // drawing until then.
   void Present();
   void SaveScreenshot(const std::filesystem::path& file);
+  // Writes the frame as it was last drawn, without drawing it again.
+  void SaveDrawnFrame(const std::filesystem::path& file);
   // Plays until the window is closed.
   void Run();
   // Plays a script of driver commands through the window's events and
@@ -66,6 +71,7 @@ class WindowGame {
   std::unique_ptr<GameApp> game_;
   std::unique_ptr<platform::sdl::SceneRenderer> renderer_;
   std::unique_ptr<platform::sdl::SdlGameLoop> loop_;
+  bool drawn_ = false;
 };
 
 // Plays in a window until it is closed; with a screenshot file, plays the

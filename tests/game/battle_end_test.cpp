@@ -97,6 +97,7 @@ TEST(BattleEnd, LostOrWonTheBattlePaysLevelsAndFivePointsEach) {
     EndBattle(game, {won, 5000.0f, 2});  // damage term 1, turn term 1
     EXPECT_EQ(game.Save().ReadInt("Lv", 1), 9) << won;
     EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), 14) << won;
+    game.Save().WaitForFlushes();
     EXPECT_EQ(platform::SaveStore(data.Path()).ReadInt("Lv", 1), 9) << "flushed";
     EXPECT_EQ(game.State().Lv, 9) << "the labels show the new level";
     EXPECT_EQ(game.Text("LvTxt"), "Lv.9");
@@ -162,6 +163,7 @@ TEST(BattleEnd, TheReviewIsAskedForAtTheFirstBattleEndOnly) {
     platform::review::InGameReview& review = game.Layers().Review();
     EndBattle(game, {false});
     EXPECT_EQ(game.Save().ReadInt("ReviewInt", 0), 1);
+    game.Save().WaitForFlushes();
     EXPECT_EQ(platform::SaveStore(data.Path()).ReadInt("ReviewInt", 0), 1) << "flushed at once";
     game.Wait(0.5f);
     EXPECT_EQ(review.FlowRequests(), 1);
@@ -245,6 +247,7 @@ TEST(BattleEnd, TheDefeatedEnemysPageRecordsTheStageWithItsLastClosingLine) {
     s.EigoF = c.english;
     game.EnterBattle();
     const std::string where = std::to_string(c.stage) + "/" + std::to_string(c.line);
+    game.Save().WaitForFlushes();
     EXPECT_EQ(platform::SaveStore(data.Path()).ReadInt("ClearInt", 0), c.clearedAfter) << where;
     EXPECT_EQ(s.TekiInt, c.stage) << where << ": the page keeps the stage just won";
     const std::string expected = *c.closingKey ? texts.Get(c.closingKey, c.english) : "";

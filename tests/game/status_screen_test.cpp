@@ -23,7 +23,10 @@ void OpenStatusScreen(GameHarness& game, std::int32_t points, std::int32_t step)
 }
 
 // What a later launch would read, straight from the files on disk.
-platform::SaveStore Reopened(GameHarness& game) { return platform::SaveStore(game.DataDir()); }
+platform::SaveStore Reopened(GameHarness& game) {
+  game.Save().WaitForFlushes();
+  return platform::SaveStore(game.DataDir());
+}
 
 TEST(StatusScreen, AssignmentSpendsOneWholeStepOrNothing) {
   struct Case {

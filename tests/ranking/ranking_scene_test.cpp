@@ -88,6 +88,7 @@ TEST_P(RankingScene, FirstVisitOnANewInstallSendsANewRecord) {
   EXPECT_EQ(game->Rows()[0].score, "1,234");
   EXPECT_FALSE(game->SendButton().Interactable()) << "one send per visit";
   EXPECT_TRUE(platform::IsObjectIdForm(game->KeptId()));
+  game->App().Prefs().WaitForFlushes();
   EXPECT_EQ(platform::PlainPrefs(data.Path()).ReadText("board_HiScore_objectId", ""),
             game->KeptId())
       << "the kept id is on disk at once";

@@ -53,7 +53,8 @@ constexpr const char* FailedFlushLine = "could not save, keeping the last saved 
 // One line per flush step: "<store> <step> <values as JSON>". A line is
 // far below the pipe's atomic size, so a kill never tears one.
 void Report(int fd, const char* store, FlushStep step, const nlohmann::json& values) {
-  const char* name = step == FlushStep::Writing   ? "writing"
+  const char* name = step == FlushStep::Queued    ? "queued"
+                     : step == FlushStep::Writing ? "writing"
                      : step == FlushStep::Written ? "written"
                                                   : "failed";
   const std::string line = std::string(store) + " " + name + " " + values.dump() + "\n";
@@ -104,14 +105,22 @@ struct Flushed {
   nlohmann::json last;
   std::optional<nlohmann::json> inFlight;
   int failed = 0;
+  int pending = 0;  // handed to the writer thread, not yet written or failed
+  bool HasOneQueued() const { return pending > (inFlight ? 1 : 0); }
 
   void Take(const std::string& step, const nlohmann::json& values) {
+    // A queued state may land only once it is being written.
+    if (step == "queued") {
+      ++pending;
+      return;
+    }
     if (step == "writing") {
       inFlight = values;
       return;
     }
     if (step == "written") last = values;
     if (step == "failed") ++failed;
+    --pending;
     inFlight.reset();
   }
   bool Holds(const nlohmann::json& loaded) const {
@@ -142,6 +151,7 @@ struct Figures {
   int flushesWritten = 0;
   int flushesFailed = 0;
   int killedMidFlush = 0;
+  int killedWithAFlushQueued = 0;
   int loadedTheOneInFlight = 0;
   int leftOnlyThePreviousCopy = 0;
 };
@@ -182,11 +192,14 @@ class SaveCrashTest : public ::testing::Test {
       close(logs[1]);
 
       // Kill after a random number of finished flushes (none: during the
-      // launch) and a random moment later; or, every other round, right as a
-      // flush starts writing, to land inside its write and renames.
-      const bool atAWrite = round % 2 == 1;
+      // launch) and a random moment later; or, one round in three, right as a
+      // flush starts writing, to land inside its write and renames; or, one in
+      // three, right as the game hands a flush to the writer thread, while it
+      // waits behind the one being written or before its write began.
+      const int kind = round % 3;
+      const bool atAWrite = kind != 0;
       const int flushesBeforeKill = std::uniform_int_distribution<int>(atAWrite, 4)(random);
-      const char* counted = atAWrite ? " writing " : " written ";
+      const char* counted = kind == 0 ? " written " : kind == 1 ? " writing " : " queued ";
       std::string reportText, logText;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (CountOf(reportText, counted) + (atAWrite ? 0 : CountOf(reportText, " failed ")) <
@@ -224,6 +237,7 @@ class SaveCrashTest : public ::testing::Test {
         if (store == "save" && step == "written") ++figures.flushesWritten;
       }
       if (save.inFlight || prefs.inFlight) ++figures.killedMidFlush;
+      if (save.HasOneQueued() || prefs.HasOneQueued()) ++figures.killedWithAFlushQueued;
       // Killed between a flush's two renames: only the previous copy is there.
       if (!fs::exists(dir_ / "save.dat") && fs::exists(dir_ / "save.prev"))
         ++figures.leftOnlyThePreviousCopy;
@@ -270,9 +284,11 @@ class SaveCrashTest : public ::testing::Test {
     EXPECT_EQ(names, std::set<std::string>{});
     std::printf(
         "[ figures  ] in %s: %d kills, %d saves written, %d flushes failed, %d kills mid-flush, "
-        "%d loads of the flush in flight, %d with only the previous copy left\n",
+        "%d with a flush queued, %d loads of the flush in flight, %d with only the previous "
+        "copy left\n",
         dir_.parent_path().c_str(), figures.kills, figures.flushesWritten, figures.flushesFailed,
-        figures.killedMidFlush, figures.loadedTheOneInFlight, figures.leftOnlyThePreviousCopy);
+        figures.killedMidFlush, figures.killedWithAFlushQueued, figures.loadedTheOneInFlight,
+        figures.leftOnlyThePreviousCopy);
   }
 
   testsupport::TempDir folder_{"solmea-crash", testsupport::TempDir::Place::InMemory};
@@ -285,6 +301,7 @@ TEST_F(SaveCrashTest, KilledWhilePlayingTheNextLaunchLoadsAFlushedState) {
   EXPECT_GT(figures.flushesWritten, figures.kills)
       << "the game hardly flushed; the kills tested little";
   EXPECT_GT(figures.killedMidFlush, 0) << "no kill came during a flush";
+  EXPECT_GT(figures.killedWithAFlushQueued, 0) << "no kill came with a flush still queued";
 }
 
 // Limits from below the smallest save to above the usual one: some children

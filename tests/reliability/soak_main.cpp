@@ -89,8 +89,12 @@ int Soak(const Options& options, const std::filesystem::path& dataDir) {
   gameOptions.localeId = "en_US";
   app::GameApp game(gameOptions);
 
-  reliability::InvariantChecker checker([&] { return platform::SaveStore(dataDir).Dump(); },
-                                        [&] { return game.Save().Dump(); });
+  reliability::InvariantChecker checker(
+      [&] {
+        game.Save().WaitForFlushes();
+        return platform::SaveStore(dataDir).Dump();
+      },
+      [&] { return game.Save().Dump(); });
   reliability::SoakPlayer player(game, options.seed * 7919,
                                  [&](const reliability::Move& move, const auto& before,
                                      const auto& after) { checker.Check(move, before, after); });

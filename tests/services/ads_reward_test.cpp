@@ -47,6 +47,7 @@ TEST(AdsReward, TheRewardPaysTheOfferAndStartsANewBattle) {
   EXPECT_EQ(game.Save().ReadInt("StatusInt", 0), 67);
   EXPECT_EQ(s.PageInt, 1);
   EXPECT_TRUE(game.Scenes().HasPendingRequests()) << "scene Main is loaded";
+  game.Save().WaitForFlushes();
   EXPECT_EQ(platform::SaveStore(data.Path()).ReadInt("Lv", 1), 22) << "and saved";
 
   // A hand-edited save cannot make the sums wrap.

@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/StoreServices.h"
 #include "platform/input/UserInput.h"
+#include "platform/scene/ChangeTracker.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/text/CultureFormat.h"
@@ -59,6 +60,9 @@ class Engine {
   // Where a back end reports the player's pointer, keys and typing.
   UserInput& Input() { return input_; }
 
+  // What the scenes show changes; a renderer skips frames that show nothing new.
+  ChangeTracker& Changes() { return changes_; }
+
   // Seconds of frame time since the engine started, and the last frame's length.
   double Time() const { return time_; }
   float DeltaTime() const { return deltaTime_; }
@@ -68,6 +72,8 @@ class Engine {
   void Tick(float deltaTime);
 
  private:
+  // Before the scenes, whose objects count their changes in it.
+  ChangeTracker changes_;
   // Only when the app gave no audio output; before services_ uses it.
   std::unique_ptr<AudioOutput> ownAudio_;
   Services services_;

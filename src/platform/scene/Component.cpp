@@ -1,5 +1,6 @@
 #include "platform/scene/Component.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 
@@ -17,10 +18,20 @@ void Component::Attach(GameObject& object, Engine& engine) {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  ChangedDrawing();
   if (enabled && object_->IsShown())
     BecomeActive();
   else
     BecomeInactive();
+}
+
+void Component::ChangedDrawing() const {
+  // Not yet attached: the scene being built counts as a change as a whole.
+  if (engine_) engine_->Changes().Touch();
+}
+
+void Component::ChangedDrawingWithin() const {
+  if (engine_) engine_->Changes().TouchWithin(*object_);
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->IsShown(); }

@@ -56,6 +56,12 @@ class Component {
   void StopAllRoutines();
   bool HasRoutines() const { return !routines_.empty() || !startedThisFrame_.empty(); }
 
+ protected:
+  // Says that what this component draws has changed (see ChangeTracker),
+  // anywhere or only within its object's box.
+  void ChangedDrawing() const;
+  void ChangedDrawingWithin() const;
+
  private:
   friend class GameObject;
   friend class SceneManager;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/scene/ChangeTracker.h"
+#include "platform/scene/Scene.h"
+
 namespace platform {
 
 GameObject::GameObject(std::string name, Scene& scene) : name_(std::move(name)), scene_(&scene) {}
@@ -17,7 +20,13 @@ bool GameObject::IsShown() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
+  scene_->Changes().Touch();
   RefreshActivation();
+}
+
+Layout& GameObject::GetLayout() {
+  scene_->Changes().Touch();
+  return layout_;
 }
 
 void GameObject::RefreshActivation() {
@@ -41,6 +50,7 @@ GameObject* GameObject::FindInSubtree(std::string_view name) {
 }
 
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  scene_->Changes().Touch();
   child->parent_ = this;
   children_.push_back(std::move(child));
   return *children_.back();
@@ -53,6 +63,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  scene_->Changes().Touch();
   return owned;
 }
 
@@ -63,6 +74,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::AddComponentNow(std::unique_ptr<Component> component, Engine& engine) {
   Component& added = AddComponent(std::move(component));
+  scene_->Changes().Touch();
   added.Attach(*this, engine);
   if (added.Enabled() && IsShown()) added.BecomeActive();
 }
@@ -77,6 +89,7 @@ void GameObject::MarkDestroyed() {
     }
     component->StopAllRoutines();
   }
+  if (!destroyed_) scene_->Changes().Touch();
   destroyed_ = true;
 }
 

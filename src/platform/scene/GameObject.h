@@ -36,7 +36,9 @@ class GameObject {
   void SetActive(bool active);
   bool IsDestroyed() const { return destroyed_; }
 
-  Layout& GetLayout() { return layout_; }
+  // The writable layout counts as a change to what is drawn; read through
+  // the const one.
+  Layout& GetLayout();
   const Layout& GetLayout() const { return layout_; }
 
   template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneBuilder.h"
 
 namespace platform {
@@ -17,9 +18,16 @@ void Visit(GameObject& object, const std::function<void(GameObject&)>& visit) {
 
 Scene::Scene(std::string name, const SceneData* data, Engine& engine,
              const ComponentRegistry& registry)
-    : name_(std::move(name)), data_(data), engine_(engine), registry_(registry) {}
+    : name_(std::move(name)), data_(data), engine_(engine), registry_(registry) {
+  Changes().Touch();
+}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+  Changes().Touch();
+}
+
+ChangeTracker& Scene::Changes() const { return engine_.Changes(); }
 
 GameObject* Scene::Find(std::string_view name) const {
   for (const auto& root : roots_)
@@ -48,6 +56,7 @@ std::function<void()> Scene::FindHandler(std::string_view name) const {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
+  Changes().Touch();
   root->MoveToScene(*this);
   roots_.push_back(std::move(root));
 }
@@ -58,6 +67,7 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject& root) {
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   roots_.erase(it);
+  Changes().Touch();
   return owned;
 }
 

@@ -13,6 +13,7 @@ namespace platform {
 
 class Engine;
 class ComponentRegistry;
+class ChangeTracker;
 
 // A loaded scene: the objects built from one scene file, the handlers that
 // its components offer to buttons, and the templates it can make more
@@ -25,6 +26,8 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& Name() const { return name_; }
+  // Where this scene's objects count what they change on screen.
+  ChangeTracker& Changes() const;
   const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
 
   // The first object of that name in hierarchy order (shown or not).

@@ -37,8 +37,21 @@ class NameIndex {
     if (subtree) Index(*subtree, local_);
     scene.ForEachObject([&](GameObject& object) { Add(object, global_); });
   }
+  // The whole scene just built from its data: the data's own table of names
+  // over the objects in the order they were made.
+  NameIndex(const SceneData& data, const std::vector<GameObject*>& made)
+      : data_(&data), made_(&made) {}
 
   GameObject* Find(std::string_view name, std::string& problem) const {
+    if (data_) {
+      auto it = data_->names.find(name);
+      if (it != data_->names.end() && it->second.count == 1) return (*made_)[it->second.first];
+      problem = it == data_->names.end()
+                    ? "no object is named \"" + std::string(name) + "\""
+                    : std::to_string(it->second.count) + " objects are named \"" +
+                          std::string(name) + "\", so the reference is ambiguous";
+      return nullptr;
+    }
     for (const auto* index : {&local_, &global_}) {
       auto it = index->find(name);
       if (it == index->end()) continue;
@@ -73,6 +86,8 @@ class NameIndex {
 
   Map local_;
   Map global_;
+  const SceneData* data_ = nullptr;
+  const std::vector<GameObject*>* made_ = nullptr;
 };
 
 // Fills one component's fields from its data.
@@ -104,7 +119,7 @@ class FieldResolver final : public FieldBinder {
     if (!value->is_array()) Fail(field, "expected a list of object names");
     for (const auto& item : *value) {
       if (!item.is_string()) Fail(field, "expected a list of object names");
-      targets.push_back(Lookup(field, item.get<std::string>()));
+      targets.push_back(Lookup(field, item.get_ref<const std::string&>()));
     }
   }
 
@@ -221,14 +236,15 @@ class FieldResolver final : public FieldBinder {
            "\", component \"" + data_->type + "\"";
   }
 
-  std::string ReferenceName(std::string_view field) {
+  // A view of the data's text, or the field's own name when the data leaves it out.
+  std::string_view ReferenceName(std::string_view field) {
     const json* value = Value(field);
-    if (!value) return std::string(field);
+    if (!value) return field;
     if (!value->is_string()) Fail(field, "expected an object name");
-    return value->get<std::string>();
+    return value->get_ref<const std::string&>();
   }
 
-  GameObject* Lookup(std::string_view field, const std::string& name) const {
+  GameObject* Lookup(std::string_view field, std::string_view name) const {
     std::string problem;
     GameObject* object = names_.Find(name, problem);
     if (!object) Fail(field, problem);
@@ -265,6 +281,9 @@ SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry
 GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent) {
   auto made = std::make_unique<GameObject>(data.name, scene_);
   GameObject& object = *made;
+  made_.push_back(&object);
+  object.children_.reserve(data.children.size());
+  object.components_.reserve(data.components.size());
   // Attached before its children are made, so that errors can name its path.
   if (parent)
     parent->AddChild(std::move(made));
@@ -288,6 +307,11 @@ std::vector<GameObject*> SceneBuilder::Build(const std::vector<ObjectData>& obje
                                              GameObject* parent) {
   pending_.clear();
   pending_.reserve(256);  // a whole scene's components, so the list grows once
+  made_.clear();
+  // The scene's own objects into an empty scene: the data's name table holds.
+  wholeScene_ =
+      !parent && scene_.data_ && &objects == &scene_.data_->objects && scene_.roots_.empty();
+  if (wholeScene_) made_.reserve(scene_.data_->objectCount);
   std::vector<GameObject*> tops;
   tops.reserve(objects.size());
   for (const auto& data : objects) tops.push_back(&MakeObject(data, parent));
@@ -296,7 +320,7 @@ std::vector<GameObject*> SceneBuilder::Build(const std::vector<ObjectData>& obje
 }
 
 void SceneBuilder::BindFields(GameObject* top) {
-  const NameIndex names(scene_, top);
+  const NameIndex names = wholeScene_ ? NameIndex(*scene_.data_, made_) : NameIndex(scene_, top);
   FieldResolver resolver(scene_, names, scene_.handlers_);
   for (const Pending& pending : pending_) resolver.Describe(*pending.component, *pending.data);
   resolver.BindHandlers();

@@ -32,6 +32,9 @@ class SceneBuilder {
     const ComponentData* data;
   };
   std::vector<Pending> pending_;
+  // Every object made, in the order made, for the data's table of names.
+  std::vector<GameObject*> made_;
+  bool wholeScene_ = false;
 };
 
 }  // namespace platform

@@ -149,6 +149,17 @@ Color ParseColor(const std::string& text, const std::string& where) {
   return Color{hex(1), hex(3), hex(5), text.size() == 9 ? hex(7) : std::uint8_t{255}};
 }
 
+namespace {
+
+void CountNames(const ObjectData& object, SceneData& scene) {
+  NameUse& use = scene.names[object.name];
+  if (use.count++ == 0) use.first = scene.objectCount;
+  ++scene.objectCount;
+  for (const ObjectData& child : object.children) CountNames(child, scene);
+}
+
+}  // namespace
+
 SceneData ParseSceneData(std::string_view text, const std::string& sceneName) {
   json root = json::parse(text, nullptr, false, /*ignore_comments=*/true);
   if (root.is_discarded()) Fail(sceneName, "file", "not valid JSON");
@@ -175,6 +186,7 @@ SceneData ParseSceneData(std::string_view text, const std::string& sceneName) {
       Fail(sceneName, "file", "unknown key \"" + key + "\"");
     }
   }
+  for (const ObjectData& object : scene.objects) CountNames(object, scene);
   return scene;
 }
 

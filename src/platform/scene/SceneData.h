@@ -36,10 +36,22 @@ struct ObjectData {
   std::vector<ObjectData> children;
 };
 
+// Where the objects of a name lie among a scene's objects in the order a
+// build makes them (depth first): the first one and how many share it.
+struct NameUse {
+  std::size_t first = 0;
+  int count = 0;
+};
+
 struct SceneData {
   std::string name;
   std::vector<ObjectData> objects;
   std::map<std::string, ObjectData, std::less<>> templates;
+  // Every name among `objects`, made once when the file is read, so that a
+  // load of the whole scene resolves its references without indexing the
+  // objects it has just made.
+  std::map<std::string, NameUse, std::less<>> names;
+  std::size_t objectCount = 0;
 };
 
 SceneData ParseSceneData(std::string_view text, const std::string& sceneName);

@@ -12,68 +12,109 @@ constexpr int Padding = 2;
 
 }  // namespace
 
-GlyphAtlas::GlyphAtlas()
-    : pixels_(SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_ARGB8888)) {
-  if (!pixels_) throw SdlError("cannot make the glyph atlas");
-  Clear();
-}
-
 GlyphAtlas::~GlyphAtlas() {
   if (texture_) SDL_DestroyTexture(texture_);
-  SDL_FreeSurface(pixels_);
-}
-
-void GlyphAtlas::Clear() {
-  SDL_FillRect(pixels_, nullptr, SDL_MapRGBA(pixels_->format, 255, 255, 255, 0));
-  shelfX_ = shelfY_ = shelfHeight_ = 0;
-  dirty_ = true;
 }
 
 void GlyphAtlas::StartOver() {
-  Clear();
+  size_ = FirstSize;
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  uploads_.clear();
+  // The texture is made again, empty, when it is next asked for.
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  textureSize_ = 0;
   ++generation_;
+  ++clears_;
 }
 
 std::optional<GlyphAtlas::Place> GlyphAtlas::Add(SDL_Surface* glyph, int x, int y, int width,
                                                  int height) {
   const int cellWidth = width + 2 * Padding, cellHeight = height + 2 * Padding;
-  if (cellWidth > Size || cellHeight > Size) return std::nullopt;
-  if (shelfX_ + cellWidth > Size) {
-    shelfX_ = 0;
-    shelfY_ += shelfHeight_;
-    shelfHeight_ = 0;
+  if (cellWidth > LargestSize || cellHeight > LargestSize) return std::nullopt;
+  for (;;) {
+    if (shelfX_ + cellWidth <= size_ && shelfY_ + cellHeight <= size_) break;
+    if (shelfY_ + shelfHeight_ + cellHeight <= size_ && cellWidth <= size_) {
+      shelfX_ = 0;
+      shelfY_ += shelfHeight_;
+      shelfHeight_ = 0;
+      break;
+    }
+    if (size_ < LargestSize) {
+      // The shelves so far stay where they are; the one in use now runs on
+      // into the new width, and new shelves go below.
+      size_ *= 2;
+      ++generation_;
+      continue;
+    }
+    StartOver();
   }
-  if (shelfY_ + cellHeight > Size) StartOver();
   const Place place{shelfX_ + Padding, shelfY_ + Padding};
-  SDL_Rect from{x, y, width, height};
-  SDL_Rect to{place.x, place.y, width, height};
-  // A plain copy: the glyph's alpha is its coverage, not something to blend.
-  SDL_SetSurfaceBlendMode(glyph, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(glyph, &from, pixels_, &to);
+  Upload upload{place.x, place.y, width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  // The glyph is white with its coverage in alpha, 32 bits a pixel, as the texture.
+  SDL_Surface* argb = glyph->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? glyph
+                          : SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return std::nullopt;
+  SDL_LockSurface(argb);
+  for (int row = 0; row < height; ++row) {
+    const auto* from = reinterpret_cast<const std::uint32_t*>(
+                           static_cast<const Uint8*>(argb->pixels) + (y + row) * argb->pitch) +
+                       x;
+    std::copy(from, from + width, upload.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != glyph) SDL_FreeSurface(argb);
+  uploads_.push_back(std::move(upload));
   shelfX_ += cellWidth;
   if (cellHeight > shelfHeight_) shelfHeight_ = cellHeight;
-  dirty_ = true;
   return place;
+}
+
+SDL_Texture* GlyphAtlas::MakeTexture(SDL_Renderer* renderer, int size) {
+  // A target, so that a grown atlas can copy the old one in on the GPU.
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size, size);
+  if (!texture) throw SdlError("cannot make the glyph texture");
+  SDL_Texture* before = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, texture);
+  // A new texture's pixels are undefined on most GPUs; the padding must be clear.
+  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 0);
+  SDL_RenderClear(renderer);
+  if (texture_) {
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    const SDL_Rect old{0, 0, textureSize_, textureSize_};
+    SDL_RenderCopy(renderer, texture_, nullptr, &old);
+  }
+  SDL_SetRenderTarget(renderer, before);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
 }
 
 SDL_Texture* GlyphAtlas::Texture(SDL_Renderer* renderer) {
   if (texture_ && textureOwner_ != renderer) {
-    SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+    // Another renderer cannot read this one's texture, and no copy is kept.
+    StartOver();
   }
-  if (!texture_) {
-    texture_ =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Size, Size);
-    if (!texture_) throw SdlError("cannot make the glyph texture");
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  if (!texture_ || textureSize_ != size_) {
+    SDL_Texture* grown = MakeTexture(renderer, size_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = grown;
+    textureSize_ = size_;
     textureOwner_ = renderer;
-    dirty_ = true;
   }
-  if (dirty_) {
-    SDL_UpdateTexture(texture_, nullptr, pixels_->pixels, pixels_->pitch);
-    dirty_ = false;
+  for (const Upload& upload : uploads_) {
+    const SDL_Rect to{upload.x, upload.y, upload.width, upload.height};
+    SDL_UpdateTexture(texture_, &to, upload.pixels.data(),
+                      upload.width * static_cast<int>(sizeof(std::uint32_t)));
   }
+  uploads_.clear();
   return texture_;
+}
+
+std::size_t GlyphAtlas::TextureBytes() const {
+  return static_cast<std::size_t>(textureSize_) * textureSize_ * sizeof(std::uint32_t);
 }
 
 }  // namespace platform::sdl

@@ -1,7 +1,6 @@
 #include "platform/sdl/ImageCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 
@@ -14,73 +13,113 @@ namespace {
 // without scaling, which is both sharper and faster.
 int WholePixels(float pixels) { return std::max(1, static_cast<int>(std::ceil(pixels))); }
 
-bool IsVector(const std::string& path) { return path.ends_with(".svg"); }
-
-// Whether every pixel is fully opaque: such a picture is copied, not blended,
-// which the software renderer does several times faster.
-bool IsOpaque(SDL_Surface* surface) {
-  if (!surface->format->Amask) return true;
-  SDL_LockSurface(surface);
-  bool opaque = true;
-  for (int y = 0; y < surface->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                      y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x)
-      if ((row[x] & surface->format->Amask) != surface->format->Amask) {
-        opaque = false;
-        break;
-      }
-  }
-  SDL_UnlockSurface(surface);
-  return opaque;
+std::size_t BytesOf(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
 
 }  // namespace
 
-ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir)
-    : renderer_(renderer), assetDir_(std::move(assetDir)) {}
+ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir,
+                       std::size_t budgetBytes)
+    : renderer_(renderer), budget_(budgetBytes), worker_(std::move(assetDir)) {}
 
 ImageCache::~ImageCache() { Clear(); }
 
 void ImageCache::Clear() {
-  for (auto& [key, image] : textures_) SDL_DestroyTexture(image.texture);
+  for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.image.texture);
   textures_.clear();
+  bytes_ = 0;
 }
 
-const ImageCache::Image* ImageCache::Get(const std::string& path, float width, float height) {
-  if (failed_.contains(path)) return nullptr;
-  // Bitmaps have one size; vector pictures one per drawn size.
-  const int w = IsVector(path) ? WholePixels(width) : 0;
-  const int h = IsVector(path) ? WholePixels(height) : 0;
-  const auto key = std::make_pair(path, (static_cast<std::uint64_t>(w) << 32) | h);
-  if (auto it = textures_.find(key); it != textures_.end()) return &it->second;
-  const Image image = Load(path, w, h);
-  if (!image.texture) {
-    failed_.insert(path);
-    return nullptr;
+const ImageCache::Image* ImageCache::Get(std::string_view path, float width, float height) {
+  const KeyLess::View key{path, WholePixels(width), WholePixels(height)};
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second.image;
   }
-  return &textures_.emplace(key, image).first->second;
+  if (failed_.contains(path)) return nullptr;
+  missed_ = true;
+  auto [asked, fresh] =
+      asked_.try_emplace(PictureKey{std::string(path), std::get<1>(key), std::get<2>(key)},
+                         Asked{BytesOf(std::get<1>(key), std::get<2>(key)), false});
+  if (fresh) askedBytes_ += asked->second.bytes;
+  // Asked ahead of time but still queued: this frame needs it first.
+  if (!asked->second.urgent) {
+    asked->second.urgent = true;
+    ++urgentAsked_;
+    worker_.Ask(asked->first, true);
+  }
+  return nullptr;
 }
 
-ImageCache::Image ImageCache::Load(const std::string& path, int width, int height) {
-  const std::filesystem::path file = assetDir_ / path;
-  SDL_Surface* surface = nullptr;
-  if (IsVector(path) && width > 0) {
-    if (SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb")) {
-      surface = IMG_LoadSizedSVG_RW(in, width, height);
-      SDL_RWclose(in);
-    }
-  } else {
-    surface = IMG_Load(file.c_str());
+void ImageCache::Prefetch(std::string_view path, float width, float height) {
+  const KeyLess::View key{path, WholePixels(width), WholePixels(height)};
+  if (textures_.contains(key) || asked_.contains(key) || failed_.contains(path)) return;
+  const std::size_t bytes = BytesOf(std::get<1>(key), std::get<2>(key));
+  if (bytes_ + askedBytes_ + bytes > budget_) return;
+  auto asked =
+      asked_
+          .emplace(PictureKey{std::string(path), std::get<1>(key), std::get<2>(key)}, Asked{bytes})
+          .first;
+  askedBytes_ += bytes;
+  worker_.Ask(asked->first, false);
+}
+
+void ImageCache::Collect() {
+  for (PictureWorker::Done& done : worker_.TakeDone()) Add(std::move(done));
+  EvictOverBudget();
+}
+
+void ImageCache::WaitWhile(const std::function<bool()>& waiting) {
+  while (waiting() && worker_.WaitForMore())
+    for (PictureWorker::Done& done : worker_.TakeDone()) Add(std::move(done));
+  EvictOverBudget();
+  missed_ = false;
+}
+
+void ImageCache::Add(PictureWorker::Done done) {
+  if (auto asked = asked_.find(done.key); asked != asked_.end()) {
+    askedBytes_ -= asked->second.bytes;
+    if (asked->second.urgent) --urgentAsked_;
+    asked_.erase(asked);
+  }
+  SDL_Surface* surface = done.raster.surface;
+  // Asked twice (ahead of time, then by a frame): the first one made counts.
+  if (textures_.contains(done.key)) {
+    if (surface) SDL_FreeSurface(surface);
+    return;
   }
   if (!surface) {
-    LogWarning("cannot read the picture " + path + ": " + IMG_GetError());
-    return {};
+    if (failed_.insert(done.key.path).second)
+      LogWarning("cannot read the picture " + done.key.path + ": " + done.raster.problem);
+    return;
   }
-  const Image image{SDL_CreateTextureFromSurface(renderer_, surface), IsOpaque(surface)};
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
-  if (!image.texture) LogWarning("cannot make a texture of " + path + ": " + SDL_GetError());
-  return image;
+  if (!texture) {
+    if (failed_.insert(done.key.path).second)
+      LogWarning("cannot make a texture of " + done.key.path + ": " + SDL_GetError());
+    return;
+  }
+  const std::size_t bytes = BytesOf(done.key.width, done.key.height);
+  bytes_ += bytes;
+  ++arrivals_;
+  textures_.emplace(std::move(done.key), Entry{{texture, done.raster.opaque}, bytes, frame_});
+}
+
+void ImageCache::EvictOverBudget() {
+  while (bytes_ > budget_) {
+    // The picture unused the longest, but none the last frame drew.
+    auto oldest = textures_.end();
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+      if (it->second.lastUsed < frame_ &&
+          (oldest == textures_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == textures_.end()) return;
+    SDL_DestroyTexture(oldest->second.image.texture);
+    bytes_ -= oldest->second.bytes;
+    textures_.erase(oldest);
+  }
 }
 
 }  // namespace platform::sdl

@@ -1,21 +1,33 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <tuple>
+
+#include "platform/sdl/PictureWorker.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform::sdl {
 
-// The pictures of the scenes as textures, loaded on first use. Vector
-// pictures are rasterised at the size they are drawn in physical pixels,
-// which keeps them sharp at every window size; a new window size starts the
-// cache over. A picture that cannot be read is reported once and drawn as
-// nothing.
+// The pictures of the scenes as textures, each made for one drawn size in
+// physical pixels (vector pictures rasterised at it, every picture stretched
+// to its box once), so that drawing copies without scaling and stays sharp
+// at every window size; a new window size starts the cache over.
+//
+// Pictures are made on a worker thread, never in a frame: the scenes to come
+// are asked for ahead of time, and a picture a frame needs but that is not
+// there yet is asked for first and drawn as soon as it arrives. The textures
+// stay within a budget of bytes: what is asked for ahead of time must fit,
+// and what a frame needs pushes out the pictures unused the longest. A
+// picture that cannot be read is reported once and drawn as nothing.
 class ImageCache {
  public:
   struct Image {
@@ -23,24 +35,83 @@ class ImageCache {
     bool opaque = false;  // every pixel fully opaque: it may be copied unblended
   };
 
-  ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir);
+  ImageCache(SDL_Renderer* renderer, std::filesystem::path assetDir, std::size_t budgetBytes);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
   // The picture at `path` below the assets folder for drawing at about
-  // width x height physical pixels; nullptr when it cannot be read.
-  const Image* Get(const std::string& path, float width, float height);
+  // width x height physical pixels; nullptr while it is being made or when
+  // it cannot be read.
+  const Image* Get(std::string_view path, float width, float height);
+  // Asks for the picture ahead of time, if the budget has room for it.
+  void Prefetch(std::string_view path, float width, float height);
+  // Turns the pictures the worker has finished into textures, before a
+  // frame is drawn or skipped.
+  void Collect();
+  // A frame is drawn from here on: what it gets counts as used now.
+  void StartFrame() {
+    ++frame_;
+    missed_ = false;
+  }
+  // Whether the frame being drawn has gone without a picture on its way.
+  bool MissedPictures() const { return missed_; }
+  // Waits for the pictures frames have gone without, and collects them with
+  // whatever else is done; pictures asked for ahead of time come later.
+  void WaitForMissedPictures() {
+    WaitWhile([this] { return urgentAsked_ > 0; });
+  }
+  // Waits for every picture asked for, ahead of time too.
+  void WaitForAllPictures() {
+    WaitWhile([this] { return !asked_.empty(); });
+  }
   // Drops every texture, as when the window's scale has changed.
   void Clear();
 
+  void SetBudget(std::size_t bytes) { budget_ = bytes; }
+  std::size_t Bytes() const { return bytes_; }
+  // Counts the pictures that have become ready to draw, so a frame that
+  // went without one is drawn again once it is there.
+  std::uint64_t Arrivals() const { return arrivals_; }
+
  private:
-  Image Load(const std::string& path, int width, int height);
+  struct Entry {
+    Image image;
+    std::size_t bytes = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct Asked {
+    std::size_t bytes = 0;
+    bool urgent = false;
+  };
+  // Finds by a view of the path, so a lookup copies no string.
+  struct KeyLess {
+    using is_transparent = void;
+    using View = std::tuple<std::string_view, int, int>;
+    static View Of(const PictureKey& k) { return {k.path, k.width, k.height}; }
+    static const View& Of(const View& v) { return v; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return Of(a) < Of(b);
+    }
+  };
+
+  void WaitWhile(const std::function<bool()>& waiting);
+  void Add(PictureWorker::Done done);
+  void EvictOverBudget();
 
   SDL_Renderer* renderer_;
-  std::filesystem::path assetDir_;
-  std::map<std::pair<std::string, std::uint64_t>, Image, std::less<>> textures_;
+  std::size_t budget_;
+  std::map<PictureKey, Entry, KeyLess> textures_;
+  std::map<PictureKey, Asked, KeyLess> asked_;
   std::set<std::string, std::less<>> failed_;
+  std::size_t bytes_ = 0;
+  std::size_t askedBytes_ = 0;
+  int urgentAsked_ = 0;
+  std::uint64_t frame_ = 0;
+  std::uint64_t arrivals_ = 0;
+  bool missed_ = false;
+  PictureWorker worker_;
 };
 
 }  // namespace platform::sdl

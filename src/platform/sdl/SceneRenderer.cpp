@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "platform/scene/ChangeTracker.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneData.h"
@@ -29,6 +32,13 @@ SDL_Color ToSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 Color Dim(Color c) {
   auto dim = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * DimmedShare); };
   return Color{dim(c.r), dim(c.g), dim(c.b), c.a};
+}
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width);
+  const float y1 = std::max(a.y + a.height, b.y + b.height);
+  return ScreenRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
@@ -57,8 +67,17 @@ T* Enabled(const GameObject& object) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
-                             const std::filesystem::path& assetDir, float pixelScale)
-    : renderer_(renderer), font_(font), images_(renderer, assetDir), pixelScale_(pixelScale) {
+                             const std::filesystem::path& assetDir, float pixelScale,
+                             std::size_t pictureBudget)
+    : renderer_(renderer),
+      font_(font),
+      images_(renderer, assetDir, pictureBudget),
+      pixelScale_(pixelScale) {
+  // The software renderer draws into a surface that keeps the last frame;
+  // a GPU's back buffers do not, so there every frame is drawn whole.
+  SDL_RendererInfo info{};
+  keepsDrawnFrame_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   font_.SetPixelScale(pixelScale);
 }
 
@@ -72,16 +91,28 @@ void SceneRenderer::SetPixelScale(float pixelScale) {
   font_.SetPixelScale(pixelScale);
 }
 
-void SceneRenderer::PreloadPictures(const SceneData& scene) {
-  for (const ObjectData& object : scene.objects) PreloadObject(object, ReferenceScreen);
-  for (const auto& [name, object] : scene.templates) PreloadObject(object, ReferenceScreen);
+void SceneRenderer::PrefetchPictures(const SceneData& scene) {
+  for (const ObjectData& object : scene.objects) PrefetchObject(object, ReferenceScreen);
+  for (const auto& [name, object] : scene.templates) PrefetchObject(object, ReferenceScreen);
 }
 
-void SceneRenderer::PreloadObject(const ObjectData& object, const ScreenRect& parent) {
+void SceneRenderer::PrefetchObject(const ObjectData& object, const ScreenRect& parent) {
   const ScreenRect rect = PlaceInParent(object.layout, parent);
   if (!object.layout.image.empty())
-    images_.Get(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
-  for (const ObjectData& child : object.children) PreloadObject(child, rect);
+    images_.Prefetch(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+  for (const ObjectData& child : object.children) PrefetchObject(child, rect);
+}
+
+void SceneRenderer::DrawWithEveryPicture(std::span<Scene* const> scenes,
+                                         std::span<const Overlay> overlays,
+                                         const TypingState& typing) {
+  // One frame asks for every picture it misses; the next has them.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    images_.Collect();
+    Draw(scenes, overlays, typing);
+    if (!images_.MissedPictures()) return;
+    images_.WaitForMissedPictures();
+  }
 }
 
 void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
@@ -91,17 +122,139 @@ void SceneRenderer::RelayoutLabels(std::span<Scene* const> scenes) {
     });
 }
 
+std::optional<ScreenRect> SceneRenderer::BoxesChanged(const ChangeTracker& changes) {
+  std::optional<ScreenRect> region;
+  for (const GameObject* object : changes.ChangedWithin()) {
+    if (!object->IsShown()) continue;
+    ScreenRect box = ScreenRectOf(*object);
+    // Letters may reach past their box (outlines, a line too long for it).
+    if (auto* label = object->GetComponent<Label>()) {
+      const ScreenRect at = box;
+      for (const UIVertex& v : label->Mesh().Vertices())
+        box = Union(box, ScreenRect{at.x + v.position.x, at.y + v.position.y, 0.0f, 0.0f});
+    }
+    region = region ? Union(*region, box) : box;
+  }
+  if (!region) return region;
+  // Whole reference pixels with a margin for filtering at the edges.
+  constexpr float Margin = 4.0f;
+  const float x0 = std::floor(region->x - Margin), y0 = std::floor(region->y - Margin);
+  const float x1 = std::ceil(region->x + region->width + Margin);
+  const float y1 = std::ceil(region->y + region->height + Margin);
+  return Intersect(ReferenceScreen, ScreenRect{x0, y0, x1 - x0, y1 - y0});
+}
+
+bool SceneRenderer::DrawIfChanged(ChangeTracker& changes, std::span<Scene* const> scenes,
+                                  std::span<const Overlay> overlays, const TypingState& typing) {
+  images_.Collect();
+  frame_.atlasGeneration = font_.Atlas().Generation();
+  frame_.pictures = images_.Arrivals();
+  frame_.pixelScale = pixelScale_;
+  SDL_GetRendererOutputSize(renderer_, &frame_.outputWidth, &frame_.outputHeight);
+  frame_.typingInput = typing.input;
+  frame_.composition = typing.composition;
+  frame_.overlays.assign(overlays.begin(), overlays.end());
+  frame_.revision = lastFrame_ ? lastFrame_->revision : 0;
+  const bool sameBesideScenes = lastFrame_ && *lastFrame_ == frame_;
+  frame_.revision = changes.Revision();
+  if (sameBesideScenes && lastFrame_->revision == frame_.revision) return false;
+  // Where the last frame is still there to draw over, and only boxes
+  // changed (letters revealed), only those boxes are drawn again.
+  std::optional<ScreenRect> region;
+  if (sameBesideScenes && keepsDrawnFrame_ && !changes.ChangedEverywhere())
+    region = BoxesChanged(changes);
+  if (region && (region->width <= 0.0f || region->height <= 0.0f)) {
+    changes.Drawn();
+    lastFrame_ = frame_;  // the boxes that changed are hidden
+    return false;
+  }
+  Draw(scenes, overlays, typing, region ? &*region : nullptr);
+  // Drawing itself lays labels out and builds meshes, which counts as
+  // changes; they are in this frame already.
+  changes.Drawn();
+  frame_.revision = changes.Revision();
+  lastFrame_ = frame_;
+  return true;
+}
+
+ScreenRect SceneRenderer::OpaqueBackground(std::span<Scene* const> scenes) {
+  for (Scene* scene : scenes)
+    for (const auto& root : scene->Roots())
+      if (auto opaque = FirstDrawnOpaque(*root, ReferenceScreen)) return *opaque;
+  return {};
+}
+
+std::optional<ScreenRect> SceneRenderer::FirstDrawnOpaque(const GameObject& object,
+                                                          const ScreenRect& parent) {
+  if (!object.ActiveSelf() || object.IsDestroyed()) return std::nullopt;
+  const Layout& layout = object.GetLayout();
+  const ScreenRect rect = PlaceInParent(layout, parent);
+  const bool draws = !layout.image.empty() || (layout.fill && layout.color.a > 0) ||
+                     Enabled<Label>(object) || Enabled<TextInput>(object);
+  if (!draws) {
+    // Groups draw nothing of their own; their first child drawn decides.
+    for (const auto& child : object.Children())
+      if (auto opaque = FirstDrawnOpaque(*child, rect)) return opaque;
+    return std::nullopt;
+  }
+  const bool solid = layout.color.a == 255 && !IsDimmed(object) && !Enabled<Label>(object) &&
+                     !Enabled<TextInput>(object);
+  if (!solid) return ScreenRect{};
+  if (!layout.image.empty()) {
+    const ImageCache::Image* image =
+        images_.Get(layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
+    if (!image || !image->opaque) return ScreenRect{};
+  }
+  return Intersect(rect, ReferenceScreen);
+}
+
+void SceneRenderer::ClearAround(const ScreenRect& area, const ScreenRect& opaque) {
+  // Whole pixels of the opaque part, shrunk so that no edge is left uncleared.
+  const float x0 = std::ceil(opaque.x), y0 = std::ceil(opaque.y);
+  const float x1 = std::floor(opaque.x + opaque.width), y1 = std::floor(opaque.y + opaque.height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (x1 <= x0 || y1 <= y0) {
+    const SDL_Rect all = ToClip(area);
+    SDL_RenderFillRect(renderer_, &all);
+    return;
+  }
+  const float ax1 = area.x + area.width, ay1 = area.y + area.height;
+  const ScreenRect strips[] = {
+      {area.x, area.y, area.width, y0 - area.y},  // above
+      {area.x, y1, area.width, ay1 - y1},         // below
+      {area.x, y0, x0 - area.x, y1 - y0},         // left
+      {x1, y0, ax1 - x1, y1 - y0},                // right
+  };
+  for (const ScreenRect& strip : strips) {
+    const ScreenRect inside = Intersect(strip, area);
+    if (inside.width <= 0.0f || inside.height <= 0.0f) continue;
+    const SDL_Rect rect = ToClip(inside);
+    SDL_RenderFillRect(renderer_, &rect);
+  }
+}
+
 void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
-                         const TypingState& typing) {
+                         const TypingState& typing, const ScreenRect* region) {
+  images_.StartFrame();
   if (font_.Atlas().Generation() != atlasGeneration_) {
     atlasGeneration_ = font_.Atlas().Generation();
     RelayoutLabels(scenes);
   }
-  // The letterbox bars.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  clips_.assign(1, ReferenceScreen);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  region_ = region != nullptr;
+  clips_.assign(1, region ? *region : ReferenceScreen);
+  RestoreClip();
+  // The letterbox bars keep their black while the output keeps its size;
+  // inside them, only what the background picture does not hide is cleared.
+  if (!region && (width != clearedWidth_ || height != clearedHeight_)) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    clearedWidth_ = width;
+    clearedHeight_ = height;
+  } else {
+    ClearAround(clips_.front(), OpaqueBackground(scenes));
+  }
   for (Scene* scene : scenes)
     for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);
   for (const Overlay& overlay : overlays) {
@@ -121,11 +274,17 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   }
 }
 
+void SceneRenderer::RestoreClip() {
+  const SDL_Rect clip = ToClip(clips_.back());
+  SDL_RenderSetClipRect(renderer_, clips_.size() == 1 && !region_ ? nullptr : &clip);
+}
+
 void SceneRenderer::DrawObject(GameObject& object, const ScreenRect& parent,
                                const TypingState& typing) {
   if (!object.ActiveSelf() || object.IsDestroyed()) return;
-  const ScreenRect rect = PlaceInParent(object.GetLayout(), parent);
-  DrawPicture(object.GetLayout(), rect, IsDimmed(object));
+  const Layout& layout = std::as_const(object).GetLayout();
+  const ScreenRect rect = PlaceInParent(layout, parent);
+  DrawPicture(layout, rect, IsDimmed(object));
   if (auto* label = Enabled<Label>(object)) DrawLabel(*label, rect);
   if (auto* input = Enabled<TextInput>(object)) DrawInput(*input, rect, typing);
   if (object.Children().empty()) return;
@@ -139,8 +298,7 @@ void SceneRenderer::DrawObject(GameObject& object, const ScreenRect& parent,
   for (const auto& child : object.Children()) DrawObject(*child, rect, typing);
   if (clips) {
     clips_.pop_back();
-    const SDL_Rect clip = ToClip(clips_.back());
-    SDL_RenderSetClipRect(renderer_, clips_.size() == 1 ? nullptr : &clip);
+    RestoreClip();
   }
 }
 
@@ -239,8 +397,7 @@ void SceneRenderer::DrawInput(const TextInput& input, const ScreenRect& rect,
     SDL_SetRenderDrawColor(renderer_, InputTextColor.r, InputTextColor.g, InputTextColor.b, 255);
     SDL_RenderFillRectF(renderer_, &caret);
   }
-  const SDL_Rect outer = ToClip(clips_.back());
-  SDL_RenderSetClipRect(renderer_, clips_.size() == 1 ? nullptr : &outer);
+  RestoreClip();
 }
 
 }  // namespace platform::sdl

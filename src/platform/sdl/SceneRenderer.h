@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@ struct SDL_Renderer;
 struct SDL_Vertex;
 
 namespace platform {
+class ChangeTracker;
 struct ObjectData;
 struct SceneData;
 class Scene;
@@ -26,7 +29,6 @@ namespace platform::sdl {
 
 class SdlFont;
 
-// A picture drawn over the scenes that no scene holds, such as an ad banner.
 // A line of text drawn over an overlay's picture, left aligned and centred
 // on its rectangle's height.
 struct OverlayText {
@@ -34,13 +36,18 @@ struct OverlayText {
   std::string text;
   float size = 32.0f;
   Color color;
+
+  bool operator==(const OverlayText&) const = default;
 };
 
+// A picture drawn over the scenes that no scene holds, such as an ad banner.
 struct Overlay {
   ScreenRect rect;
   std::string image;
   Color color;
   std::vector<OverlayText> texts;
+
+  bool operator==(const Overlay&) const = default;
 };
 
 // Draws loaded scenes in reference pixels: each shown object's picture
@@ -50,22 +57,38 @@ struct Overlay {
 // later on top; disabled buttons are drawn dimmed.
 class SceneRenderer {
  public:
+  // `pictureBudget`: bytes the pictures' textures may take together.
   SceneRenderer(SDL_Renderer* renderer, SdlFont& font, const std::filesystem::path& assetDir,
-                float pixelScale);
+                float pixelScale, std::size_t pictureBudget);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   void SetPixelScale(float pixelScale);
+  // Draws the whole frame, or only what lies in `region` over the last one.
   void Draw(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
-            const TypingState& typing);
+            const TypingState& typing, const ScreenRect* region = nullptr);
+  // Draws as Draw does unless the frame would be the one drawn last: the
+  // same revision of the scenes' changes, overlays, typing, glyph atlas,
+  // pictures and output size. When only boxes changed (ChangeTracker) and
+  // the renderer keeps the last frame, only they are drawn again. Returns
+  // whether it drew.
+  bool DrawIfChanged(ChangeTracker& changes, std::span<Scene* const> scenes,
+                     std::span<const Overlay> overlays, const TypingState& typing);
+  // The next DrawIfChanged draws: what was shown may be gone (a window exposed).
+  void ForgetLastFrame() { lastFrame_.reset(); }
   ImageCache& Images() { return images_; }
-  // Rasterises every picture the scene's objects and templates name, at the
-  // size it is drawn, so no first showing waits for it.
-  void PreloadPictures(const SceneData& scene);
+  // Draws as Draw does, with every picture the frame shows: waits for those
+  // still being made (for screenshots, which are drawn once).
+  void DrawWithEveryPicture(std::span<Scene* const> scenes, std::span<const Overlay> overlays,
+                            const TypingState& typing);
+  // Asks for every picture the scene's objects and templates name, at the
+  // size it is drawn, while the budget has room, so that its first showing
+  // need not wait for them.
+  void PrefetchPictures(const SceneData& scene);
 
  private:
-  void PreloadObject(const ObjectData& object, const ScreenRect& parent);
+  void PrefetchObject(const ObjectData& object, const ScreenRect& parent);
   void DrawObject(GameObject& object, const ScreenRect& parent, const TypingState& typing);
   void DrawPicture(const Layout& layout, const ScreenRect& rect, bool dimmed);
   void DrawLabel(Label& label, const ScreenRect& rect);
@@ -74,8 +97,32 @@ class SceneRenderer {
   // mesh being built, and returns where the pen ends.
   float DrawGlyphRun(std::string_view text, float size, Color color, float x, float y);
   void DrawMesh(std::span<const SDL_Vertex> vertices, std::span<const int> indices);
-  // Every label lays its text out again: the atlas has started over.
+  // Every label lays its text out again: the atlas has grown or started over.
   void RelayoutLabels(std::span<Scene* const> scenes);
+  // What the first thing drawn hides for certain: an opaque picture or fill
+  // (empty when it is not opaque). The frame is cleared only around it.
+  ScreenRect OpaqueBackground(std::span<Scene* const> scenes);
+  std::optional<ScreenRect> FirstDrawnOpaque(const GameObject& object, const ScreenRect& parent);
+  void ClearAround(const ScreenRect& area, const ScreenRect& opaque);
+  // The reference pixels the listed changes reach, whole; none when they
+  // are all hidden.
+  std::optional<ScreenRect> BoxesChanged(const ChangeTracker& changes);
+  // Back to the innermost clip: none for a whole frame's outermost.
+  void RestoreClip();
+
+  // What a drawn frame showed, to tell whether the next would be the same.
+  struct FrameKey {
+    std::uint64_t revision = 0;
+    std::uint32_t atlasGeneration = 0;
+    std::uint64_t pictures = 0;
+    float pixelScale = 0.0f;
+    int outputWidth = 0, outputHeight = 0;
+    const TextInput* typingInput = nullptr;
+    std::string composition;
+    std::vector<Overlay> overlays;
+
+    bool operator==(const FrameKey&) const = default;
+  };
 
   SDL_Renderer* renderer_;
   SdlFont& font_;
@@ -86,6 +133,13 @@ class SceneRenderer {
   std::vector<int> indices_;
   std::u16string units_;
   std::vector<ScreenRect> clips_;
+  std::optional<FrameKey> lastFrame_;
+  bool keepsDrawnFrame_ = false;
+  bool region_ = false;  // the frame being drawn is a region over the last
+  FrameKey frame_;
+  // The output size at the last full clear; the bars around the game need
+  // clearing again when it changes.
+  int clearedWidth_ = 0, clearedHeight_ = 0;
 };
 
 }  // namespace platform::sdl

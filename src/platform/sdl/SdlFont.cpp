@@ -93,15 +93,14 @@ SdlFont::Raster SdlFont::Rasterise(char32_t codePoint, int sizeIndex) {
   if (!place) return {};
   // The glyph's surface starts at the pen, its top a font ascent above the baseline.
   const float ascent = static_cast<float>(TTF_FontAscent(font));
-  constexpr float texels = GlyphAtlas::Size;
   return Raster{static_cast<float>(ink.x),
                 static_cast<float>(ink.y) - ascent,
                 static_cast<float>(ink.x + ink.w),
                 static_cast<float>(ink.y + ink.h) - ascent,
-                static_cast<float>(place->x) / texels,
-                static_cast<float>(place->y) / texels,
-                static_cast<float>(place->x + ink.w) / texels,
-                static_cast<float>(place->y + ink.h) / texels};
+                static_cast<float>(place->x),
+                static_cast<float>(place->y),
+                static_cast<float>(place->x + ink.w),
+                static_cast<float>(place->y + ink.h)};
 }
 
 GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
@@ -110,10 +109,10 @@ GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
   metrics.advance = AdvanceAtMaster(codePoint) * size;
   if (IsBlank(codePoint)) return metrics;
 
-  // A new atlas generation has dropped every place handed out before.
-  if (atlas_.Generation() != rasterGeneration_) {
+  // An atlas that started over has dropped every place handed out before.
+  if (atlas_.Clears() != rasterClears_) {
     rasters_.clear();
-    rasterGeneration_ = atlas_.Generation();
+    rasterClears_ = atlas_.Clears();
   }
   const int sizeIndex = RasterIndex(size * pixelScale_);
   const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 1) | sizeIndex;
@@ -125,10 +124,12 @@ GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
   metrics.top = r.top * scale;
   metrics.right = r.right * scale;
   metrics.bottom = r.bottom * scale;
-  metrics.u0 = r.u0;
-  metrics.v0 = r.v0;
-  metrics.u1 = r.u1;
-  metrics.v1 = r.v1;
+  // In texels, so a grown atlas keeps its places; the mesh wants fractions of it.
+  const float texels = static_cast<float>(atlas_.Size());
+  metrics.u0 = r.u0 / texels;
+  metrics.v0 = r.v0 / texels;
+  metrics.u1 = r.u1 / texels;
+  metrics.v1 = r.v1 / texels;
   return metrics;
 }
 

@@ -35,7 +35,8 @@ class SdlFont final : public Font {
   void SetPixelScale(float scale);
 
  private:
-  // What one glyph looks like at a raster size, in that size's pixels.
+  // What one glyph looks like at a raster size, in that size's pixels, and
+  // where it lies in the atlas, in texels.
   struct Raster {
     float left = 0, top = 0, right = 0, bottom = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -49,7 +50,7 @@ class SdlFont final : public Font {
   GlyphAtlas atlas_;
   std::unordered_map<char32_t, float> advances_;
   std::unordered_map<std::uint64_t, Raster> rasters_;
-  std::uint32_t rasterGeneration_ = 0;
+  std::uint32_t rasterClears_ = 0;
   float pixelScale_ = 0.5f;
 };
 

@@ -54,18 +54,29 @@ void SdlGameLoop::DrawFrame() {
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =
       hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
-  renderer_.Draw(engine_.Scenes().DrawOrder(), overlays, engine_.Input().Typing());
+  renderer_.DrawWithEveryPicture(engine_.Scenes().DrawOrder(), overlays, engine_.Input().Typing());
+}
+
+bool SdlGameLoop::DrawFrameIfChanged() {
+  renderer_.SetPixelScale(window_.PixelScale());
+  const std::vector<Overlay> overlays =
+      hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};
+  return renderer_.DrawIfChanged(engine_.Changes(), engine_.Scenes().DrawOrder(), overlays,
+                                 engine_.Input().Typing());
 }
 
 bool SdlGameLoop::Frame(double elapsedSeconds) {
   const Uint64 start = SDL_GetPerformanceCounter();
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PollEvent(&event)) {
+    // A window shown again, resized or moved may have lost what was drawn.
+    if (event.type == SDL_WINDOWEVENT) renderer_.ForgetLastFrame();
     if (!input_.Handle(event)) return false;
+  }
   clock_.Tick(elapsedSeconds);
-  DrawFrame();
   // Drawing is batched until it is presented, so the work ends after that.
-  window_.Present();
+  // A frame that would show nothing new is neither drawn nor presented.
+  if (DrawFrameIfChanged()) window_.Present();
   lastWork_ = Seconds(start, SDL_GetPerformanceCounter());
   return true;
 }

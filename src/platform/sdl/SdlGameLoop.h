@@ -38,8 +38,12 @@ class SdlGameLoop {
   // Runs frames until the player quits, then logs how steady they were. In a
   // page it hands the frames to the browser's and never returns.
   void Run();
-  // Draws the scenes as they stand, without presenting (for screenshots).
+  // Draws the scenes as they stand with all their pictures, waiting for
+  // any still being made, without presenting (for screenshots).
   void DrawFrame();
+  // Draws them unless nothing has changed since the last frame drawn;
+  // returns whether it drew, and so whether there is a frame to present.
+  bool DrawFrameIfChanged();
 
   // Seconds of the last frame's steps, drawing and presenting.
   double LastWorkSeconds() const { return lastWork_; }

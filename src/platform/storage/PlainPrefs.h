@@ -35,6 +35,10 @@ class PlainPrefs {
   bool Flush();
   // Lets a tool follow every flush that writes (the crash tests do).
   void WatchFlushes(FlushWatcher watcher) { file_.Watch(std::move(watcher)); }
+  // Flushes from now on are written on the writer's thread (see ValueFile).
+  void WriteInBackground(FlushWriter& writer) { file_.WriteInBackground(writer); }
+  // Returns once every flush so far is on disk or has failed.
+  void WaitForFlushes() { file_.WaitForFlushes(); }
 
   // Every key with its value, sorted by key: ints as numbers, texts as strings.
   nlohmann::json Dump() const;

@@ -74,12 +74,10 @@ void SaveStore::WriteFlag(const std::string& key, bool value) {
 }
 
 bool SaveStore::Flush() {
-  if (!file_.HasUnsavedChanges()) return true;
   // The key must be on disk before any save signed with it, or a crash in between
   // would leave a save that can never be checked.
-  std::string problem;
-  if (!file_.EnsureFolder(&problem) || !key_->Store(&problem)) return file_.FlushFailed(problem);
-  return file_.Flush([this](const ValueMap& values) { return Encode(values, *key_); });
+  return file_.Flush([this](const ValueMap& values) { return Encode(values, *key_); },
+                     [this](std::string* problem) { return key_->Store(problem); });
 }
 
 nlohmann::json SaveStore::Dump() const { return file_.Values().Dump(); }

@@ -27,7 +27,8 @@ namespace platform {
 //   <HMAC-SHA512-256 (crypto_auth) of the first line, without its newline, as 64 hex digits>
 // The first line is compact JSON with keys sorted, so equal values give equal bytes.
 //
-// Not safe to use from more than one thread; the game calls it from the main thread.
+// Not safe to use from more than one thread; the game calls it from the main
+// thread, and only the writer thread it may be given writes the files then.
 class SaveStore {
  public:
   explicit SaveStore(std::filesystem::path dataDir);
@@ -42,6 +43,10 @@ class SaveStore {
   bool Flush();
   // Lets a tool follow every flush that writes (the crash tests do).
   void WatchFlushes(FlushWatcher watcher) { file_.Watch(std::move(watcher)); }
+  // Flushes from now on are written on the writer's thread (see ValueFile).
+  void WriteInBackground(FlushWriter& writer) { file_.WriteInBackground(writer); }
+  // Returns once every flush so far is on disk or has failed.
+  void WaitForFlushes() { file_.WaitForFlushes(); }
 
   // Every key with its value, sorted by key: ints as numbers, flags as true/false.
   nlohmann::json Dump() const;

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDir.h"
+#include "platform/storage/FlushWriter.h"
 
 namespace platform {
 namespace {
@@ -21,6 +22,12 @@ ValueFile::ValueFile(std::string label, std::filesystem::path mainPath,
     : label_(std::move(label)),
       mainPath_(std::move(mainPath)),
       previousPath_(std::move(previousPath)) {}
+
+ValueFile::~ValueFile() { WaitForFlushes(); }
+
+void ValueFile::WaitForFlushes() {
+  if (writer_) writer_->Drain();
+}
 
 void ValueFile::Prepare() {
   // On failure keep going in memory; Flush tries again and reports it then.
@@ -69,10 +76,33 @@ void ValueFile::SetAsideAll(std::string_view reason) {
   mainIsGood_ = false;
 }
 
-bool ValueFile::Flush(const Encoder& encode) {
-  if (!changed_) return true;
+bool ValueFile::Flush(const Encoder& encode, const Prerequisite& first) {
+  if (!HasUnsavedChanges()) return true;
+  // Encoded here, so the writer never reads values the game is changing.
+  std::string bytes = encode(values_);
+  nlohmann::json told = watcher_ ? values_.Dump() : nlohmann::json();
+  changed_ = false;
+  if (!writer_) {
+    if (Write(bytes, first, told)) return true;
+    changed_ = true;
+    return false;
+  }
+  lastWriteFailed_ = false;
+  Tell(FlushStep::Queued, told);
+  writer_->Post([this, bytes = std::move(bytes), first, told = std::move(told)] {
+    if (!Write(bytes, first, told)) lastWriteFailed_ = true;
+  });
+  return true;
+}
+
+bool ValueFile::Write(const std::string& bytes, const Prerequisite& first,
+                      const nlohmann::json& told) {
   std::string problem;
-  if (!EnsureFolder(&problem)) return FlushFailed(problem);
+  if (!EnsureFolder(&problem) || (first && !first(&problem))) {
+    FlushFailed(problem);
+    Tell(FlushStep::Failed, told);
+    return false;
+  }
   std::optional<std::filesystem::path> keep;
   if (mainIsGood_) {
     keep = previousPath_;
@@ -80,18 +110,20 @@ bool ValueFile::Flush(const Encoder& encode) {
     // A damaged main file is still here (setting it aside failed at load); try once
     // more rather than writing over it.
     SetAsideFile(mainPath_, "was damaged at load");
-    if (Exists(mainPath_)) return false;
+    if (Exists(mainPath_)) {
+      Tell(FlushStep::Failed, told);
+      return false;
+    }
   }
-  Tell(FlushStep::Writing);
-  FileResult result = WriteFileAtomic(mainPath_, encode(values_), keep);
+  Tell(FlushStep::Writing, told);
+  FileResult result = WriteFileAtomic(mainPath_, bytes, keep);
   if (!result.ok) {
     FlushFailed(result.error);
-    Tell(FlushStep::Failed);
+    Tell(FlushStep::Failed, told);
     return false;
   }
-  changed_ = false;
   mainIsGood_ = true;
-  Tell(FlushStep::Written);
+  Tell(FlushStep::Written, told);
   return true;
 }
 
@@ -104,8 +136,8 @@ void ValueFile::Set(const std::string& key, StoredValue value) {
   if (values_.Set(key, std::move(value))) changed_ = true;
 }
 
-void ValueFile::Tell(FlushStep step) const {
-  if (watcher_) watcher_(step, values_.Dump());
+void ValueFile::Tell(FlushStep step, const nlohmann::json& values) const {
+  if (watcher_) watcher_(step, values);
 }
 
 void ValueFile::SetAsideFile(const std::filesystem::path& path, std::string_view reason) {

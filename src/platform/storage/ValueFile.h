@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,10 +11,14 @@
 
 namespace platform {
 
+class FlushWriter;
+
 // Where a flush has got to, for whoever watches the store's flushes.
-enum class FlushStep { Writing, Written, Failed };
-// Told before a flush writes (with the values it writes) and after it (with the
-// values now on disk, or the same values when they did not get there).
+enum class FlushStep { Queued, Writing, Written, Failed };
+// Told when a flush is handed to the writer thread, before it writes (with the
+// values it writes) and after it (with the values now on disk, or the same
+// values when they did not get there). A watcher of a store that writes in the
+// background hears all but Queued from the writer thread.
 using FlushWatcher = std::function<void(FlushStep step, const nlohmann::json& values)>;
 
 // What a store made of a file's bytes: the values, or why they are unusable.
@@ -31,13 +36,28 @@ struct DecodedValues {
 // moment the disk holds a complete main file, or (between the two renames) no
 // main file and a complete previous copy, which Load then uses. So a crash or
 // power loss leaves the old state or the new one, never a mix.
+//
+// Given a FlushWriter, Flush encodes the values on the caller's thread and
+// leaves the writing to the writer's: flushes land in the order they were
+// made, and the one being written is the only one a crash can catch halfway.
 class ValueFile {
  public:
   using Encoder = std::function<std::string(const ValueMap&)>;
   using Decoder = std::function<DecodedValues(std::string_view bytes)>;
+  // What must be on disk before the file (the save's key); false with the reason.
+  using Prerequisite = std::function<bool(std::string* problem)>;
 
   // `label` names the store in log lines ("save", "preferences").
   ValueFile(std::string label, std::filesystem::path mainPath, std::filesystem::path previousPath);
+  // Waits for this file's flushes still with the writer.
+  ~ValueFile();
+  ValueFile(const ValueFile&) = delete;
+  ValueFile& operator=(const ValueFile&) = delete;
+
+  // From now on flushes are written on `writer`'s thread; it must outlive this.
+  void WriteInBackground(FlushWriter& writer) { writer_ = &writer; }
+  // Returns once every flush so far has been written or has failed.
+  void WaitForFlushes();
 
   // Makes the folder if needed and clears temp files a killed flush left behind.
   void Prepare();
@@ -54,8 +74,9 @@ class ValueFile {
   void SetAsideAll(std::string_view reason);
 
   // Writes the values if they changed since the last successful flush. On failure
-  // logs a warning and keeps the values, so a later flush can try again.
-  bool Flush(const Encoder& encode);
+  // logs a warning and keeps the values, so a later flush can try again. In the
+  // background it returns true once the flush is handed to the writer.
+  bool Flush(const Encoder& encode, const Prerequisite& first = {});
   // Logs why a flush failed and returns false, for the stores' own steps too.
   bool FlushFailed(std::string_view reason) const;
 
@@ -63,23 +84,30 @@ class ValueFile {
   // nothing changed write nothing and are not told.
   void Watch(FlushWatcher watcher) { watcher_ = std::move(watcher); }
 
-  bool HasUnsavedChanges() const { return changed_; }
+  bool HasUnsavedChanges() const { return changed_ || lastWriteFailed_; }
   const ValueMap& Values() const { return values_; }
   void Set(const std::string& key, StoredValue value);
 
  private:
   void SetAsideFile(const std::filesystem::path& path, std::string_view reason);
-  void Tell(FlushStep step) const;
+  // Writes the bytes as the main file; runs on the writer's thread in the background.
+  bool Write(const std::string& bytes, const Prerequisite& first, const nlohmann::json& told);
+  void Tell(FlushStep step, const nlohmann::json& values) const;
 
   std::string label_;
   std::filesystem::path mainPath_;
   std::filesystem::path previousPath_;
   ValueMap values_;
   bool changed_ = false;
+  // Set by a background flush that failed, so the next flush tries again even
+  // when nothing changed since.
+  std::atomic<bool> lastWriteFailed_ = false;
   // Only a main file known to be good may become the previous copy; a damaged one
-  // that could not be set aside must not push out the last good copy.
+  // that could not be set aside must not push out the last good copy. Once
+  // flushes are in the background, only the writer's thread touches it.
   bool mainIsGood_ = false;
   FlushWatcher watcher_;
+  FlushWriter* writer_ = nullptr;
 };
 
 }  // namespace platform

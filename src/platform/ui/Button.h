@@ -17,7 +17,10 @@ class Button final : public Component {
 
   // The button's own enabled state; a disabled button ignores presses.
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool interactable) { interactable_ = interactable; }
+  void SetInteractable(bool interactable) {
+    if (interactable_ != interactable) ChangedDrawing();  // drawn dimmed when off
+    interactable_ = interactable;
+  }
   bool CanPress() const { return interactable_ && IsActiveAndEnabled(); }
 
   const std::string& HandlerName() const { return handlerName_; }

@@ -59,13 +59,13 @@ void Label::SetTextIfChanged(std::string_view text) {
 
 void Label::TextChanged() {
   Utf8ToUtf16(text_, units_);
-  layoutDirty_ = meshDirty_ = true;
+  MarkLayoutDirty();
 }
 
 void Label::SetLineBreakRules(LineBreakRules rules) {
   if (rules_ == rules) return;
   rules_ = rules;
-  layoutDirty_ = meshDirty_ = true;
+  MarkLayoutDirty();
 }
 
 void Label::PrepareDraw() {

@@ -44,9 +44,16 @@ class Label final : public Component {
   void SetLineBreakRules(LineBreakRules rules);
 
   // Asks for the mesh to be rebuilt before the next frame is drawn.
-  void MarkMeshDirty() { meshDirty_ = true; }
+  // The same letters in the same places, recoloured or reshaped in place.
+  void MarkMeshDirty() {
+    meshDirty_ = true;
+    ChangedDrawingWithin();
+  }
   // Lays the text out again, for a box whose size has changed.
-  void MarkLayoutDirty() { layoutDirty_ = meshDirty_ = true; }
+  void MarkLayoutDirty() {
+    layoutDirty_ = meshDirty_ = true;
+    ChangedDrawing();
+  }
   bool MeshDirty() const { return meshDirty_; }
   // The mesh as the renderer draws it, rebuilt first if it is dirty.
   const MeshBuilder& Mesh();

@@ -1,5 +1,6 @@
 #include "platform/ui/MeshBuilder.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace platform {
@@ -13,6 +14,10 @@ void MeshBuilder::AddQuad(const std::array<UIVertex, 4>& quad) {
 void MeshBuilder::AddQuads(std::span<const UIVertex> quads) {
   const std::size_t whole = quads.size() / 4 * 4;
   auto first = static_cast<std::uint32_t>(vertices_.size());
+  // Grown at most once here: a new label's first mesh would otherwise
+  // regrow it index by index.
+  const std::size_t needed = indices_.size() + whole / 4 * 6;
+  if (needed > indices_.capacity()) indices_.reserve(std::max(needed, 2 * indices_.capacity()));
   vertices_.insert(vertices_.end(), quads.begin(),
                    quads.begin() + static_cast<std::ptrdiff_t>(whole));
   for (std::size_t q = 0; q < whole; q += 4, first += 4)

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
@@ -10,7 +11,7 @@ namespace platform {
 
 void ScrollView::Describe(FieldBinder& binder) { binder.Object("content", content_); }
 
-void ScrollView::Awake() { restingY_ = content_->GetLayout().position[1]; }
+void ScrollView::Awake() { restingY_ = std::as_const(*content_).GetLayout().position[1]; }
 
 float ScrollView::ContentExtent() const {
   const ScreenRect top = ScreenRectOf(*content_);
@@ -34,7 +35,9 @@ void ScrollView::Apply() {
   // Rows may have come or gone since the last scroll.
   const float room = ContentExtent() - ScreenRectOf(Object()).height;
   offset_ = std::clamp(offset_, 0.0f, std::max(0.0f, room));
-  content_->GetLayout().position[1] = restingY_ + offset_;
+  // Written only when it moves: a write counts as a change to the frame.
+  const float y = restingY_ + offset_;
+  if (std::as_const(*content_).GetLayout().position[1] != y) content_->GetLayout().position[1] = y;
 }
 
 }  // namespace platform

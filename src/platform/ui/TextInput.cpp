@@ -11,6 +11,7 @@ void TextInput::Describe(FieldBinder& binder) {
 }
 
 void TextInput::SetText(std::string_view text) {
+  ChangedDrawing();
   text_.clear();
   std::int32_t codePoints = 0;
   for (std::size_t i = 0; i < text.size();) {

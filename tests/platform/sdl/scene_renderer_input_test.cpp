@@ -44,11 +44,11 @@ TEST(SceneRendererInput, ALongNameScrollsToItsCaretWhileTyped) {
   platform::sdl::SdlWindow window({.title = "test", .width = 540, .height = 960, .hidden = true});
   platform::sdl::SdlFont font(platform::sdl::FindJapaneseFont());
   platform::sdl::SceneRenderer renderer(window.Renderer(), font, SOLMEA_ASSET_DIR,
-                                        window.PixelScale());
+                                        window.PixelScale(), 16u << 20);
   testsupport::TempDir work;
   std::vector<platform::Scene*> scenes{harness.Scenes().GetScene("T")};
   const auto shoot = [&](const platform::TypingState& typing) {
-    renderer.Draw(scenes, {}, typing);
+    renderer.DrawWithEveryPicture(scenes, {}, typing);
     window.SavePng(work.Path() / "shot.png");
     return platform::sdl::ReadPicture(work.Path() / "shot.png");
   };

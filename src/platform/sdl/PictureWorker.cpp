@@ -1,0 +1,81 @@
+#include "platform/sdl/PictureWorker.h"
+
+#include <SDL.h>
+
+namespace platform::sdl {
+namespace {
+
+// Finished surfaces the main thread has not taken: two full screens' worth.
+constexpr std::size_t MostDoneBytes = 8u << 20;
+
+std::size_t BytesOf(const PictureRaster& raster) {
+  return raster.surface ? static_cast<std::size_t>(raster.surface->pitch) * raster.surface->h : 0;
+}
+
+}  // namespace
+
+PictureWorker::PictureWorker(std::filesystem::path assetDir)
+    : assetDir_(std::move(assetDir)), thread_([this] { Work(); }) {}
+
+PictureWorker::~PictureWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    asked_.clear();
+  }
+  wake_.notify_one();
+  thread_.join();
+  for (Done& done : done_)
+    if (done.raster.surface) SDL_FreeSurface(done.raster.surface);
+}
+
+void PictureWorker::Ask(PictureKey key, bool urgent) {
+  {
+    std::lock_guard lock(mutex_);
+    if (urgent)
+      asked_.push_front(std::move(key));
+    else
+      asked_.push_back(std::move(key));
+  }
+  wake_.notify_one();
+}
+
+std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
+  std::lock_guard lock(mutex_);
+  std::vector<Done> taken;
+  taken.swap(done_);
+  doneBytes_ = 0;
+  wake_.notify_one();
+  return taken;
+}
+
+bool PictureWorker::WaitForMore() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !done_.empty() || (asked_.empty() && !busy_); });
+  return !done_.empty();
+}
+
+void PictureWorker::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock,
+               [this] { return stopping_ || (!asked_.empty() && doneBytes_ < MostDoneBytes); });
+    if (stopping_) {
+      // SDL keeps this thread's error text, which only its own threads free alone.
+      SDL_TLSCleanup();
+      return;
+    }
+    PictureKey key = std::move(asked_.front());
+    asked_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    PictureRaster raster = RasterisePicture(assetDir_ / key.path, key.width, key.height);
+    lock.lock();
+    doneBytes_ += BytesOf(raster);
+    done_.push_back({std::move(key), raster});
+    busy_ = false;
+    idle_.notify_all();
+  }
+}
+
+}  // namespace platform::sdl

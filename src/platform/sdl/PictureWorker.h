@@ -1,0 +1,63 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/PictureRaster.h"
+
+namespace platform::sdl {
+
+// One picture at one drawn size, in physical pixels.
+struct PictureKey {
+  std::string path;  // below the assets folder
+  int width = 0, height = 0;
+};
+
+// A thread that rasterises pictures off the frame: asked for a picture at a
+// size, it makes the surface, and the main thread takes what is ready and
+// turns it into textures (renderers belong to the main thread). Pictures
+// the frame is waiting for go before those asked for ahead of time. The
+// worker waits while what it made and nobody took would fill a few screens,
+// so that surfaces and their textures are not held twice over.
+class PictureWorker {
+ public:
+  struct Done {
+    PictureKey key;
+    PictureRaster raster;
+  };
+
+  explicit PictureWorker(std::filesystem::path assetDir);
+  // Drops what was not started, waits for the one in hand, frees the surfaces.
+  ~PictureWorker();
+  PictureWorker(const PictureWorker&) = delete;
+  PictureWorker& operator=(const PictureWorker&) = delete;
+
+  // `urgent`: a frame is drawn without it until it is there.
+  void Ask(PictureKey key, bool urgent);
+  // What has been made since the last call, in the order it was finished.
+  std::vector<Done> TakeDone();
+  // Waits until something is done or nothing is left to do; returns false
+  // when nothing is left.
+  bool WaitForMore();
+
+ private:
+  void Work();
+
+  std::filesystem::path assetDir_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<PictureKey> asked_;
+  std::vector<Done> done_;
+  std::size_t doneBytes_ = 0;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last, so it starts once the rest is in place
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,94 @@
+#include "platform/sdl/GlyphAtlas.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using platform::sdl::GlyphAtlas;
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+Surface MakeSurface(int width, int height) {
+  return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888),
+                 &SDL_FreeSurface);
+}
+
+// A glyph of `size` square whose coverage tells it apart: white, alpha `mark`.
+Surface Glyph(int size, std::uint8_t mark) {
+  Surface glyph = MakeSurface(size, size);
+  SDL_FillRect(glyph.get(), nullptr, SDL_MapRGBA(glyph->format, 255, 255, 255, mark));
+  return glyph;
+}
+
+// The atlas on SDL's software renderer, which needs no display.
+class GlyphAtlasTest : public ::testing::Test {
+ protected:
+  GlyphAtlasTest()
+      : target_(MakeSurface(64, 64)), renderer_(SDL_CreateSoftwareRenderer(target_.get())) {}
+  ~GlyphAtlasTest() override { SDL_DestroyRenderer(renderer_); }
+
+  // The texel of the atlas's texture at (x, y), read back through the renderer.
+  std::uint32_t TexelAt(int x, int y) {
+    SDL_Texture* texture = atlas_.Texture(renderer_);
+    SDL_SetRenderTarget(renderer_, texture);
+    std::uint32_t texel = 0;
+    const SDL_Rect one{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &texel, 4), 0)
+        << SDL_GetError();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return texel;
+  }
+
+  Surface target_;
+  SDL_Renderer* renderer_;
+  GlyphAtlas atlas_;
+};
+
+TEST_F(GlyphAtlasTest, GrowsWhenFullAndKeepsTheGlyphsItHeld) {
+  const Surface first = Glyph(100, 0x80);
+  const auto place = atlas_.Add(first.get(), 0, 0, 100, 100);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(TexelAt(place->x + 50, place->y + 50), 0x80FFFFFFu);
+  EXPECT_EQ(TexelAt(place->x - 1, place->y), 0x00FFFFFFu) << "the padding is clear";
+  const std::uint32_t generation = atlas_.Generation();
+
+  // 104-texel cells: 16 fill the first size, the 17th needs more room.
+  const Surface other = Glyph(100, 0x40);
+  std::optional<GlyphAtlas::Place> last;
+  for (int i = 1; i < 17; ++i) last = atlas_.Add(other.get(), 0, 0, 100, 100);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(atlas_.Size(), 2 * GlyphAtlas::FirstSize);
+  EXPECT_NE(atlas_.Generation(), generation) << "texture coordinates changed meaning";
+  EXPECT_EQ(atlas_.Clears(), 0u) << "nothing was dropped";
+  EXPECT_EQ(TexelAt(place->x + 50, place->y + 50), 0x80FFFFFFu) << "copied into the grown one";
+  EXPECT_EQ(TexelAt(last->x + 50, last->y + 50), 0x40FFFFFFu);
+  EXPECT_EQ(atlas_.TextureBytes(), 4u * 1024 * 1024);
+}
+
+TEST_F(GlyphAtlasTest, StartsOverOnlyWhenTheLargestSizeIsFull) {
+  // Glyphs of a quarter of the largest size, until the atlas must start over.
+  const Surface big = Glyph(1000, 0xFF);
+  int added = 0;
+  while (atlas_.Clears() == 0 && added < 100) {
+    const int sizeBefore = atlas_.Size();
+    ASSERT_TRUE(atlas_.Add(big.get(), 0, 0, 1000, 1000));
+    ++added;
+    if (atlas_.Clears() == 1) EXPECT_EQ(sizeBefore, GlyphAtlas::LargestSize);
+  }
+  ASSERT_EQ(atlas_.Clears(), 1u);
+  EXPECT_GE(added, 12) << "most of the largest size was used first";
+  EXPECT_EQ(atlas_.Size(), 2 * GlyphAtlas::FirstSize) << "room for the new glyph alone";
+  const auto place = atlas_.Add(big.get(), 0, 0, 1000, 1000);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(TexelAt(place->x, place->y), 0xFFFFFFFFu);
+
+  const Surface huge = Glyph(GlyphAtlas::LargestSize, 0xFF);
+  EXPECT_FALSE(atlas_.Add(huge.get(), 0, 0, GlyphAtlas::LargestSize, GlyphAtlas::LargestSize));
+}
+
+}  // namespace
