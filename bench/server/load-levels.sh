@@ -17,16 +17,8 @@ seconds=${SOLMEA_LOAD_SECONDS:-10}
 levels=${SOLMEA_LOAD_LEVELS:-8 64 256 1024}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/solmea-levels-XXXXXX")
-server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-  fi
-}
-trap 'stop_server; rm -rf "$work"' EXIT
 source bench/server/start-server.sh
+trap 'stop_server; rm -rf "$work"' EXIT
 ulimit -n "$(ulimit -Hn)"
 
 echo "== seeding 100,000 records"

@@ -20,17 +20,8 @@ if [ -z "${SOLMEA_TEST_PG_URL:-}" ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/solmea-load-XXXXXX")
-server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-  fi
-}
-trap 'stop_server; rm -rf "$work"' EXIT
-
 source bench/server/start-server.sh
+trap 'stop_server; rm -rf "$work"' EXIT
 
 # Runs the two loads against store $2 (named $1), seeded in two steps.
 measure() {

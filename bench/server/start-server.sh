@@ -3,7 +3,8 @@
 # over the store DB, without a rate limit (every request comes from one
 # address) and with the extra options in $server_args, writing into $work;
 # sets $server_pid and $port, and ends the script if the server does not
-# start.
+# start. stop_server ends the server started last.
+server_pid=""
 start_server() {
   local from=${2:-$build}
   : >"$work/listening"
@@ -16,4 +17,12 @@ start_server() {
   done
   port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/listening")
   [ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
+}
+
+stop_server() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+  fi
 }
