@@ -63,8 +63,19 @@ namespace game {
   KEY(RankingRankSuffix, "ranking.rank_suffix")              \
   KEY(RankingNoName, "ranking.no_name")                      \
   KEY(RankingUnreadable, "ranking.unreadable")              \
-  /* The banners drawn by the window. */                     \
-  KEY(HouseAdVompelCopy, "housead.vompel.copy")
+  /* The banners drawn by the window: each game's name and copy. */ \
+  KEY(HouseAdVompelName, "housead.vompel.name")                     \
+  KEY(HouseAdVompelCopy, "housead.vompel.copy")                     \
+  KEY(HouseAdKestrineName, "housead.kestrine.name")                 \
+  KEY(HouseAdKestrineCopy, "housead.kestrine.copy")                 \
+  KEY(HouseAdDralmiName, "housead.dralmi.name")                     \
+  KEY(HouseAdDralmiCopy, "housead.dralmi.copy")                     \
+  KEY(HouseAdFosskName, "housead.fossk.name")                       \
+  KEY(HouseAdFosskCopy, "housead.fossk.copy")                       \
+  KEY(HouseAdMiruneTapName, "housead.mirunetap.name")               \
+  KEY(HouseAdMiruneTapCopy, "housead.mirunetap.copy")               \
+  KEY(HouseAdMiruneTapGirlName, "housead.mirunetapgirl.name")       \
+  KEY(HouseAdMiruneTapGirlCopy, "housead.mirunetapgirl.copy")
 
 namespace TextKeys {
 #define SOLMEA_TEXT_KEY_CONSTANT(name, key) inline constexpr const char* name = key;
