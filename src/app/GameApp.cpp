@@ -60,7 +60,7 @@ GameApp::GameApp(const GameOptions& options)
                                                                   .audio = &audio_,
                                                                   .store = &services_->Store()},
                                                SeedOrClock(options.seed), options.localeId);
-  services_->Attach(engine_->Scenes());
+  services_->Attach(engine_->Scenes(), engine_->Input());
   for (const std::string& name : scenes_.SceneNames()) engine_->Scenes().Validate(name);
   engine_->Scenes().LoadScene(game::SceneNames::AdMob);
 }

@@ -336,6 +336,16 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
   dump["prefs"] = copy(app_.Prefs().Dump());
   // The clips playing now, in the order they started.
   dump["audio"] = app_.Audio().Playing();
+  // The banners on screen and what they advertise, so a script can tap them.
+  nlohmann::ordered_json banners = nlohmann::ordered_json::array();
+  for (const auto& banner : app_.Layers().Ads().ShownBanners()) {
+    const platform::ScreenRect& r = banner.rect;
+    banners.push_back(
+        {{"position", banner.position == platform::ads::AdPosition::Top ? "top" : "bottom"},
+         {"game", banner.creative},
+         {"rect", {FloatJson(r.x), FloatJson(r.y), FloatJson(r.width), FloatJson(r.height)}}});
+  }
+  dump["banners"] = std::move(banners);
   dump["objects"] = std::move(objects);
   return dump;
 }

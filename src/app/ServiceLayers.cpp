@@ -1,8 +1,10 @@
 #include "app/ServiceLayers.h"
 
 #include "platform/ads/HouseAdOverlay.h"
+#include "platform/input/UserInput.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/review/ReviewDialog.h"
+#include "services/HouseAdGames.h"
 #include "services/Links.h"
 
 namespace app {
@@ -18,6 +20,8 @@ platform::ads::HouseAds::Options AdsOptions(const ServiceOptions& options) {
   platform::ads::HouseAds::Options ads;
   ads.failLoads = options.adsFailLoads;
   if (options.deviceScale > 0.0f) ads.deviceScale = options.deviceScale;
+  for (const services::HouseAdGame& game : services::HouseAdGames)
+    ads.bannerCreatives.emplace_back(game.link);
   return ads;
 }
 
@@ -63,11 +67,15 @@ ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentR
              appPlatform_,
              queue_} {
   platform::ads::RegisterHouseAdComponents(registry, ads_);
+  // A banner's creative is its game's link handler.
+  ads_.SetBannerTapped(
+      [this](const std::string& creative) { links_->Open(services::LinkAddress(creative)); });
   platform::review::RegisterReviewComponents(registry, review_);
 }
 
-void ServiceLayers::Attach(platform::SceneManager& scenes) {
+void ServiceLayers::Attach(platform::SceneManager& scenes, platform::UserInput& input) {
   ads_.Attach(scenes);
+  input.AddOverlay(ads_);
   review_.Attach(scenes);
 }
 

@@ -17,7 +17,8 @@
 
 namespace platform {
 class SceneManager;
-}
+class UserInput;
+}  // namespace platform
 
 namespace app {
 
@@ -48,8 +49,9 @@ class ServiceLayers {
   ServiceLayers& operator=(const ServiceLayers&) = delete;
 
   platform::StoreServices& Store() { return store_; }
-  // Where the ad overlay and the review dialog open.
-  void Attach(platform::SceneManager& scenes);
+  // Where the ad overlay and the review dialog open, and the input that
+  // the banners take their taps from.
+  void Attach(platform::SceneManager& scenes, platform::UserInput& input);
 
   // The posed phone of a headless run (a window's device is its own).
   platform::HeadlessDevice& Device() { return device_; }

@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
+#include "services/HouseAdGames.h"
 
 namespace app {
 namespace {
@@ -57,33 +58,27 @@ std::vector<std::string> PrefetchOrder(const std::vector<std::string>& scenes) {
   return order;
 }
 
-// Ad banners span the screen's width at its top or bottom, in their own
-// proportions: the banner's picture with the game's name and its line of
-// copy in the game's language. A full-screen ad covers them, as on a phone.
+// Each shown banner: its game's picture with the game's name and its line
+// of copy in the game's language, where the house ads place it.
 std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds& ads,
                                                    const game::GameTexts& texts) {
   std::vector<platform::sdl::Overlay> overlays;
-  if (ads.CurrentShowing()) return overlays;
   const bool english = game::Session().EigoF;
-  for (const auto& banner : ads.Banners()) {
-    if (!banner.loaded || banner.size.width <= 0) continue;
-    const float width = platform::Layout::ReferenceWidth;
-    const float height =
-        width * static_cast<float>(banner.size.height) / static_cast<float>(banner.size.width);
-    const float y = banner.position == platform::ads::AdPosition::Top
-                        ? 0.0f
-                        : platform::Layout::ReferenceHeight - height;
+  for (const auto& banner : ads.ShownBanners()) {
+    const services::HouseAdGame* ad = services::FindHouseAdGame(banner.creative);
+    if (!ad) continue;
+    const platform::ScreenRect& r = banner.rect;
     // Where the banner's picture leaves room, in its 1080 x 162 drawing.
-    const float scale = height / 162.0f;
-    overlays.push_back({{0.0f, y, width, height},
-                        "ui/banner.svg",
+    const float scale = r.height / 162.0f;
+    overlays.push_back({r,
+                        std::string(ad->banner),
                         {},
-                        {{{236.0f, y + 28.0f * scale, 600.0f, 46.0f * scale},
-                          "Vompel",
+                        {{{236.0f, r.y + 28.0f * scale, 600.0f, 46.0f * scale},
+                          texts.Get(std::string(ad->nameKey), english),
                           44.0f * scale,
                           {255, 255, 255, 255}},
-                         {{236.0f, y + 74.0f * scale, 600.0f, 30.0f * scale},
-                          texts.Get(game::TextKeys::HouseAdVompelCopy, english),
+                         {{236.0f, r.y + 74.0f * scale, 600.0f, 30.0f * scale},
+                          texts.Get(std::string(ad->copyKey), english),
                           24.0f * scale,
                           {200, 192, 240, 255}}}});
   }

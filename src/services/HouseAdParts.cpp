@@ -1,7 +1,5 @@
 #include "services/HouseAdParts.h"
 
-#include <array>
-
 #include "game/GameTexts.h"
 #include "game/MessageTemplate.h"
 #include "game/SessionState.h"
@@ -11,23 +9,15 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Label.h"
 #include "services/AdMob.h"
+#include "services/HouseAdGames.h"
 #include "services/Links.h"
 
 namespace services {
-namespace {
-
-// The maker's games, whose ads the house ads are.
-constexpr std::array<std::string_view, 6> GameLinks = {
-    "VompelURL", "KestrineURL", "DralmiURL", "FosskURL", "MiruneTapURL", "MiruneTapGirlURL"};
-
-}  // namespace
 
 void HouseAdLinks::Describe(platform::FieldBinder& binder) {
-  for (const Link& link : Links)
-    for (std::string_view game : GameLinks)
-      if (link.handler == game)
-        binder.Handler(link.handler,
-                       [this, address = link.address] { OpenLink(GetEngine(), address); });
+  for (const HouseAdGame& game : HouseAdGames)
+    binder.Handler(game.link,
+                   [this, address = LinkAddress(game.link)] { OpenLink(GetEngine(), address); });
 }
 
 void RewardText::Describe(platform::FieldBinder& binder) {

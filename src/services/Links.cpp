@@ -5,6 +5,12 @@
 
 namespace services {
 
+std::string_view LinkAddress(std::string_view handler) {
+  for (const Link& link : Links)
+    if (link.handler == handler) return link.address;
+  return {};
+}
+
 std::vector<std::string> LinkAddresses() {
   std::vector<std::string> addresses;
   for (const Link& link : Links) addresses.emplace_back(link.address);

@@ -35,6 +35,9 @@ inline constexpr std::array<Link, 11> Links = {{
     {"PraivasyURL", config::PraivasyURL},
 }};
 
+// The address that the handler opens; empty for a handler not in the table.
+std::string_view LinkAddress(std::string_view handler);
+
 // Every address of the table, for the link opener's list.
 std::vector<std::string> LinkAddresses();
 

@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ranking/RankingTestSupport.h"
+#include "services/Links.h"
 #include "support/PlayGame.h"
 #include "support/TempDir.h"
 
@@ -22,6 +24,19 @@ using testsupport::PlayResult;
 struct BothRoads {
   PlayResult headless, window;
 };
+
+// The window is a device of its own density, so its banners' size in dp,
+// and with it their height on the screen, may round to a pixel apart.
+void ExpectSameBanners(const json& headless, const json& window) {
+  ASSERT_EQ(window.size(), headless.size()) << window.dump() << " in place of " << headless.dump();
+  for (std::size_t b = 0; b < headless.size(); ++b) {
+    EXPECT_EQ(window[b]["position"], headless[b]["position"]);
+    EXPECT_EQ(window[b]["game"], headless[b]["game"]);
+    for (std::size_t k = 0; k < 4; ++k)
+      EXPECT_NEAR(window[b]["rect"][k].get<float>(), headless[b]["rect"][k].get<float>(), 1.0f)
+          << "banner " << b;
+  }
+}
 
 // Plays the script headless and in the window, each on a fresh data folder
 // that `prepare` may fill first, and checks that both end alike.
@@ -37,10 +52,15 @@ BothRoads PlayBoth(const std::string& script, Prepare prepare) {
   EXPECT_EQ(runs.headless.status, 0) << runs.headless.err;
   EXPECT_EQ(runs.window.status, 0) << runs.window.err;
   EXPECT_EQ(runs.window.dumps.size(), runs.headless.dumps.size());
-  for (std::size_t i = 0; i < runs.window.dumps.size() && i < runs.headless.dumps.size(); ++i)
-    EXPECT_TRUE(runs.window.dumps[i] == runs.headless.dumps[i])
+  for (std::size_t i = 0; i < runs.window.dumps.size() && i < runs.headless.dumps.size(); ++i) {
+    json headless = runs.headless.dumps[i], window = runs.window.dumps[i];
+    ExpectSameBanners(headless["banners"], window["banners"]);
+    headless.erase("banners");
+    window.erase("banners");
+    EXPECT_TRUE(window == headless)
         << "dump " << i << ", what the window has in place of the headless run's: "
-        << json::diff(runs.headless.dumps[i], runs.window.dumps[i]).dump();
+        << json::diff(headless, window).dump();
+  }
   return runs;
 }
 BothRoads PlayBoth(const std::string& script) {
@@ -161,6 +181,79 @@ dump
   EXPECT_EQ(after["scenes"], before["scenes"]);
   EXPECT_EQ(after["prefs"], before["prefs"]) << "nothing was sent";
   EXPECT_EQ(after["objects"]["Ranking"]["SendBtn"]["enabled"], true);
+}
+
+// The addresses the run opened, in order, from its log.
+std::vector<std::string> OpenedLinks(const std::string& log) {
+  std::vector<std::string> opened;
+  const std::string mark = "link opened: ";
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at)) {
+    at += mark.size();
+    opened.push_back(log.substr(at, log.find('\n', at) - at));
+  }
+  return opened;
+}
+
+const json& BannerAt(const json& dump, std::string_view position) {
+  for (const json& banner : dump.at("banners"))
+    if (banner.at("position") == position) return banner;
+  static const json none = json::object();
+  ADD_FAILURE() << "no " << position << " banner in " << dump.at("banners").dump();
+  return none;
+}
+
+TEST(TapRoad, ATapOnABannerOpensItsGameAndReachesNothingUnderIt) {
+  struct Case {
+    const char* where;
+    std::string script;
+    const char* bottomGame;
+    const char* topGame;
+  };
+  // A tap on the bottom banner, one on the top banner, then one just above
+  // the bottom banner, which the game takes.
+  const std::string taps = "dump\ntapAt 540 1840\ntapAt 60 80\ndump\n";
+  for (const Case& c : {
+           Case{"the command page", std::string(CommandPage) + taps, "VompelURL", "KestrineURL"},
+           // The battle end has renewed the bottom banner: the next game's.
+           Case{"the battle end under the review dialog",
+                "save StartTuF true\nset PageInt 9\nset SumDamage 1234\nwait 8\n" + taps,
+                "DralmiURL", "KestrineURL"},
+       }) {
+    SCOPED_TRACE(c.where);
+    const BothRoads runs = PlayBoth(c.script);
+    ASSERT_EQ(runs.headless.dumps.size(), 2u);
+    const json& before = runs.headless.dumps[0];
+    const json& after = runs.headless.dumps[1];
+    const json& bottom = BannerAt(before, "bottom");
+    const json& top = BannerAt(before, "top");
+    EXPECT_EQ(bottom.value("game", ""), c.bottomGame);
+    EXPECT_EQ(top.value("game", ""), c.topGame);
+    EXPECT_TRUE(Contains(bottom, 540, 1840));
+    EXPECT_TRUE(Contains(top, 60, 80));
+
+    const std::vector<std::string> expected = {std::string(services::LinkAddress(c.bottomGame)),
+                                               std::string(services::LinkAddress(c.topGame))};
+    EXPECT_EQ(OpenedLinks(runs.headless.err), expected);
+    EXPECT_EQ(OpenedLinks(runs.window.err), expected);
+    // Nothing under the banners was pressed: no page, scene or store changed.
+    EXPECT_EQ(after["scenes"], before["scenes"]);
+    EXPECT_EQ(after["session"]["PageInt"], before["session"]["PageInt"]);
+    EXPECT_EQ(after["save"], before["save"]);
+    EXPECT_EQ(after["prefs"], before["prefs"]);
+    EXPECT_EQ(after["audio"], before["audio"]);
+  }
+}
+
+TEST(TapRoad, ThePartOfTheScreenBesideABannerStillTakesTheGamesTaps) {
+  // The encounter's continue control ends just above the bottom banner.
+  const std::string script = "save StartTuF true\nwait 3.2\nwait 0.5\ndump\ntapAt 540 1745\ndump\n";
+  const BothRoads runs = PlayBoth(script);
+  ASSERT_EQ(runs.headless.dumps.size(), 2u);
+  const json& before = runs.headless.dumps[0];
+  EXPECT_TRUE(Contains(before["objects"]["Main"]["BTN"], 540, 1745));
+  EXPECT_FALSE(Contains(BannerAt(before, "bottom"), 540, 1745));
+  EXPECT_EQ(runs.headless.dumps[1]["session"]["Page1TxtInt"], 2);
+  EXPECT_TRUE(OpenedLinks(runs.headless.err).empty());
 }
 
 }  // namespace

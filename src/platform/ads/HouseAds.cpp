@@ -14,6 +14,7 @@ struct BannerSlot {
   HouseAds::BannerState state;
   bool destroyed = false;
   std::uint64_t loadNumber = 0;  // only the latest load may finish
+  std::uint64_t id = 0;          // for the input, which matches press and release
 };
 
 // One loaded full-screen ad, shared by its handle and the service.
@@ -68,6 +69,9 @@ struct HouseAds::Core {
   std::optional<ActiveShow> active;
   std::uint64_t nextShowId = 1;
   std::uint64_t shownCount = 0;
+  std::uint64_t nextBannerId = 1;
+  std::uint64_t bannerLoads = 0;
+  std::function<void(const std::string&)> bannerTapped;
 };
 
 namespace {
@@ -84,6 +88,9 @@ class HouseBanner final : public BannerView {
     core->requests.push_back({HouseAds::RequestKind::Banner, slot_->state.adUnitId, request});
     slot_->state.request = request;
     slot_->state.loaded = false;
+    const auto& creatives = core->options.bannerCreatives;
+    if (!creatives.empty())
+      slot_->state.creative = creatives[core->bannerLoads++ % creatives.size()];
     const std::uint64_t number = ++slot_->loadNumber;
     const bool fills = !core->options.failLoads;
     core->queue.Post(
@@ -196,7 +203,8 @@ AdSize HouseAds::AnchoredAdaptiveBannerSize(int widthDp) const {
 std::unique_ptr<BannerView> HouseAds::CreateBanner(const std::string& adUnitId, AdSize size,
                                                    AdPosition position) {
   auto slot = std::make_shared<BannerSlot>();
-  slot->state = {adUnitId, size, position, {}, false};
+  slot->state = {adUnitId, size, position, {}, false, {}};
+  slot->id = core_->nextBannerId++;
   core_->banners.push_back(slot);
   return std::make_unique<HouseBanner>(core_, std::move(slot));
 }
@@ -217,6 +225,43 @@ std::vector<HouseAds::BannerState> HouseAds::Banners() const {
   std::vector<BannerState> banners;
   for (const auto& slot : core_->banners) banners.push_back(slot->state);
   return banners;
+}
+
+std::vector<HouseAds::ShownBanner> HouseAds::ShownBanners() const {
+  std::vector<ShownBanner> shown;
+  if (core_->active) return shown;
+  for (const auto& slot : core_->banners) {
+    const BannerState& banner = slot->state;
+    if (!banner.loaded || banner.size.width <= 0 || banner.size.height <= 0) continue;
+    // The banner keeps its own proportions across the screen's width.
+    const float width = Layout::ReferenceWidth;
+    const float height =
+        width * static_cast<float>(banner.size.height) / static_cast<float>(banner.size.width);
+    const float y = banner.position == AdPosition::Top ? 0.0f : Layout::ReferenceHeight - height;
+    shown.push_back({slot->id, banner.position, banner.creative, {0.0f, y, width, height}});
+  }
+  return shown;
+}
+
+void HouseAds::SetBannerTapped(std::function<void(const std::string& creative)> tapped) {
+  core_->bannerTapped = std::move(tapped);
+}
+
+// The banner added last lies on top where two meet.
+std::uint64_t HouseAds::PartAt(float x, float y) const {
+  const std::vector<ShownBanner> shown = ShownBanners();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if (it->rect.Contains(x, y)) return it->id;
+  return None;
+}
+
+void HouseAds::TapPart(std::uint64_t part) {
+  for (const ShownBanner& banner : ShownBanners())
+    if (banner.id == part) {
+      LogInfo("house ads: banner tapped (" + banner.creative + ")");
+      if (core_->bannerTapped) core_->bannerTapped(banner.creative);
+      return;
+    }
 }
 
 const std::vector<HouseAds::RequestRecord>& HouseAds::Requests() const { return core_->requests; }

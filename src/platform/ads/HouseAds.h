@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/ads/AdsService.h"
+#include "platform/input/TapOverlay.h"
+#include "platform/scene/LayoutMath.h"
 
 namespace platform {
 class MainThreadQueue;
@@ -21,11 +23,14 @@ namespace platform::ads {
 // failure paths can be played). A full-screen ad opens the overlay scene
 // "HouseAd" over everything; its close control appears after a countdown,
 // and a rewarded ad pays only when the countdown has run to the end before
-// the player closes it. Banners are kept here for the window back end to draw.
+// the player closes it. Banners are kept here for the window back end to
+// draw; they span the screen's width at its top or bottom and take the taps
+// on them. Each loaded banner shows one of the creatives in turn, and a tap
+// on it is handed to the app with that creative's name.
 //
 // Handles (banners, loaded ads) only point weakly at the service, so a handle
 // kept in a process-wide field outlives the service harmlessly.
-class HouseAds final : public AdsService {
+class HouseAds final : public AdsService, public TapOverlay {
  public:
   static constexpr const char* OverlayScene = "HouseAd";
 
@@ -35,6 +40,8 @@ class HouseAds final : public AdsService {
     float interstitialSeconds = 3.0f;  // before an interstitial can be closed
     float rewardedSeconds = 5.0f;      // to watch for the reward
     float deviceScale = 2.625f;        // physical pixels per dp of the posed phone
+    // What the banners advertise, in turn with every load; names the app knows.
+    std::vector<std::string> bannerCreatives;
   };
 
   enum class RequestKind { Initialize, Banner, Interstitial, Rewarded };
@@ -49,6 +56,14 @@ class HouseAds final : public AdsService {
     AdPosition position;
     AdRequest request;
     bool loaded = false;
+    std::string creative;  // of the latest load
+  };
+  // A banner on screen now, where it lies on the reference screen.
+  struct ShownBanner {
+    std::uint64_t id = 0;
+    AdPosition position = AdPosition::Bottom;
+    std::string creative;
+    ScreenRect rect;
   };
   enum class FullScreenKind { Interstitial, Rewarded };
   struct Showing {
@@ -78,8 +93,14 @@ class HouseAds final : public AdsService {
   void LoadRewarded(const std::string& adUnitId, const AdRequest& request,
                     RewardedLoaded done) override;
 
-  // The banners that exist now, for drawing; and every request so far.
+  // The banners that exist now; and every request so far.
   std::vector<BannerState> Banners() const;
+  // The loaded banners, which are shown unless a full-screen ad covers them.
+  std::vector<ShownBanner> ShownBanners() const;
+  // Told of a tap on a shown banner, with its creative.
+  void SetBannerTapped(std::function<void(const std::string& creative)> tapped);
+  std::uint64_t PartAt(float x, float y) const override;
+  void TapPart(std::uint64_t part) override;
   const std::vector<RequestRecord>& Requests() const;
   int FullScreenShown() const;
 

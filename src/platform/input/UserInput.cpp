@@ -4,6 +4,7 @@
 
 #include "platform/input/HitTest.h"
 #include "platform/input/KeyNames.h"
+#include "platform/input/TapOverlay.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -57,6 +58,13 @@ void UserInput::Refresh() {
   if (!shown) Focus(nullptr);
 }
 
+UserInput::OverlayPart UserInput::OverlayAt(float x, float y) const {
+  for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+    if (const std::uint64_t part = (*it)->PartAt(x, y); part != TapOverlay::None)
+      return {*it, part};
+  return {};
+}
+
 void UserInput::Tap(float x, float y) {
   const std::vector<Scene*> layers = scenes_.DrawOrder();
   GameObject* target = TapTarget(layers, x, y);
@@ -71,12 +79,13 @@ void UserInput::PointerDown(float x, float y) {
   dragging_ = false;
   pressX_ = pointerX_ = x;
   pressY_ = lastY_ = pointerY_ = y;
+  pressedOverlay_ = OverlayAt(x, y);
 }
 
 void UserInput::PointerMove(float x, float y) {
   pointerX_ = x;
   pointerY_ = y;
-  if (!pressing_) return;
+  if (!pressing_ || pressedOverlay_.overlay) return;
   const std::vector<Scene*> layers = scenes_.DrawOrder();
   ScrollView* view = ScrollViewAt(layers, pressX_, pressY_);
   if (!dragging_ && std::abs(y - pressY_) > DragDistance) dragging_ = view != nullptr;
@@ -93,11 +102,19 @@ void UserInput::PointerUp(float x, float y) {
   pointerX_ = x;
   pointerY_ = y;
   if (dragging_) return;
+  // A finger that went down or came up on an overlay taps no scene.
+  const OverlayPart released = OverlayAt(x, y);
+  if (pressedOverlay_.overlay) {
+    if (released == pressedOverlay_) pressedOverlay_.overlay->TapPart(pressedOverlay_.part);
+    return;
+  }
+  if (released.overlay) return;
   const std::vector<Scene*> layers = scenes_.DrawOrder();
   if (HitTest(layers, pressX_, pressY_) == HitTest(layers, x, y)) Tap(pressX_, pressY_);
 }
 
 void UserInput::Wheel(float notches) {
+  if (OverlayAt(pointerX_, pointerY_).overlay) return;
   const std::vector<Scene*> layers = scenes_.DrawOrder();
   if (ScrollView* view = ScrollViewAt(layers, pointerX_, pointerY_))
     view->ScrollBy(-notches * WheelStep);

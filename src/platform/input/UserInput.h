@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input/TypingState.h"
 
 namespace platform {
 
 class SceneManager;
+class TapOverlay;
 class TextInput;
 
 // What the player's finger, mouse and keyboard do to the loaded scenes, as
@@ -23,6 +26,8 @@ class TextInput;
 // does the wheel. A key presses the first shown, enabled button, topmost
 // scene first, whose scene data lists that key's name; while an input has
 // the keyboard, keys type, and Return and Escape end typing before they act.
+// Overlays (see TapOverlay.h) lie over every scene: a press on one goes to
+// it alone, and only a release on the same part of it taps it.
 class UserInput {
  public:
   // Told when the keyboard goes to an input (or to none), so a back end can
@@ -49,19 +54,29 @@ class UserInput {
 
   const TypingState& Typing() const { return typing_; }
   void SetFocusListener(FocusListener listener) { onFocus_ = std::move(listener); }
+  // The overlay outlives the input; the one added last lies on top.
+  void AddOverlay(TapOverlay& overlay) { overlays_.push_back(&overlay); }
 
  private:
   void Tap(float x, float y);
   void Focus(TextInput* input);
+  struct OverlayPart {
+    TapOverlay* overlay = nullptr;
+    std::uint64_t part = 0;
+    bool operator==(const OverlayPart&) const = default;
+  };
+  OverlayPart OverlayAt(float x, float y) const;
 
   SceneManager& scenes_;
   FocusListener onFocus_;
+  std::vector<TapOverlay*> overlays_;
   TextInput* focused_ = nullptr;
   TypingState typing_;
   // The press in progress: where it went down, whether it drags a list, and
   // where the list last followed it to.
   bool pressing_ = false;
   bool dragging_ = false;
+  OverlayPart pressedOverlay_;
   float pressX_ = 0.0f, pressY_ = 0.0f, lastY_ = 0.0f;
   float pointerX_ = 0.0f, pointerY_ = 0.0f;
 };

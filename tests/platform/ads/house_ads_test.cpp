@@ -7,9 +7,12 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "support/EngineHarness.h"
@@ -179,6 +182,93 @@ TEST_F(HouseAdsTest, BannerHeightKeepsPhoneProportions) {
   };
   for (const Case& c : {Case{411, 62}, Case{200, 50}, Case{1000, 90}, Case{0, 0}, Case{-5, 0}})
     EXPECT_EQ(ads->AnchoredAdaptiveBannerSize(c.width).height, c.height) << c.width;
+}
+
+// Banners that advertise three creatives in turn, over a game screen whose
+// button covers the whole screen, with the engine's input taking the taps.
+class HouseAdBannersTest : public HouseAdsTest {
+ protected:
+  HouseAdBannersTest() : HouseAdsTest(WithCreatives()) {
+    harness.Registry().Register<Presses>("Presses");
+    harness.AddAndLoad("Under", UnderData);
+    harness.Engine().Input().AddOverlay(*ads);
+    ads->SetBannerTapped([this](const std::string& creative) { tapped.push_back(creative); });
+  }
+  static HouseAds::Options WithCreatives() {
+    HouseAds::Options options = Options();
+    options.bannerCreatives = {"A", "B", "C"};
+    return options;
+  }
+  void TapAt(float x, float y) {
+    harness.Engine().Input().PointerDown(x, y);
+    harness.Engine().Input().PointerUp(x, y);
+  }
+  int UnderPresses() {
+    return harness.Scenes().GetScene("Under")->Find("Whole")->GetComponent<Presses>()->count;
+  }
+
+  class Presses : public platform::Component {
+   public:
+    void Describe(platform::FieldBinder& b) override {
+      b.Handler("Under", [this] { ++count; });
+    }
+    int count = 0;
+  };
+  static constexpr const char* UnderData = R"({"objects": [
+    {"name": "Whole", "box": [0, 0, 1080, 1920], "color": "#303030",
+     "button": {"handler": "Under"}, "components": [{"type": "Presses"}]}]})";
+
+  std::vector<std::string> tapped;
+};
+
+TEST_F(HouseAdBannersTest, ShownBannersSpanTheWidthAndTakeTheTapsOnThem) {
+  auto bottom = ads->CreateBanner("bottom-unit", {411, 62}, AdPosition::Bottom);
+  auto top = ads->CreateBanner("top-unit", {411, 62}, AdPosition::Top);
+  bottom->LoadAd({});
+  top->LoadAd({});
+  TapAt(540, 1900);
+  EXPECT_EQ(UnderPresses(), 1) << "a banner still loading is not there";
+  Run(0.6f);
+
+  const auto shown = ads->ShownBanners();
+  ASSERT_EQ(shown.size(), 2u);
+  const float height = 1080.0f * 62.0f / 411.0f;
+  EXPECT_EQ(shown[0].creative, "A");
+  EXPECT_EQ(shown[0].rect, (platform::ScreenRect{0.0f, 1920.0f - height, 1080.0f, height}));
+  EXPECT_EQ(shown[1].creative, "B");
+  EXPECT_EQ(shown[1].rect, (platform::ScreenRect{0.0f, 0.0f, 1080.0f, height}));
+
+  TapAt(540, 1900);
+  TapAt(20, 5);
+  TapAt(540, 960);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(UnderPresses(), 2) << "only the tap between the banners reaches the screen";
+
+  // A new load shows the next creative; the turn goes round.
+  bottom->LoadAd({});
+  top->LoadAd({});
+  Run(0.6f);
+  tapped.clear();
+  TapAt(540, 1900);
+  TapAt(540, 5);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"C", "A"}));
+}
+
+TEST_F(HouseAdBannersTest, AFullScreenAdCoversTheBanners) {
+  auto bottom = ads->CreateBanner("bottom-unit", {411, 62}, AdPosition::Bottom);
+  bottom->LoadAd({});
+  auto ad = LoadInterstitial();
+  ASSERT_TRUE(ad);
+  ad->Show();
+  Tick();
+  EXPECT_TRUE(ads->ShownBanners().empty());
+  TapAt(540, 1900);
+  EXPECT_TRUE(tapped.empty());
+  Run(3.1f);
+  PressClose();
+  ASSERT_EQ(ads->ShownBanners().size(), 1u);
+  TapAt(540, 1900);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"A"}));
 }
 
 TEST_F(HouseAdsTest, InterstitialClosesOnlyAfterItsCountdownAndOnlyShowsOnce) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/TapOverlay.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ScrollView.h"
@@ -47,6 +48,19 @@ constexpr const char* Screen = R"({"scene": "Screen", "objects": [
 constexpr const char* Dialog = R"({"scene": "Dialog", "objects": [
   {"name": "DialogCounter", "components": [{"type": "Presses"}]},
   {"name": "OverBtn", "box": [300, 150, 400, 100], "color": "#FFFFFF", "button": {"handler": "Over"}}]})";
+
+// Two bands drawn over the scenes, as banners are: one across GoBtn, one
+// across the list.
+class Bands final : public platform::TapOverlay {
+ public:
+  std::uint64_t PartAt(float, float y) const override {
+    if (y >= 150 && y < 250) return 1;
+    if (y >= 1150 && y < 1250) return 2;
+    return None;
+  }
+  void TapPart(std::uint64_t part) override { tapped.push_back(part); }
+  std::vector<std::uint64_t> tapped;
+};
 
 class UserInputTest : public ::testing::Test {
  protected:
@@ -199,6 +213,29 @@ TEST_F(UserInputTest, TheWheelScrollsTheListUnderThePointerOnly) {
   EXPECT_FLOAT_EQ(view.Offset(), 90.0f);
   Input().Wheel(0.5f);
   EXPECT_FLOAT_EQ(view.Offset(), 45.0f);
+}
+
+TEST_F(UserInputTest, AnOverlayTakesThePressesOnItAndNothingUnderItIsReached) {
+  Bands bands;
+  Input().AddOverlay(bands);
+  platform::ScrollView& view = FilledView();
+  Tap(300, 200);  // the band over GoBtn
+  Tap(300, 120);  // GoBtn above the band
+  Input().PointerDown(300, 200);
+  Input().PointerUp(300, 120);  // off the band: no tap of either
+  Input().PointerDown(300, 120);
+  Input().PointerUp(300, 200);  // onto the band from GoBtn
+  Input().PointerDown(300, 200);
+  Input().PointerUp(300, 1200);  // from one band to the other
+  EXPECT_EQ(bands.tapped, (std::vector<std::uint64_t>{1}));
+  EXPECT_EQ(Pressed(), (std::vector<std::string>{"Go"}));
+
+  Input().PointerDown(500, 1200);  // a drag that starts on the band over the list
+  Input().PointerMove(500, 1100);
+  Input().PointerUp(500, 1100);
+  Input().PointerMove(500, 1200);
+  Input().Wheel(-1.0f);
+  EXPECT_FLOAT_EQ(view.Offset(), 0.0f) << "the list under the band moved";
 }
 
 }  // namespace

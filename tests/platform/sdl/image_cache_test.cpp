@@ -64,19 +64,19 @@ TEST_F(ImageCacheTest, TheBudgetBoundsWhatIsMadeAheadAndEvictsTheLeastRecentlyDr
   ImageCache& cache = Cache(2 * one);
   cache.Prefetch("ui/arrow.svg", 100.0f, 100.0f);
   cache.Prefetch("ui/panel.svg", 100.0f, 100.0f);
-  cache.Prefetch("ui/banner.svg", 100.0f, 100.0f);  // no room left: not made
+  cache.Prefetch("ui/banner_vompel.svg", 100.0f, 100.0f);  // no room left: not made
   cache.WaitForAllPictures();
   EXPECT_EQ(cache.Bytes(), 2 * one);
 
   ASSERT_NE(Drawn(cache, "ui/arrow.svg", 100, 100), nullptr);
-  ASSERT_NE(Drawn(cache, "ui/banner.svg", 100, 100), nullptr);
+  ASSERT_NE(Drawn(cache, "ui/banner_vompel.svg", 100, 100), nullptr);
   cache.Collect();
   EXPECT_EQ(cache.Bytes(), 2 * one) << "the panel, never drawn, made room";
   ASSERT_NE(Drawn(cache, "ui/panel.svg", 100, 100), nullptr);
   cache.Collect();
   cache.StartFrame();
   EXPECT_EQ(cache.Get("ui/arrow.svg", 100.0f, 100.0f), nullptr) << "drawn longest ago";
-  EXPECT_NE(cache.Get("ui/banner.svg", 100.0f, 100.0f), nullptr);
+  EXPECT_NE(cache.Get("ui/banner_vompel.svg", 100.0f, 100.0f), nullptr);
 }
 
 TEST_F(ImageCacheTest, APictureThatCannotBeReadIsReportedOnceAndDrawnAsNothing) {
