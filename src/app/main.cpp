@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     app::GameApp game(options);
     app::HeadlessDriver driver(game, std::cout, std::cerr);
     // The first frame loads the start scene, as a phone's launch would.
-    game.Frame(1.0f / 60.0f);
+    game.Tick(platform::FixedStepLoop::StepSeconds);
     if (!script.empty()) {
       std::ifstream in(script);
       if (!in) return UsageError("cannot read the script " + script);
