@@ -140,7 +140,12 @@ int main(int argc, char** argv) {
       options.assetDir =
           app::FindAssetDir(app::ThisExecutable(), Env("SOLMEA_INSTALLED_ASSETS_ONLY") == "1");
     if (!headless) {
+#ifdef __EMSCRIPTEN__
+      // The page's window: its browser opens the links.
+      options.services.browser = true;
+#else
       if (window.screenshot.empty() && OnDesktop()) options.services.desktop = true;
+#endif
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);
     }
