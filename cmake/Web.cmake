@@ -105,4 +105,11 @@ target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web 
   ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
 set_target_properties(solmea PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${solmea_web_font};${solmea_web_music};${CMAKE_SOURCE_DIR}/web/page-pre.js")
-configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
+# A page deployed on the ranking server's own site uses it at its origin.
+option(SOLMEA_WEB_RANKING_AT_ORIGIN "The page's own origin serves the ranking API" OFF)
+if(SOLMEA_WEB_RANKING_AT_ORIGIN)
+  set(solmea_web_ranking_at_origin true)
+else()
+  set(solmea_web_ranking_at_origin false)
+endif()
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" @ONLY)

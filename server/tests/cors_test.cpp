@@ -72,8 +72,7 @@ TEST_F(CorsTest, AnAllowedOriginsPreflightIsAnsweredForTheApisMethods) {
       ASSERT_TRUE(preflight) << origin << " " << method;
       EXPECT_EQ(preflight->status, 204) << origin << " " << method;
       EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Origin"), origin);
-      EXPECT_NE(HeaderOf(preflight, "Access-Control-Allow-Methods").find(method),
-                std::string::npos)
+      EXPECT_NE(HeaderOf(preflight, "Access-Control-Allow-Methods").find(method), std::string::npos)
           << method;
       EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Headers"), "Content-Type");
       EXPECT_EQ(HeaderOf(preflight, "Vary"), "Origin");

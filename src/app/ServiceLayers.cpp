@@ -40,8 +40,8 @@ std::unique_ptr<Base> Recorder(Recorded*& recorded) {
   return made;
 }
 
-std::unique_ptr<platform::LinkLauncher> LinkLauncherFor(
-    const ServiceOptions& options, platform::RecordedLinkLauncher*& recorded) {
+std::unique_ptr<platform::LinkLauncher> LinkLauncherFor(const ServiceOptions& options,
+                                                        platform::RecordedLinkLauncher*& recorded) {
   if (options.desktop) return std::make_unique<platform::DesktopLinkLauncher>();
 #ifdef __EMSCRIPTEN__
   if (options.browser) return std::make_unique<platform::BrowserLinkLauncher>();

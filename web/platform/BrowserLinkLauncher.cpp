@@ -1,4 +1,4 @@
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include "platform/links/Launchers.h"
 
@@ -6,9 +6,8 @@ namespace {
 
 // A new tab that cannot reach back into the game's page. The browser lets a
 // page open one only soon after a tap, which is when links are opened.
-EM_JS(void, OpenInNewTab, (const char* address), {
-  window.open(UTF8ToString(address), "_blank", "noopener");
-});
+EM_JS(void, OpenInNewTab, (const char* address),
+      { window.open(UTF8ToString(address), "_blank", "noopener"); });
 
 }  // namespace
 

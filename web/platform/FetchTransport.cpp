@@ -3,7 +3,7 @@
 // arrive between frames. It keeps the desktop transport's promises: one
 // request at a time, in order; the same time-outs; no answer read past
 // MaxAnswerBytes; a dead server failing what waits on it unsent.
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/fetch.h>
 
@@ -28,7 +28,7 @@ EM_JS(void, AbortFetchRequest, (unsigned id), {
 });
 
 // node, which runs the headless driver, has no XMLHttpRequest to fetch with.
-EM_JS(int, CanFetch, (), { return typeof XMLHttpRequest !== 'undefined'; });
+EM_JS(int, CanFetch, (), { return typeof XMLHttpRequest != 'undefined'; });
 
 }  // namespace
 
@@ -51,7 +51,8 @@ std::string HeaderValue(std::string_view headers, std::string_view wanted) {
         }))
       continue;
     std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.remove_suffix(1);
     return std::string(value);
   }
@@ -148,7 +149,8 @@ class FetchTransport final : public Transport {
     transport.timer_ = 0;
     if (!transport.fetch_) return;
     const auto now = Clock::now();
-    const auto wait = transport.answerStarted_ ? transport.timeouts_.read : transport.FirstByteWait();
+    const auto wait =
+        transport.answerStarted_ ? transport.timeouts_.read : transport.FirstByteWait();
     if (now >= transport.started_ + transport.timeouts_.request ||
         now >= transport.lastActivity_ + wait)
       transport.CutWith(TookTooLong());

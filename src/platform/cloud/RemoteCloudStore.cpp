@@ -77,11 +77,12 @@ void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
   const std::string path =
       basePath_ + "/v1/classes/" + query.className +
       "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
-  transport_->Send({"GET", path, {}}, [this, done = std::move(done)](remote::Answer answer) mutable {
-    std::int64_t count = 0;
-    const std::optional<CloudError> error = remote::ReadCount(answer, count);
-    Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
-  });
+  transport_->Send(
+      {"GET", path, {}}, [this, done = std::move(done)](remote::Answer answer) mutable {
+        std::int64_t count = 0;
+        const std::optional<CloudError> error = remote::ReadCount(answer, count);
+        Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
+      });
 }
 
 void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
@@ -109,12 +110,13 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
       Post([done = std::move(done)] { done(std::nullopt, {}); });
       return;
     }
-    transport_->Send({"GET", classPath + "/" + id, {}}, [id, className, deliver, done = std::move(done)](
-                                                            remote::Answer answer) mutable {
-      std::vector<CloudObject> found;
-      auto error = remote::ReadRecord(answer, className, id, found);
-      deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
-    });
+    transport_->Send(
+        {"GET", classPath + "/" + id, {}},
+        [id, className, deliver, done = std::move(done)](remote::Answer answer) mutable {
+          std::vector<CloudObject> found;
+          auto error = remote::ReadRecord(answer, className, id, found);
+          deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
+        });
     return;
   }
   std::string path =
@@ -156,13 +158,13 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   transport_->Send({id ? "PUT" : "POST", path, std::move(text)},
                    [this, id, object = std::move(object),
                     done = std::move(done)](remote::Answer answer) mutable {
-    std::string savedId;
-    const auto error = remote::ReadSaved(answer, id, savedId);
-    Post([object = std::move(object), done = std::move(done), error, savedId] {
-      if (!error) object->SetObjectId(savedId);
-      done(error);
-    });
-  });
+                     std::string savedId;
+                     const auto error = remote::ReadSaved(answer, id, savedId);
+                     Post([object = std::move(object), done = std::move(done), error, savedId] {
+                       if (!error) object->SetObjectId(savedId);
+                       done(error);
+                     });
+                   });
 }
 
 }  // namespace platform

@@ -52,7 +52,8 @@ inline constexpr std::chrono::seconds DeadServerGrace{1};
 
 // What a transport says when there is no answer, the same in every build.
 inline CloudError TooLong() {
-  return {CloudError::Kind::Unavailable, "the ranking server sent an answer too long to be one of ours"};
+  return {CloudError::Kind::Unavailable,
+          "the ranking server sent an answer too long to be one of ours"};
 }
 inline CloudError TookTooLong() {
   return {CloudError::Kind::Unavailable, "the ranking server took too long to answer"};
