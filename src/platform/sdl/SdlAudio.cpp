@@ -64,9 +64,13 @@ void SdlAudio::Open(const std::string& soundFonts) {
   else if (std::filesystem::is_regular_file(SoundFont, ignored))
     Mix_SetSoundFonts(SoundFont);
   // Without the MIDI synthesiser the tracks fail to load, each reported as
-  // it comes, unless they come rendered; effects still play.
-  if ((Mix_Init(MIX_INIT_MID | MIX_INIT_OGG) & (MIX_INIT_MID | MIX_INIT_OGG)) == 0)
-    LogWarning(std::string("audio: no MIDI synthesiser and no Ogg decoder: ") + Mix_GetError());
+  // it comes, unless they come rendered (a page's mixer has none, and its
+  // tracks do); effects still play.
+  const int decoders = Mix_Init(MIX_INIT_MID | MIX_INIT_OGG);
+  if ((decoders & MIX_INIT_MID) == 0)
+    ((decoders & MIX_INIT_OGG) ? LogInfo : LogWarning)(
+        std::string("audio: no MIDI synthesiser, so only tracks rendered as Ogg play: ") +
+        Mix_GetError());
   channelHandles_.assign(static_cast<std::size_t>(Mix_AllocateChannels(EffectChannels)), 0);
 }
 
