@@ -23,10 +23,10 @@ target_link_libraries(solmea_platform PUBLIC solmea_icu_data)
 
 # SDL built outside Emscripten's ports needs two of its JavaScript helpers
 # named (in a file: their names begin with "$", which no shell would keep);
-# the heap grows as the pictures load.
+# the heap grows as the pictures load; the ranking store asks through fetch.
 set(solmea_web_link_options
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json"
-  -sALLOW_MEMORY_GROWTH=1)
+  -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
 
 # The headless driver under node: the native command line, the real file
 # system (scripts, --data-dir, the assets) and the process's language.
@@ -75,11 +75,41 @@ add_custom_command(
   COMMENT "Cutting the page's Japanese font down to the game's letters")
 add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
 
+# The music: a browser has no MIDI synthesiser, so each track is rendered to
+# Ogg Vorbis here and packed beside its MIDI file under the same name, which
+# the mixer plays in its place (the game still names the MIDI file).
+set(solmea_web_soundfont "/usr/share/sounds/sf2/TimGM6mb.sf2"
+    CACHE FILEPATH "General MIDI soundfont the page's music is rendered with")
+file(GLOB solmea_web_tracks "${CMAKE_SOURCE_DIR}/assets/audio/*.mid")
+set(solmea_web_music "")
+set(solmea_web_music_files "")
+foreach(track IN LISTS solmea_web_tracks)
+  get_filename_component(stem "${track}" NAME_WE)
+  set(rendered "${CMAKE_BINARY_DIR}/music/${stem}.ogg")
+  add_custom_command(
+    OUTPUT "${rendered}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/music"
+    COMMAND bash "${CMAKE_SOURCE_DIR}/web/render-music.sh" "${track}" "${solmea_web_soundfont}"
+            "${rendered}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/render-music.sh" "${track}"
+    COMMENT "Rendering ${stem}.mid to Ogg Vorbis")
+  list(APPEND solmea_web_music "${rendered}")
+  list(APPEND solmea_web_music_files "--preload-file=${rendered}@/assets/audio/${stem}.ogg")
+endforeach()
+add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
+
 # src/ made the executable; here it becomes the page's script.
-add_dependencies(solmea solmea_web_font)
+add_dependencies(solmea solmea_web_font solmea_web_music)
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
   "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
+  ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
 set_target_properties(solmea PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${solmea_web_font};${CMAKE_SOURCE_DIR}/web/page-pre.js")
-configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
+  LINK_DEPENDS "${solmea_web_font};${solmea_web_music};${CMAKE_SOURCE_DIR}/web/page-pre.js")
+# A page deployed on the ranking server's own site uses it at its origin.
+option(SOLMEA_WEB_RANKING_AT_ORIGIN "The page's own origin serves the ranking API" OFF)
+if(SOLMEA_WEB_RANKING_AT_ORIGIN)
+  set(solmea_web_ranking_at_origin true)
+else()
+  set(solmea_web_ranking_at_origin false)
+endif()
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" @ONLY)

@@ -2,8 +2,9 @@
 # Installs the Debian packages the web build needs, if any are missing:
 # Emscripten, the tools that unpack and configure Debian's source packages
 # of the libraries, stb's headers for SDL2_image, tclsh for SQLite's
-# amalgamation, fonttools with the font it cuts the page's font from, and
-# GoogleTest's sources for the unit tests.
+# amalgamation, fonttools with the font it cuts the page's font from,
+# fluidsynth, the soundfont and oggenc that render the music to Ogg Vorbis,
+# and GoogleTest's sources for the unit tests.
 # Sourced by scripts/build-web.sh.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ SOLMEA_WEB_PACKAGES=(
   emscripten cmake ninja-build make pkg-config python3
   dpkg-dev autoconf automake libtool
   libstb-dev icu-devtools fonttools fonts-noto-cjk tcl googletest
+  fluidsynth timgm6mb-soundfont vorbis-tools
 )
 
 web_missing=()

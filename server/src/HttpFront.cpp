@@ -66,7 +66,8 @@ MHD_Result Queue(MHD_Connection* connection, const HttpAnswer& answer, bool clos
   MHD_Response* response = MHD_create_response_from_buffer(
       answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
   if (!response) return MHD_NO;
-  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
+  if (!answer.contentType.empty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
   for (const auto& [name, value] : answer.headers)
     MHD_add_response_header(response, name.c_str(), value.c_str());
   if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
@@ -331,6 +332,12 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   request.path = url;
   request.body = std::move(whole.body);
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &AddQueryPair, &request);
+  const auto header = [connection](const char* name) {
+    const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+    return std::string(value ? value : "");
+  };
+  request.origin = header("Origin");
+  request.preflightMethod = header("Access-Control-Request-Method");
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info && info->client_addr) request.clientAddress = AddressText(info->client_addr);
   const auto serve = [this, connection](const HttpRequest& request) {

@@ -15,6 +15,9 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> query;
   std::string body;
   std::string clientAddress;  // the connection's peer, without its port
+  std::string origin;         // the Origin header: the page that sent it, if a browser's
+  // A browser's preflight: the method it asks leave for (Access-Control-Request-Method).
+  std::string preflightMethod;
 };
 
 // What the front sends back.

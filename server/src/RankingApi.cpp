@@ -101,13 +101,20 @@ std::optional<int> ParseLimit(const std::string& text) {
 }  // namespace
 
 RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
-    : store_(store), limiter_(limiter), settings_(settings) {}
+    : store_(store), limiter_(limiter), settings_(settings), cors_(settings.allowedOrigins) {}
 
 bool RankingApi::MayWait(const HttpRequest& request) {
   return request.method == "POST" || request.method == "PUT";
 }
 
 HttpAnswer RankingApi::Handle(const HttpRequest& request) {
+  if (auto preflight = cors_.Preflight(request)) return *preflight;
+  HttpAnswer answer = Route(request);
+  cors_.Admit(request, answer);
+  return answer;
+}
+
+HttpAnswer RankingApi::Route(const HttpRequest& request) {
   const auto segments = Segments(request.path);
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (segments.size() == 2 && segments[0] == "v1" && segments[1] == "health" && get)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cors.h"
 #include "HttpMessage.h"
 #include "RateLimiter.h"
 #include "ScoreStore.h"
@@ -17,11 +18,13 @@ class RankingApi final {
  public:
   RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings);
 
+  // Every answer, with the cross-origin headers the settings allow.
   HttpAnswer Handle(const HttpRequest& request);
   // Saves wait for their commit; reads and refusals do not wait long.
   static bool MayWait(const HttpRequest& request);
 
  private:
+  HttpAnswer Route(const HttpRequest& request);
   HttpAnswer CreateObject(const HttpRequest& request);
   HttpAnswer UpdateObject(const HttpRequest& request, const std::string& id);
   HttpAnswer GetObject(const HttpRequest& request, const std::string& id);
@@ -32,6 +35,7 @@ class RankingApi final {
   ScoreStore& store_;
   RateLimiter& limiter_;
   ServerSettings settings_;
+  CorsPolicy cors_;
   // A failing store fails every request: one line a minute per kind.
   SummarisedLog createLog_{std::chrono::minutes(1)};
   SummarisedLog updateLog_{std::chrono::minutes(1)};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Cors.h"
+
 namespace rankserver {
 namespace {
 
@@ -42,7 +44,8 @@ std::string UsageText() {
   return "usage: solmea-ranking-server [--listen HOST:PORT] [--db sqlite:PATH | --db "
          "postgresql://...]\n"
          "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
-         "         [--max-connections N] [--max-connections-per-address N]\n"
+         "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
+         "ORIGIN]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
          "                       URL; keep its password in ~/.pgpass or PGPASSWORD, not here\n"
@@ -53,7 +56,9 @@ std::string UsageText() {
          "  --threads N          threads that answer saves (default 128)\n"
          "  --max-connections N  open connections at most (default 4096)\n"
          "  --max-connections-per-address N\n"
-         "                       open connections of one client address at most (default 64)\n";
+         "                       open connections of one client address at most (default 64)\n"
+         "  --allow-origin ORIGIN  let pages of ORIGIN (https://host[:port]) use the API from\n"
+         "                       their browsers; repeatable (default: no other origin)\n";
 }
 
 HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
@@ -107,6 +112,10 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
       const auto number = ParseInt(value, 1, 1000000);
       if (!number) return fail("--max-connections-per-address wants a number from 1 to 1000000");
       settings.maxConnectionsPerAddress = static_cast<std::size_t>(*number);
+    } else if (option == "--allow-origin") {
+      if (!CorsPolicy::IsOrigin(value))
+        return fail("--allow-origin wants an origin such as https://game.example.com");
+      settings.allowedOrigins.push_back(value);
     } else {
       return fail("unknown option " + option);
     }

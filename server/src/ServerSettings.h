@@ -22,6 +22,8 @@ struct ServerSettings {
   int threads = 128;  // answering requests; connections cost none
   std::size_t maxConnections = 4096;
   std::size_t maxConnectionsPerAddress = 64;
+  // Origins whose pages may read and save (CORS); none by default.
+  std::vector<std::string> allowedOrigins;
 };
 
 // Parsed settings, or the message that says what is wrong.

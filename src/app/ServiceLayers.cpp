@@ -44,6 +44,15 @@ std::unique_ptr<Base> Recorder(Recorded*& recorded) {
   return made;
 }
 
+std::unique_ptr<platform::LinkLauncher> LinkLauncherFor(const ServiceOptions& options,
+                                                        platform::RecordedLinkLauncher*& recorded) {
+  if (options.desktop) return std::make_unique<platform::DesktopLinkLauncher>();
+#ifdef __EMSCRIPTEN__
+  if (options.browser) return std::make_unique<platform::BrowserLinkLauncher>();
+#endif
+  return Recorder<platform::RecordedLinkLauncher, platform::LinkLauncher>(recorded);
+}
+
 }  // namespace
 
 ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentRegistry& registry)
@@ -54,9 +63,7 @@ ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentR
                      ? std::make_unique<platform::DesktopNotifications>(ReminderPrograms(options))
                      : Recorder<platform::RecordedNotifications, platform::NotificationScheduler>(
                            recordedReminders_)),
-      launcher_(options.desktop ? std::make_unique<platform::DesktopLinkLauncher>()
-                                : Recorder<platform::RecordedLinkLauncher, platform::LinkLauncher>(
-                                      recordedLinks_)),
+      launcher_(LinkLauncherFor(options, recordedLinks_)),
       links_(std::make_unique<platform::LinkOpener>(services::LinkAddresses(), *launcher_)),
       appPlatform_(queue_),
       store_{options.device ? *options.device : device_,

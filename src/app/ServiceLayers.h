@@ -29,6 +29,9 @@ struct ServiceOptions {
   // Reminders and links go to the desktop (systemd-run + notify-send,
   // xdg-open) instead of being recorded.
   bool desktop = false;
+  // Links open in the page's browser (the web build's page), and reminders
+  // are recorded: a page schedules none.
+  bool browser = false;
   // Where the desktop's programs are looked for (PATH's form); empty: the
   // system's own folders.
   std::string programSearchPath;

@@ -24,7 +24,8 @@ namespace {
 constexpr const char* Usage =
     "usage: solmea [--headless | --screenshot FILE.png] [--seed N] [--data-dir DIR]\n"
     "              [--script FILE] [--assets DIR] [--window-size WxH] [--preload]\n"
-    "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n";
+    "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n"
+    "              [--page-ranking URL]\n";
 
 // "540x960": a window size of at least 90 x 160.
 bool ParseSize(const char* text, int& width, int& height) {
@@ -57,12 +58,14 @@ void ReadEnvironment(app::GameOptions& options, app::WindowOptions& window, bool
   window.soundFonts = Env("SDL_SOUNDFONTS");
 }
 
+#ifndef __EMSCRIPTEN__
 // A played window on a real desktop: a display and a session bus, which the
 // desktop's opener and notifier need. Headless runs and screenshots record.
 bool OnDesktop() {
   return (!Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty()) &&
          !Env("DBUS_SESSION_BUS_ADDRESS").empty();
 }
+#endif
 
 int UsageError(const std::string& message) {
   std::cerr << "solmea: " << message << "\n" << Usage;
@@ -101,7 +104,8 @@ int main(int argc, char** argv) {
     }
     const char* v = nullptr;
     if (arg == "--seed" || arg == "--data-dir" || arg == "--script" || arg == "--assets" ||
-        arg == "--ranking-server" || arg == "--screenshot" || arg == "--window-size") {
+        arg == "--ranking-server" || arg == "--page-ranking" || arg == "--screenshot" ||
+        arg == "--window-size") {
       v = value();
       if (!v) return UsageError(arg + " needs a value");
     }
@@ -125,6 +129,16 @@ int main(int argc, char** argv) {
       if (!platform::RemoteCloudStore::IsServerUrl(v))
         return UsageError("--ranking-server takes an address such as http://127.0.0.1:8480");
       options.rankingServer = v;
+    } else if (arg == "--page-ranking") {
+      // The server a web page's address names (?ranking=URL, or the page's
+      // own origin): anyone can write that address, so one that is not a
+      // plain http(s) server address leaves the page on the store on the
+      // device instead of ending the game.
+      if (platform::RemoteCloudStore::IsServerUrl(v))
+        options.rankingServer = v;
+      else
+        std::cerr << "solmea: the page names no ranking server this game can use; the ranking "
+                     "stays on this device\n";
     } else {
       return UsageError("unknown option " + arg);
     }
@@ -140,7 +154,12 @@ int main(int argc, char** argv) {
       options.assetDir =
           app::FindAssetDir(app::ThisExecutable(), Env("SOLMEA_INSTALLED_ASSETS_ONLY") == "1");
     if (!headless) {
+#ifdef __EMSCRIPTEN__
+      // The page's window: its browser opens the links.
+      options.services.browser = true;
+#else
       if (window.screenshot.empty() && OnDesktop()) options.services.desktop = true;
+#endif
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);
     }

@@ -1,7 +1,5 @@
 #include "platform/cloud/RemoteCloudStore.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <cmath>
 #include <regex>
@@ -19,8 +17,6 @@ namespace {
 // The key the server sorts and counts by.
 constexpr std::string_view ScoreKey = "score";
 constexpr std::int32_t MaxListLimit = 100;
-// How long after a failed request new ones fail with it unsent.
-constexpr std::chrono::seconds DeadServerGrace{1};
 
 const std::regex& UrlPattern() {
   static const std::regex pattern(
@@ -42,9 +38,6 @@ std::string NumberText(double value) {
 }
 
 CloudError Refused(std::string message) { return {CloudError::Kind::Refused, std::move(message)}; }
-CloudError Unavailable(std::string message) {
-  return {CloudError::Kind::Unavailable, std::move(message)};
-}
 
 bool IsScoreQuery(const CloudCondition& condition) {
   return condition.key == ScoreKey && condition.op == CloudCondition::Op::GreaterThan &&
@@ -62,165 +55,18 @@ bool RemoteCloudStore::IsServerUrl(const std::string& url) {
   return base.find("/./") == std::string::npos && base.find("/../") == std::string::npos;
 }
 
-RemoteCloudStore::RemoteCloudStore(Settings settings) : settings_(std::move(settings)) {
+RemoteCloudStore::RemoteCloudStore(Settings settings) {
   std::smatch parts;
-  if (!IsServerUrl(settings_.url) || !std::regex_match(settings_.url, parts, UrlPattern()))
+  if (!IsServerUrl(settings.url) || !std::regex_match(settings.url, parts, UrlPattern()))
     throw std::invalid_argument("the ranking server address must look like http://host:port");
-  origin_ = parts[1].str();
   basePath_ = parts[2].str();
-  worker_ = std::thread([this] { Work(); });
+  transport_ = remote::MakeTransport(parts[1].str(), settings.timeouts);
 }
 
-RemoteCloudStore::~RemoteCloudStore() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  // A request in flight is cut rather than waited for: closing the game
-  // must not wait on a server that dribbles or never answers.
-  {
-    std::lock_guard lock(watchMutex_);
-    closing_ = true;
-  }
-  watchWake_.notify_all();
-  worker_.join();
-}
+// The transport ends what is in flight as it closes.
+RemoteCloudStore::~RemoteCloudStore() = default;
 
-void RemoteCloudStore::Enqueue(Job job) {
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back({++lastQueued_, std::move(job)});
-  }
-  wake_.notify_one();
-}
-
-void RemoteCloudStore::Work() {
-  httplib::Client client(origin_);
-  const auto seconds = [](std::chrono::milliseconds ms) {
-    return std::make_pair(static_cast<time_t>(ms.count() / 1000),
-                          static_cast<time_t>(ms.count() % 1000 * 1000));
-  };
-  auto [connectSeconds, connectMicros] = seconds(settings_.timeouts.connect);
-  auto [readSeconds, readMicros] = seconds(settings_.timeouts.read);
-  client.set_connection_timeout(connectSeconds, connectMicros);
-  client.set_read_timeout(readSeconds, readMicros);
-  client.set_write_timeout(readSeconds, readMicros);
-  client.set_keep_alive(true);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-  client.enable_server_certificate_verification(true);
-#endif
-  std::thread watchdog([this, &client] { Watch(client); });
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      running_ = false;
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) break;
-      job = std::move(jobs_.front().run);
-      current_ = jobs_.front().number;
-      jobs_.pop_front();
-      running_ = true;
-    }
-    job(client);
-  }
-  {
-    std::lock_guard lock(watchMutex_);
-    watchEnds_ = true;
-  }
-  watchWake_.notify_all();
-  watchdog.join();
-}
-
-void RemoteCloudStore::Watch(httplib::Client& client) {
-  std::unique_lock lock(watchMutex_);
-  while (!watchEnds_) {
-    if (inFlight_ && !cut_ && (closing_ || std::chrono::steady_clock::now() >= deadline_)) {
-      cut_ = true;
-      // Under the lock, so it cannot reach a later request. It shuts the
-      // socket down, which the request's read or write then notices.
-      client.stop();
-    } else if (inFlight_ && !cut_) {
-      watchWake_.wait_until(lock, deadline_);
-    } else {
-      watchWake_.wait(lock);
-    }
-  }
-}
-
-remote::Answer RemoteCloudStore::Exchange(httplib::Client& client, const char* method,
-                                          const std::string& path, const std::string& body) {
-  httplib::Request request;
-  request.method = method;
-  request.path = path;
-  if (!body.empty()) {
-    request.body = body;
-    request.set_header("Content-Type", "application/json");
-  }
-  remote::Answer answer;
-  {
-    std::lock_guard lock(mutex_);
-    if (deadServer_ &&
-        (current_ <= failThrough_ || std::chrono::steady_clock::now() < deadUntil_)) {
-      answer.failure = deadServer_;
-      return answer;
-    }
-  }
-  bool tooLong = false;
-  request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t,
-                                 std::uint64_t) {
-    if (answer.body.size() + length > remote::MaxAnswerBytes) {
-      tooLong = true;
-      return false;  // and the request ends, cancelled
-    }
-    answer.body.append(data, length);
-    return true;
-  };
-  {
-    std::lock_guard lock(watchMutex_);
-    inFlight_ = true;
-    cut_ = false;
-    deadline_ = std::chrono::steady_clock::now() + settings_.timeouts.request;
-  }
-  watchWake_.notify_all();
-  httplib::Result result = client.send(request);
-  bool cut = false;
-  {
-    std::lock_guard lock(watchMutex_);
-    inFlight_ = false;
-    cut = cut_;
-  }
-  if (tooLong) {
-    answer.failure = Unavailable("the ranking server sent an answer too long to be one of ours");
-  } else if (cut) {
-    answer.failure = Unavailable("the ranking server took too long to answer");
-  } else if (!result) {
-    answer.failure = Unavailable("the ranking server cannot be reached (" +
-                                 httplib::to_string(result.error()) + ")");
-  } else {
-    answer.status = result->status;
-    answer.retryAfter = result->get_header_value("Retry-After");
-  }
-  if (answer.failure) answer.body.clear();
-  {
-    // What waits now waited on the same server; an answer shows it is back.
-    std::lock_guard lock(mutex_);
-    if (cut || !result) {
-      failThrough_ = lastQueued_;
-      deadUntil_ = std::chrono::steady_clock::now() + DeadServerGrace;
-      deadServer_ = answer.failure;
-    } else {
-      deadServer_.reset();
-    }
-  }
-  return answer;
-}
-
-bool RemoteCloudStore::Working() const {
-  std::lock_guard lock(mutex_);
-  return running_ || !jobs_.empty();
-}
+bool RemoteCloudStore::Working() const { return transport_->Working(); }
 
 void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
   if (!IsClassName(query.className) || query.conditions.size() != 1 ||
@@ -231,11 +77,12 @@ void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
   const std::string path =
       basePath_ + "/v1/classes/" + query.className +
       "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
-  Enqueue([this, path, done = std::move(done)](httplib::Client& client) mutable {
-    std::int64_t count = 0;
-    const std::optional<CloudError> error = remote::ReadCount(Exchange(client, "GET", path), count);
-    Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
-  });
+  transport_->Send(
+      {"GET", path, {}}, [this, done = std::move(done)](remote::Answer answer) mutable {
+        std::int64_t count = 0;
+        const std::optional<CloudError> error = remote::ReadCount(answer, count);
+        Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
+      });
 }
 
 void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
@@ -263,21 +110,22 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
       Post([done = std::move(done)] { done(std::nullopt, {}); });
       return;
     }
-    Enqueue([this, id, path = classPath + "/" + id, className, deliver,
-             done = std::move(done)](httplib::Client& client) mutable {
-      std::vector<CloudObject> found;
-      auto error = remote::ReadRecord(Exchange(client, "GET", path), className, id, found);
-      deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
-    });
+    transport_->Send(
+        {"GET", classPath + "/" + id, {}},
+        [id, className, deliver, done = std::move(done)](remote::Answer answer) mutable {
+          std::vector<CloudObject> found;
+          auto error = remote::ReadRecord(answer, className, id, found);
+          deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
+        });
     return;
   }
   std::string path =
       classPath + "?order=" + (query.sort && !query.sort->descending ? "asc" : "desc");
   if (query.limit > 0) path += "&limit=" + std::to_string(query.limit);
-  Enqueue([this, path, className, limit = query.limit, deliver,
-           done = std::move(done)](httplib::Client& client) mutable {
+  transport_->Send({"GET", path, {}}, [className, limit = query.limit, deliver,
+                                       done = std::move(done)](remote::Answer answer) mutable {
     std::vector<CloudObject> found;
-    auto error = remote::ReadRows(Exchange(client, "GET", path), className, limit, found);
+    auto error = remote::ReadRows(answer, className, limit, found);
     deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
   });
 }
@@ -307,16 +155,16 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   }
   std::string path = basePath_ + "/v1/classes/" + object->ClassName() + "/objects";
   if (id) path += "/" + *id;
-  Enqueue([this, path, id, text = std::move(text), object = std::move(object),
-           done = std::move(done)](httplib::Client& client) mutable {
-    std::string savedId;
-    const auto error =
-        remote::ReadSaved(Exchange(client, id ? "PUT" : "POST", path, text), id, savedId);
-    Post([object = std::move(object), done = std::move(done), error, savedId] {
-      if (!error) object->SetObjectId(savedId);
-      done(error);
-    });
-  });
+  transport_->Send({id ? "PUT" : "POST", path, std::move(text)},
+                   [this, id, object = std::move(object),
+                    done = std::move(done)](remote::Answer answer) mutable {
+                     std::string savedId;
+                     const auto error = remote::ReadSaved(answer, id, savedId);
+                     Post([object = std::move(object), done = std::move(done), error, savedId] {
+                       if (!error) object->SetObjectId(savedId);
+                       done(error);
+                     });
+                   });
 }
 
 }  // namespace platform

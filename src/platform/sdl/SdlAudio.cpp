@@ -21,11 +21,19 @@ constexpr int EffectChannels = 16;
 bool IsMusic(std::string_view clip) { return clip.ends_with(".mid") || clip.ends_with(".midi"); }
 
 // The synthesiser takes any bytes for a song and plays silence for them, so
-// a track that is not a Standard MIDI File is caught by its header here.
-bool IsMidiFile(const std::filesystem::path& path) {
-  char magic[4] = {};
+// a track that is not a Standard MIDI File (or, rendered, an Ogg stream) is
+// caught by its header here.
+bool StartsWith(const std::filesystem::path& path, std::string_view magic) {
+  char head[4] = {};
   std::ifstream in(path, std::ios::binary);
-  return in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "MThd";
+  return in.read(head, sizeof head) && std::string_view(head, sizeof head) == magic;
+}
+
+// Where there is no synthesiser (a browser), each MIDI track comes rendered
+// as Ogg Vorbis beside it under the same name, and that plays instead; the
+// game goes on naming the MIDI file.
+std::filesystem::path RenderedTrack(std::filesystem::path midi) {
+  return midi.replace_extension(".ogg");
 }
 
 }  // namespace
@@ -56,9 +64,13 @@ void SdlAudio::Open(const std::string& soundFonts) {
   else if (std::filesystem::is_regular_file(SoundFont, ignored))
     Mix_SetSoundFonts(SoundFont);
   // Without the MIDI synthesiser the tracks fail to load, each reported as
-  // it comes; effects still play.
-  if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
-    LogWarning(std::string("audio: no MIDI synthesiser: ") + Mix_GetError());
+  // it comes, unless they come rendered (a page's mixer has none, and its
+  // tracks do); effects still play.
+  const int decoders = Mix_Init(MIX_INIT_MID | MIX_INIT_OGG);
+  if ((decoders & MIX_INIT_MID) == 0)
+    ((decoders & MIX_INIT_OGG) ? LogInfo : LogWarning)(
+        std::string("audio: no MIDI synthesiser, so only tracks rendered as Ogg play: ") +
+        Mix_GetError());
   channelHandles_.assign(static_cast<std::size_t>(Mix_AllocateChannels(EffectChannels)), 0);
 }
 
@@ -121,8 +133,12 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop, Handle handle) {
     music_.reset();
     musicClip_.clear();
     if (broken_.contains(clip)) return;
-    const std::filesystem::path path = assetDir_ / clip;
-    if (!IsMidiFile(path)) {
+    std::filesystem::path path = assetDir_ / clip;
+    std::error_code ignored;
+    if (const auto rendered = RenderedTrack(path);
+        std::filesystem::is_regular_file(rendered, ignored) && StartsWith(rendered, "OggS"))
+      path = rendered;
+    else if (!StartsWith(path, "MThd")) {
       ReportBroken(clip, "missing, or not a Standard MIDI File");
       return;
     }

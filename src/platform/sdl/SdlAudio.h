@@ -16,7 +16,8 @@ typedef struct _Mix_Music Mix_Music;
 namespace platform::sdl {
 
 // The desktop's mixer, through SDL_mixer. MIDI clips are background music,
-// of which one plays at a time, synthesised with a General MIDI soundfont;
+// of which one plays at a time, synthesised with a General MIDI soundfont
+// (or, where a rendering lies beside the track as .ogg, played from that);
 // every other clip is an effect, decoded once and mixed on a free channel.
 // A machine without a sound device (a CI runner, a muted server) gets a
 // silent mixer that still hands out handles, so the game runs the same

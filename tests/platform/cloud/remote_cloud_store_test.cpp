@@ -34,7 +34,10 @@ TEST(RemoteCloudStoreAddress, OnlyPlainServerAddressesAreTaken) {
     EXPECT_TRUE(RemoteCloudStore::IsServerUrl(good)) << good;
   for (const char* bad :
        {"", "127.0.0.1:8480", "ftp://host", "http://", "http://user@host", "http://host:8480/a b",
-        "http://host/../x", "http://host?x=1", "file:///etc/passwd"})
+        "http://host/../x", "http://host?x=1", "file:///etc/passwd",
+        // what a page's ?ranking= might carry
+        "javascript:alert(1)", "data:text/html,x", "//host", "http://host#top", "http://host\n",
+        "http://host:8480/%2e%2e", "HTTP://host"})
     EXPECT_FALSE(RemoteCloudStore::IsServerUrl(bad)) << bad;
   EXPECT_THROW(RemoteCloudStore({"nonsense"}), std::invalid_argument);
 }

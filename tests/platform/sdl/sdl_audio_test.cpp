@@ -162,6 +162,22 @@ TEST_F(SdlAudioTest, AClipThatCannotBePlayedIsReportedOnceAndPlaysNothing) {
   EXPECT_TRUE(audio.IsPlaying(effect)) << "good clips play on after broken ones";
 }
 
+// Where a track comes rendered beside its MIDI file (the page's music), the
+// rendering plays under the MIDI file's name; a rendering that is not Ogg
+// leaves the MIDI file to play.
+TEST_F(SdlAudioTest, ARenderedTrackBesideItsMidiFilePlaysInItsPlace) {
+  const fs::path audio = assets_.Path() / "audio";
+  const fs::path rendering = fs::path(SOLMEA_TEST_DIR) / "platform" / "sdl" / "rendered-track.ogg";
+  fs::copy_file(rendering, audio / "broken.ogg");
+  std::ofstream(audio / "bgm01.ogg") << "not an ogg stream";
+  SdlAudio speakers(assets_.Path());
+  const auto rendered = speakers.Play("audio/broken.mid", true);
+  EXPECT_TRUE(speakers.IsPlaying(rendered)) << "the Ogg beside a broken MIDI file must play";
+  const auto midi = speakers.Play("audio/bgm01.mid", true);
+  EXPECT_FALSE(speakers.IsPlaying(rendered));
+  EXPECT_TRUE(speakers.IsPlaying(midi)) << "a rendering that is not Ogg must not stop the MIDI";
+}
+
 // SDL without that driver, and a driver whose device cannot open: a silent
 // mixer that says so once and hands out handles all the same.
 TEST_F(SdlAudioTest, WithoutADeviceItIsSilentButKeepsHandingOutHandles) {
