@@ -83,6 +83,11 @@ SDL_Texture* GlyphAtlas::MakeTexture(SDL_Renderer* renderer, int size) {
   SDL_SetRenderDrawColor(renderer, 255, 255, 255, 0);
   SDL_RenderClear(renderer);
   if (texture_) {
+    // Copied as it is: SDL's software renderer draws a quad of one colour as
+    // a copy tinted through the texture's modulation and leaves it set, which
+    // would bake the last tint drawn into every glyph held so far.
+    SDL_SetTextureColorMod(texture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture_, 255);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     const SDL_Rect old{0, 0, textureSize_, textureSize_};
     SDL_RenderCopy(renderer, texture_, nullptr, &old);

@@ -25,6 +25,21 @@ Surface Glyph(int size, std::uint8_t mark) {
   return glyph;
 }
 
+// Text drawn as labels draw it: one quad of the glyph at `place`, tinted.
+void DrawTinted(SDL_Renderer* renderer, GlyphAtlas& atlas, GlyphAtlas::Place place, int size,
+                SDL_Color tint) {
+  SDL_Texture* texture = atlas.Texture(renderer);
+  const float texels = static_cast<float>(atlas.Size());
+  const float u0 = place.x / texels, v0 = place.y / texels;
+  const float u1 = (place.x + size) / texels, v1 = (place.y + size) / texels;
+  const SDL_Vertex quad[] = {{{0, 0}, tint, {u0, v0}},
+                             {{10, 0}, tint, {u1, v0}},
+                             {{10, 10}, tint, {u1, v1}},
+                             {{0, 10}, tint, {u0, v1}}};
+  const int indices[] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(SDL_RenderGeometry(renderer, texture, quad, 4, indices, 6), 0) << SDL_GetError();
+}
+
 // The atlas on SDL's software renderer, which needs no display.
 class GlyphAtlasTest : public ::testing::Test {
  protected:
@@ -33,8 +48,9 @@ class GlyphAtlasTest : public ::testing::Test {
   ~GlyphAtlasTest() override { SDL_DestroyRenderer(renderer_); }
 
   // The texel of the atlas's texture at (x, y), read back through the renderer.
-  std::uint32_t TexelAt(int x, int y) {
-    SDL_Texture* texture = atlas_.Texture(renderer_);
+  std::uint32_t TexelAt(int x, int y) { return TexelAt(atlas_, x, y); }
+  std::uint32_t TexelAt(GlyphAtlas& atlas, int x, int y) {
+    SDL_Texture* texture = atlas.Texture(renderer_);
     SDL_SetRenderTarget(renderer_, texture);
     std::uint32_t texel = 0;
     const SDL_Rect one{x, y, 1, 1};
@@ -68,6 +84,33 @@ TEST_F(GlyphAtlasTest, GrowsWhenFullAndKeepsTheGlyphsItHeld) {
   EXPECT_EQ(TexelAt(place->x + 50, place->y + 50), 0x80FFFFFFu) << "copied into the grown one";
   EXPECT_EQ(TexelAt(last->x + 50, last->y + 50), 0x40FFFFFFu);
   EXPECT_EQ(atlas_.TextureBytes(), 4u * 1024 * 1024);
+}
+
+TEST_F(GlyphAtlasTest, GrowingKeepsTheGlyphsUntintedByWhatWasDrawnLast) {
+  // The software renderer draws a quad of one colour through the texture's
+  // colour and alpha modulation and leaves them set after the draw.
+  const struct {
+    const char* drawn;
+    SDL_Color tint;
+  } cases[] = {
+      {"a coloured line", {200, 192, 240, 255}},
+      {"a line fading in", {255, 255, 255, 96}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drawn);
+    GlyphAtlas atlas;
+    const Surface first = Glyph(100, 0x80);
+    const auto place = atlas.Add(first.get(), 0, 0, 100, 100);
+    ASSERT_TRUE(place);
+    DrawTinted(renderer_, atlas, *place, 100, c.tint);
+
+    for (int i = 1; i < 17; ++i) {
+      ASSERT_TRUE(atlas.Add(first.get(), 0, 0, 100, 100));
+    }
+    ASSERT_EQ(atlas.Size(), 2 * GlyphAtlas::FirstSize);
+    EXPECT_EQ(TexelAt(atlas, place->x + 50, place->y + 50), 0x80FFFFFFu)
+        << "the glyph stays white with its coverage";
+  }
 }
 
 TEST_F(GlyphAtlasTest, StartsOverOnlyWhenTheLargestSizeIsFull) {
