@@ -121,7 +121,9 @@ TEST_F(GlyphAtlasTest, StartsOverOnlyWhenTheLargestSizeIsFull) {
     const int sizeBefore = atlas_.Size();
     ASSERT_TRUE(atlas_.Add(big.get(), 0, 0, 1000, 1000));
     ++added;
-    if (atlas_.Clears() == 1) EXPECT_EQ(sizeBefore, GlyphAtlas::LargestSize);
+    if (atlas_.Clears() == 1) {
+      EXPECT_EQ(sizeBefore, GlyphAtlas::LargestSize);
+    }
   }
   ASSERT_EQ(atlas_.Clears(), 1u);
   EXPECT_GE(added, 12) << "most of the largest size was used first";
