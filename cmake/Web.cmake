@@ -75,8 +75,10 @@ add_custom_command(
   COMMENT "Cutting the page's Japanese font down to the game's letters")
 add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
 
-# src/ made the executable; here it becomes the page's script.
+# src/ made the executable; here it becomes the page's script, with the
+# browser tests' view of the game.
 add_dependencies(solmea solmea_web_font)
+target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
   "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
