@@ -3,7 +3,8 @@
 # Emscripten, the tools that unpack and configure Debian's source packages
 # of the libraries, stb's headers for SDL2_image, tclsh for SQLite's
 # amalgamation, fonttools with the font it cuts the page's font from, and
-# GoogleTest's sources for the unit tests.
+# GoogleTest's sources for the unit tests, and chromium with node and npm
+# for the browser tests.
 # Sourced by scripts/build-web.sh.
 set -euo pipefail
 
@@ -11,7 +12,10 @@ SOLMEA_WEB_PACKAGES=(
   emscripten cmake ninja-build make pkg-config python3
   dpkg-dev autoconf automake libtool
   libstb-dev icu-devtools fonttools fonts-noto-cjk tcl googletest
+  chromium
 )
+# Debian's node and npm, unless a node with its own npm is installed already.
+command -v npm >/dev/null 2>&1 || SOLMEA_WEB_PACKAGES+=(nodejs npm)
 
 web_missing=()
 for package in "${SOLMEA_WEB_PACKAGES[@]}"; do

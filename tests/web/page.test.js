@@ -3,8 +3,8 @@
 // step waits for a state of the game, never for a guessed time, and ends in
 // a screenshot that must show the game drawn.
 //
-// usage: node --test tests/web/   (SOLMEA_WEB_BUILD: the web build's folder,
-// default build-web/; SOLMEA_WEB_SHOTS: where the screenshots go)
+// usage: tests/web/run.sh [BUILD_WEB_DIR]   (SOLMEA_WEB_SHOTS: where the
+// screenshots go, default BUILD_WEB_DIR/shots/)
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -186,6 +186,7 @@ test('taps on the canvas play a battle to its end, with sound', async () => {
   }
   await assertDrawn('5-battle-end');
   const peak = await page.evaluate(() => window.solmeaPeak);
+  console.log(`# ${taps} taps; the loudest sample that reached the analyser: ${peak.toFixed(3)}`);
   assert.ok(peak > 0.001, `no sound reached the analyser (loudest sample ${peak})`);
   assert.deepEqual(errors, []);
 });
