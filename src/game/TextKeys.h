@@ -62,7 +62,7 @@ namespace game {
   KEY(RankingRankMiddle, "ranking.rank_middle")              \
   KEY(RankingRankSuffix, "ranking.rank_suffix")              \
   KEY(RankingNoName, "ranking.no_name")                      \
-  KEY(RankingUnreadable, "ranking.unreadable")              \
+  KEY(RankingUnreadable, "ranking.unreadable")               \
   /* The banners drawn by the window. */                     \
   KEY(HouseAdVompelCopy, "housead.vompel.copy")
 

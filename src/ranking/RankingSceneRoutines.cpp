@@ -4,8 +4,8 @@
 // only look at them; the waits are named, not temporaries, because g++ 12
 // mishandles a temporary awaiter with a destructor inside co_await.
 #include "game/GameTexts.h"
-#include "game/TextKeys.h"
 #include "game/SessionState.h"
+#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
