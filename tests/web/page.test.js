@@ -59,6 +59,7 @@ before(async () => {
   browser = await launch();
   context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
   await context.addInitScript(listenToTheSpeakers);
+  await context.addInitScript(pageHelpers);
   page = await context.newPage();
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('response', (response) => {
@@ -89,10 +90,18 @@ async function waitForGame(predicate, value = null, options = patience) {
   return handle.jsonValue();
 }
 
-const shown = (state, name) => {
-  const object = state.objects.Main?.[name];
+// The battle scene's button of that name when a tap would reach it.
+const tappable = (d, name) => {
+  const object = d.objects.Main?.[name];
   return object && object.shown && object.enabled !== false ? object : null;
 };
+// The buttons the battle may offer, the commands first, and what a tap on
+// one moves on.
+const battleButtons = ['AttackBtn', 'DefendBtn', 'EvadeBtn', 'SkillBtn', 'BTN'];
+const progress = (d) =>
+  [d.session.PageInt, d.session.Page1TxtInt, d.session.Turn, d.session.HP, d.session.TekiHP].join();
+// The same helpers in the page, for the predicates that run there.
+const pageHelpers = `window.tappable = ${tappable}; window.progress = ${progress};`;
 
 function centre(object) {
   const [x, y, width, height] = object.rect;
@@ -148,45 +157,39 @@ test('the title leads to the tutorial, which a click closes', async () => {
   await assertDrawn('3-encounter');
 });
 
-// The buttons the battle may offer, the commands first, and what a tap on
-// one moves on.
-const battleButtons = ['AttackBtn', 'DefendBtn', 'EvadeBtn', 'SkillBtn', 'BTN'];
-const progress = (d) =>
-  [d.session.PageInt, d.session.Page1TxtInt, d.session.Turn, d.session.HP, d.session.TekiHP].join();
-
 test('taps on the canvas play a battle to its end, with sound', async () => {
   let state = await dump();
   let taps = 0;
+  let attackDrawn = false;
   while (state.session.PageInt !== 9) {
     assert.ok(taps < 300, `the battle did not end after ${taps} taps (page ${state.session.PageInt})`);
-    const name = battleButtons.find((candidate) => shown(state, candidate));
+    const name = battleButtons.find((candidate) => tappable(state, candidate));
     if (!name) {
       // Between pages, or the continue control still held back.
       state = await waitForGame(
-        (d, names) => d.session.PageInt === 9 ||
-          names.some((n) => d.objects.Main?.[n]?.shown && d.objects.Main[n].enabled !== false),
-        battleButtons);
+        (d, names) => d.session.PageInt === 9 || names.some((n) => tappable(d, n)), battleButtons);
       continue;
     }
-    const { x, y } = centre(shown(state, name));
+    const { x, y } = centre(tappable(state, name));
     await page.touchscreen.tap(x, y);
     taps += 1;
     // A tap the game lets pass (the continue control is held back for a
     // moment on some pages) moves nothing: after a while the loop taps again.
     try {
-      state = await waitForGame(
-        (d, { before, progress }) => (0, eval)(`(${progress})`)(d) !== before,
-        { before: progress(state), progress: progress.toString() },
+      state = await waitForGame((d, before) => progress(d) !== before, progress(state),
         { timeout: 10_000 });
     } catch (error) {
       if (error.name !== 'TimeoutError') throw error;
       state = await dump();
     }
-    if (name === 'AttackBtn' && taps <= 3) await assertDrawn('4-attack');
+    if (name === 'AttackBtn' && !attackDrawn) {
+      await assertDrawn('4-attack');
+      attackDrawn = true;
+    }
   }
   await assertDrawn('5-battle-end');
   const peak = await page.evaluate(() => window.solmeaPeak);
-  console.log(`# ${taps} taps; the loudest sample that reached the analyser: ${peak.toFixed(3)}`);
+  console.log(`${taps} taps; the loudest sample that reached the analyser: ${peak.toFixed(3)}`);
   assert.ok(peak > 0.001, `no sound reached the analyser (loudest sample ${peak})`);
   assert.deepEqual(errors, []);
 });
@@ -198,8 +201,8 @@ test('the save survives a reload', async () => {
   const reloaded = await waitForGame(() => true);
   assert.deepEqual(reloaded.save, saved);
   // The finished tutorial stays finished: the battle scene opens on a battle.
-  await waitForGame((d) => d.objects.Main?.BTN?.shown || d.objects.Main?.AttackBtn?.shown);
-  assert.ok(!(await dump()).objects.Main.StartTuBtn?.shown);
+  const battle = await waitForGame((d) => tappable(d, 'BTN') || tappable(d, 'AttackBtn'));
+  assert.ok(!battle.objects.Main.StartTuBtn?.shown);
   await assertDrawn('6-reloaded');
   assert.deepEqual(errors, []);
 });
