@@ -57,7 +57,8 @@ before(async () => {
   fs.mkdirSync(shotsDir, { recursive: true });
   server = await serve(buildDir);
   browser = await launch();
-  context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+  // In Japanese, the game's first language, whatever the machine's.
+  context = await browser.newContext({ viewport, hasTouch: true, isMobile: true, locale: 'ja-JP' });
   await context.addInitScript(listenToTheSpeakers);
   await context.addInitScript(pageHelpers);
   page = await context.newPage();
