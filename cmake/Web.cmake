@@ -51,9 +51,11 @@ foreach(test IN LISTS solmea_web_test_candidates)
   list(APPEND solmea_web_test_sources "${test}")
 endforeach()
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-add_executable(solmea-tests ${solmea_web_test_sources})
+# The native tests' own main, which fails a test on an error line it did
+# not expect (tests/support/LogWatch.cpp).
+add_executable(solmea-tests ${solmea_web_test_sources} "${CMAKE_SOURCE_DIR}/tests/support/LogWatch.cpp")
 target_include_directories(solmea-tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries(solmea-tests PRIVATE solmea_app gtest gtest_main gmock)
+target_link_libraries(solmea-tests PRIVATE solmea_app gtest gmock)
 target_compile_definitions(solmea-tests PRIVATE SOLMEA_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
 target_link_options(solmea-tests PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")

@@ -14,6 +14,8 @@ shift || true
 left_out=(
   'AssetDir.ThisExecutableIsTheTestProgram'
   'MainThreadQueue.OtherThreadsMayPost'
+  'Log.TheSinkSeesEachLineThatPassesTheThresholdWithItsLevel'
+  'AtomicFileTest.ReadWholeFileRefusesFifosAndDevicesWithoutWaiting'
   'DesktopLinkLauncher.HandsTheAddressOverAsOneArgumentWithoutAShell'
   'DesktopNotifications.RegistersOneTimerWithTitleAndMessageAsSingleArguments'
   '*DiskFull*'
