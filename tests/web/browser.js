@@ -22,7 +22,8 @@ function chromiumPath(environment = process.env) {
   throw new Error('no chromium on PATH; install Debian\'s chromium or set SOLMEA_CHROMIUM');
 }
 
-// Headless, WebGL through SwiftShader as on a machine without a GPU.
+// Headless, WebGL through SwiftShader, which chromium leaves off unless
+// asked on a machine without a GPU.
 function launch() {
   return chromium.launch({
     executablePath: chromiumPath(),

@@ -1,6 +1,6 @@
 // A small static server for the web build on 127.0.0.1, gzip-compressing
-// its answers as a production server would, so that the bytes it counts are
-// the bytes a player downloads. Used by the browser tests, the first-frame
+// its answers as a production server would, so that what the browser
+// downloads from it is what a player would. Used by the browser tests, the first-frame
 // benchmark and scripts/serve-web.sh.
 //
 // usage: node tests/web/static-server.js DIR [PORT]   (PORT 0 or none: any free one)
@@ -37,13 +37,10 @@ function fileFor(root, url) {
   return file.startsWith(root + path.sep) ? file : null;
 }
 
-// Starts serving root; resolves to { url, sent, close }. sent lists every
-// answer as { path, bytes, at }: the body's bytes on the wire and when
-// (performance.now() of this process) the answer was finished.
+// Starts serving root; resolves to { url, close }.
 function serve(root, port = 0) {
   root = path.resolve(root);
   const compressed = new Map();
-  const sent = [];
   const server = http.createServer((request, response) => {
     const file = fileFor(root, request.url);
     let body;
@@ -67,16 +64,13 @@ function serve(root, port = 0) {
     }
     headers['Content-Length'] = body.length;
     response.writeHead(200, headers);
-    response.end(body, () => {
-      sent.push({ path: request.url, bytes: body.length, at: performance.now() });
-    });
+    response.end(body);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        sent,
         close: () => new Promise((done) => {
           server.close(done);
           server.closeAllConnections();
