@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal
 # build (build/) and once under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/). Also checks the formatting, runs each fuzz target briefly
-# (build-fuzz/, with clang) and runs the benchmark briefly.
+# (build-asan/); then the web build (build-web/): its unit tests under node,
+# its dumps against the native ones and its page in headless chromium. Also
+# checks the formatting, runs each fuzz target briefly (build-fuzz/, with
+# clang) and runs the benchmarks briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -35,8 +37,22 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+echo "== web build"
+# The page and the headless driver, and the unit tests for node.
+scripts/build-web.sh build-web solmea solmea-headless solmea-tests
+
+echo "== web: unit tests under node"
+web/unit-tests.sh build-web --gtest_brief=1
+
+echo "== web: the same dumps as the native build"
+web/parity.sh build/solmea build-web/solmea-headless.js
+
+echo "== web: the page in a browser"
+tests/web/run.sh build-web
+
 echo "== fuzzing (short runs)"
 scripts/fuzz.sh
 
-echo "== benchmark (short run)"
+echo "== benchmarks (short runs)"
 build/solmea_bench --benchmark_min_time=0.05
+bench/web/run.sh build-web 1

@@ -51,9 +51,11 @@ foreach(test IN LISTS solmea_web_test_candidates)
   list(APPEND solmea_web_test_sources "${test}")
 endforeach()
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-add_executable(solmea-tests ${solmea_web_test_sources})
+# The native tests' own main, which fails a test on an error line it did
+# not expect (tests/support/LogWatch.cpp).
+add_executable(solmea-tests ${solmea_web_test_sources} "${CMAKE_SOURCE_DIR}/tests/support/LogWatch.cpp")
 target_include_directories(solmea-tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries(solmea-tests PRIVATE solmea_app gtest gtest_main gmock)
+target_link_libraries(solmea-tests PRIVATE solmea_app gtest gmock)
 target_compile_definitions(solmea-tests PRIVATE SOLMEA_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
 target_link_options(solmea-tests PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
@@ -98,8 +100,10 @@ foreach(track IN LISTS solmea_web_tracks)
 endforeach()
 add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
 
-# src/ made the executable; here it becomes the page's script.
+# src/ made the executable; here it becomes the page's script, with the
+# browser tests' view of the game.
 add_dependencies(solmea solmea_web_font solmea_web_music)
+target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
   "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")

@@ -23,8 +23,25 @@ Module['preRun'].push(function () {
       if (again) { again = false; writeBack(); }
     });
   };
+  // Whether a save is still on its way into IndexedDB: the browser tests
+  // reload the page only once it is stored.
+  Module['saveStoring'] = function () { return syncing; };
   FS.rename = function (from, to) {
     rename(from, to);
     if (to.startsWith(solmeaDataDir + '/')) writeBack();
   };
 });
+
+// The running game as the headless driver's dump (web/PageTestHook.cpp),
+// for the browser tests; null until the game has started.
+Module['solmeaDump'] = function () {
+  var text = UTF8ToString(_solmea_page_dump());
+  return text ? JSON.parse(text) : null;
+};
+
+// The first frame drawn, as a mark on the page's timeline (counted from the
+// navigation), for the first-frame benchmark.
+Module['postMainLoop'] = function () {
+  if (performance.getEntriesByName('solmea-first-frame').length === 0)
+    performance.mark('solmea-first-frame');
+};

@@ -4,7 +4,8 @@
 # of the libraries, stb's headers for SDL2_image, tclsh for SQLite's
 # amalgamation, fonttools with the font it cuts the page's font from,
 # fluidsynth, the soundfont and oggenc that render the music to Ogg Vorbis,
-# and GoogleTest's sources for the unit tests.
+# GoogleTest's sources for the unit tests, and chromium with node and npm
+# for the browser tests.
 # Sourced by scripts/build-web.sh.
 set -euo pipefail
 
@@ -12,8 +13,10 @@ SOLMEA_WEB_PACKAGES=(
   emscripten cmake ninja-build make pkg-config python3
   dpkg-dev autoconf automake libtool
   libstb-dev icu-devtools fonttools fonts-noto-cjk tcl googletest
-  fluidsynth timgm6mb-soundfont vorbis-tools
+  fluidsynth timgm6mb-soundfont vorbis-tools chromium
 )
+# Debian's node and npm, unless a node with its own npm is installed already.
+command -v npm >/dev/null 2>&1 || SOLMEA_WEB_PACKAGES+=(nodejs npm)
 
 web_missing=()
 for package in "${SOLMEA_WEB_PACKAGES[@]}"; do

@@ -159,6 +159,17 @@ int WindowGame::Play(std::istream& script, std::ostream& out, std::ostream& err)
   return driver.Run(script, false);
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+std::unique_ptr<WindowGame>& PageSlot() {
+  static std::unique_ptr<WindowGame> page;
+  return page;
+}
+}  // namespace
+
+WindowGame* PageGame() { return PageSlot().get(); }
+#endif
+
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err) {
   if (!window.screenshot.empty()) window.offscreen = true;
@@ -179,9 +190,8 @@ int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& 
 #if defined(__EMSCRIPTEN__)
   // The page's frames run after this call has handed the browser back its
   // thread for good, and find the game where it is kept here.
-  static std::unique_ptr<WindowGame> page;
-  page = std::move(game);
-  page->Run();
+  PageSlot() = std::move(game);
+  PageSlot()->Run();
 #else
   game->Run();
 #endif

@@ -80,4 +80,10 @@ class WindowGame {
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err);
 
+#if defined(__EMSCRIPTEN__)
+// The game a page plays once RunInWindow has handed the browser its thread
+// back; null before then.
+WindowGame* PageGame();
+#endif
+
 }  // namespace app

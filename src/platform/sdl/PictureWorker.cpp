@@ -14,8 +14,11 @@ std::size_t BytesOf(const PictureRaster& raster) {
 
 }  // namespace
 
-PictureWorker::PictureWorker(std::filesystem::path assetDir)
-    : assetDir_(std::move(assetDir)), thread_([this] { Work(); }) {}
+PictureWorker::PictureWorker(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) {
+#if SOLMEA_HAS_THREADS
+  thread_ = std::thread([this] { Work(); });
+#endif
+}
 
 PictureWorker::~PictureWorker() {
   {
@@ -23,8 +26,10 @@ PictureWorker::~PictureWorker() {
     stopping_ = true;
     asked_.clear();
   }
+#if SOLMEA_HAS_THREADS
   wake_.notify_one();
   thread_.join();
+#endif
   for (Done& done : done_)
     if (done.raster.surface) SDL_FreeSurface(done.raster.surface);
 }
@@ -32,16 +37,23 @@ PictureWorker::~PictureWorker() {
 void PictureWorker::Ask(PictureKey key, bool urgent) {
   {
     std::lock_guard lock(mutex_);
-    if (urgent)
+    if (urgent) {
       asked_.push_front(std::move(key));
-    else
+      ++urgent_;
+    } else
       asked_.push_back(std::move(key));
   }
   wake_.notify_one();
 }
 
 std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+#if !SOLMEA_HAS_THREADS
+  for (bool ahead = true; !asked_.empty() && (urgent_ > 0 || ahead);) {
+    if (urgent_ == 0) ahead = false;
+    MakeNext(lock);
+  }
+#endif
   std::vector<Done> taken;
   taken.swap(done_);
   doneBytes_ = 0;
@@ -51,6 +63,9 @@ std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
 
 bool PictureWorker::WaitForMore() {
   std::unique_lock lock(mutex_);
+#if !SOLMEA_HAS_THREADS
+  if (done_.empty() && !asked_.empty()) MakeNext(lock);
+#endif
   idle_.wait(lock, [this] { return !done_.empty() || (asked_.empty() && !busy_); });
   return !done_.empty();
 }
@@ -65,17 +80,22 @@ void PictureWorker::Work() {
       SDL_TLSCleanup();
       return;
     }
-    PictureKey key = std::move(asked_.front());
-    asked_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    PictureRaster raster = RasterisePicture(assetDir_ / key.path, key.width, key.height);
-    lock.lock();
-    doneBytes_ += BytesOf(raster);
-    done_.push_back({std::move(key), raster});
-    busy_ = false;
-    idle_.notify_all();
+    MakeNext(lock);
   }
+}
+
+void PictureWorker::MakeNext(std::unique_lock<std::mutex>& lock) {
+  PictureKey key = std::move(asked_.front());
+  asked_.pop_front();
+  if (urgent_ > 0) --urgent_;
+  busy_ = true;
+  lock.unlock();
+  PictureRaster raster = RasterisePicture(assetDir_ / key.path, key.width, key.height);
+  lock.lock();
+  doneBytes_ += BytesOf(raster);
+  done_.push_back({std::move(key), raster});
+  busy_ = false;
+  idle_.notify_all();
 }
 
 }  // namespace platform::sdl

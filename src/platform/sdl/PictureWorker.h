@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Threads.h"
 #include "platform/sdl/PictureRaster.h"
 
 namespace platform::sdl {
@@ -23,7 +24,9 @@ struct PictureKey {
 // turns it into textures (renderers belong to the main thread). Pictures
 // the frame is waiting for go before those asked for ahead of time. The
 // worker waits while what it made and nobody took would fill a few screens,
-// so that surfaces and their textures are not held twice over.
+// so that surfaces and their textures are not held twice over. A build
+// without threads makes them on the main thread as they are taken: every
+// one a frame waits for, and one asked for ahead of time per call.
 class PictureWorker {
  public:
   struct Done {
@@ -47,6 +50,8 @@ class PictureWorker {
 
  private:
   void Work();
+  // Makes the next picture asked for, with the lock held on entry.
+  void MakeNext(std::unique_lock<std::mutex>& lock);
 
   std::filesystem::path assetDir_;
   std::mutex mutex_;
@@ -57,7 +62,10 @@ class PictureWorker {
   std::size_t doneBytes_ = 0;
   bool busy_ = false;
   bool stopping_ = false;
+  std::size_t urgent_ = 0;  // at the front of asked_
+#if SOLMEA_HAS_THREADS
   std::thread thread_;  // last, so it starts once the rest is in place
+#endif
 };
 
 }  // namespace platform::sdl

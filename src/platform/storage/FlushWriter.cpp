@@ -2,6 +2,14 @@
 
 namespace platform {
 
+#if !SOLMEA_HAS_THREADS
+// One thread only: each write runs as it is handed in, which keeps the order.
+FlushWriter::FlushWriter() = default;
+FlushWriter::~FlushWriter() = default;
+void FlushWriter::Post(std::function<void()> write) { write(); }
+void FlushWriter::Drain() {}
+void FlushWriter::Work() {}
+#else
 FlushWriter::FlushWriter() : thread_([this] { Work(); }) {}
 
 FlushWriter::~FlushWriter() {
@@ -42,5 +50,7 @@ void FlushWriter::Work() {
     if (writes_.empty()) idle_.notify_all();
   }
 }
+
+#endif
 
 }  // namespace platform

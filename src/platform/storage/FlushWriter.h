@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/Threads.h"
+
 namespace platform {
 
 // One thread that writes the stores' files, so a frame never waits for the
@@ -13,7 +15,7 @@ namespace platform {
 // which keeps a later state from landing before an earlier one. Whoever
 // owns a write's data waits for it with Drain before letting the data go;
 // the writer drains itself as it goes, so the process ends only after every
-// write it was given.
+// write it was given. A build without threads writes at once instead.
 class FlushWriter {
  public:
   FlushWriter();
@@ -35,7 +37,9 @@ class FlushWriter {
   std::deque<std::function<void()>> writes_;
   bool busy_ = false;
   bool stopping_ = false;
+#if SOLMEA_HAS_THREADS
   std::thread thread_;  // last, so it starts once the rest is in place
+#endif
 };
 
 }  // namespace platform

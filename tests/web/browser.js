@@ -1,0 +1,35 @@
+// Debian's chromium under playwright-core, shared by the browser tests and
+// the first-frame benchmark.
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+// The browser: SOLMEA_CHROMIUM when set, else chromium found on PATH.
+function chromiumPath(environment = process.env) {
+  if (environment.SOLMEA_CHROMIUM) return environment.SOLMEA_CHROMIUM;
+  for (const dir of (environment.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no chromium on PATH; install Debian\'s chromium or set SOLMEA_CHROMIUM');
+}
+
+// Headless, WebGL through SwiftShader, which chromium leaves off unless
+// asked on a machine without a GPU.
+function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+}
+
+module.exports = { chromiumPath, launch };
