@@ -15,17 +15,8 @@ SOLMEA_PACKAGES=(
   locales
 )
 
-missing=()
-for package in "${SOLMEA_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"
+solmea_install_missing "${SOLMEA_PACKAGES[@]}"
 
 # The locales the tests are also run under (test.sh), made when missing;
 # Debian's images ship only C.UTF-8.

@@ -18,14 +18,5 @@ SOLMEA_WEB_PACKAGES=(
 # Debian's node and npm, unless a node with its own npm is installed already.
 command -v npm >/dev/null 2>&1 || SOLMEA_WEB_PACKAGES+=(nodejs npm)
 
-web_missing=()
-for package in "${SOLMEA_WEB_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || web_missing+=("$package")
-done
-if [ ${#web_missing[@]} -gt 0 ]; then
-  echo "Installing: ${web_missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${web_missing[@]}"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/../install-missing.sh"
+solmea_install_missing "${SOLMEA_WEB_PACKAGES[@]}"
