@@ -49,10 +49,8 @@ void PictureWorker::Ask(PictureKey key, bool urgent) {
 std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
   std::unique_lock lock(mutex_);
 #if !SOLMEA_HAS_THREADS
-  for (bool ahead = true; !asked_.empty() && (urgent_ > 0 || ahead);) {
-    if (urgent_ == 0) ahead = false;
-    MakeNext(lock);
-  }
+  while (urgent_ > 0) MakeNext(lock);
+  if (!asked_.empty()) MakeNext(lock);
 #endif
   std::vector<Done> taken;
   taken.swap(done_);

@@ -8,7 +8,6 @@ FlushWriter::FlushWriter() = default;
 FlushWriter::~FlushWriter() = default;
 void FlushWriter::Post(std::function<void()> write) { write(); }
 void FlushWriter::Drain() {}
-void FlushWriter::Work() {}
 #else
 FlushWriter::FlushWriter() : thread_([this] { Work(); }) {}
 

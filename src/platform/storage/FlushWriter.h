@@ -29,7 +29,9 @@ class FlushWriter {
   void Drain();
 
  private:
+#if SOLMEA_HAS_THREADS
   void Work();
+#endif
 
   std::mutex mutex_;
   std::condition_variable wake_;
