@@ -62,9 +62,20 @@ void SendRaw(int socket, const std::string& answer) {
       send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// A file body goes out from its descriptor (with sendfile, a piece at a
+// time as the socket takes it), which libmicrohttpd closes when done.
+MHD_Response* CreateResponse(const HttpAnswer& answer) {
+  if (!answer.file)
+    return MHD_create_response_from_buffer(
+        answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
+  const int descriptor = answer.file->Release();
+  MHD_Response* response = MHD_create_response_from_fd64(answer.file->Size(), descriptor);
+  if (!response) close(descriptor);
+  return response;
+}
+
 MHD_Result Queue(MHD_Connection* connection, const HttpAnswer& answer, bool close) {
-  MHD_Response* response = MHD_create_response_from_buffer(
-      answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
+  MHD_Response* response = CreateResponse(answer);
   if (!response) return MHD_NO;
   if (!answer.contentType.empty())
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
@@ -94,21 +105,33 @@ MHD_Result AddQueryPair(void* into, MHD_ValueKind, const char* key, const char* 
 
 // What is known of one request while its body arrives.
 struct HttpFrontRequest {
+  std::string rawPath;  // before libmicrohttpd decodes it
   std::string body;
+  bool headSeen = false;
   bool refused = false;
 };
 
 struct HttpFrontCallbacks {
+  // The first word of every request, its path still as sent: a file's path
+  // is decoded once, by the site, and a decoded NUL cannot hide its end.
+  // libmicrohttpd keeps what this returns for OnRequest until OnCompleted
+  // takes it back.
+  static void* OnUri(void*, const char* uri, MHD_Connection*) {
+    auto request = std::make_unique<HttpFrontRequest>();
+    const std::string_view text(uri ? uri : "");
+    request->rawPath = text.substr(0, text.find('?'));
+    return request.release();
+  }
+
   static MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url,
                               const char* method, const char*, const char* uploadData,
                               std::size_t* uploadSize, void** context) {
     auto& front = *static_cast<HttpFront*>(self);
     auto* request = static_cast<HttpFrontRequest*>(*context);
-    if (!request) {
+    if (!request) return MHD_NO;  // OnUri comes first, always
+    if (!request->headSeen) {
       // The head is in: refuse what can be refused before any body is read.
-      // libmicrohttpd keeps it for us until OnCompleted takes it back.
-      request = std::make_unique<HttpFrontRequest>().release();
-      *context = request;
+      request->headSeen = true;
       const char* coding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                                        MHD_HTTP_HEADER_CONTENT_ENCODING);
       if (coding && std::string_view(coding) != "identity") {
@@ -226,6 +249,7 @@ int HttpFront::Listen(const std::string& host, int port) {
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(limits_.idleTimeout.count()),
       // The head and the read buffer share this memory: past it, 431.
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + 4096,
+      MHD_OPTION_URI_LOG_CALLBACK, &HttpFrontCallbacks::OnUri, this,
       MHD_OPTION_NOTIFY_COMPLETED,
       MHD_RequestCompletedCallback{&HttpFrontCallbacks::OnCompleted}, this,
       MHD_OPTION_NOTIFY_CONNECTION,
@@ -330,6 +354,7 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   HttpRequest request;
   request.method = method;
   request.path = url;
+  request.rawPath = std::move(whole.rawPath);
   request.body = std::move(whole.body);
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &AddQueryPair, &request);
   const auto header = [connection](const char* name) {
@@ -338,6 +363,8 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   };
   request.origin = header("Origin");
   request.preflightMethod = header("Access-Control-Request-Method");
+  request.acceptEncoding = header(MHD_HTTP_HEADER_ACCEPT_ENCODING);
+  request.ifNoneMatch = header(MHD_HTTP_HEADER_IF_NONE_MATCH);
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info && info->client_addr) request.clientAddress = AddressText(info->client_addr);
   const auto serve = [this, connection](const HttpRequest& request) {

@@ -107,6 +107,8 @@ bool RankingApi::MayWait(const HttpRequest& request) {
   return request.method == "POST" || request.method == "PUT";
 }
 
+bool RankingApi::Owns(const std::string& path) { return path == "/v1" || path.starts_with("/v1/"); }
+
 HttpAnswer RankingApi::Handle(const HttpRequest& request) {
   if (auto preflight = cors_.Preflight(request)) return *preflight;
   HttpAnswer answer = Route(request);

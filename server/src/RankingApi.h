@@ -22,6 +22,9 @@ class RankingApi final {
   HttpAnswer Handle(const HttpRequest& request);
   // Saves wait for their commit; reads and refusals do not wait long.
   static bool MayWait(const HttpRequest& request);
+  // Whether the path is the API's: all of /v1/, found or not. Any other
+  // may be a file of the web build.
+  static bool Owns(const std::string& path);
 
  private:
   HttpAnswer Route(const HttpRequest& request);

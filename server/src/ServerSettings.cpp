@@ -46,6 +46,7 @@ std::string UsageText() {
          "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
+         "         [--web-root DIR]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
          "                       URL; keep its password in ~/.pgpass or PGPASSWORD, not here\n"
@@ -58,7 +59,9 @@ std::string UsageText() {
          "  --max-connections-per-address N\n"
          "                       open connections of one client address at most (default 64)\n"
          "  --allow-origin ORIGIN  let pages of ORIGIN (https://host[:port]) use the API from\n"
-         "                       their browsers; repeatable (default: no other origin)\n";
+         "                       their browsers; repeatable (default: no other origin)\n"
+         "  --web-root DIR       serve the web build in DIR at / beside the API (GET, HEAD);\n"
+         "                       files do not count against --rate-limit\n";
 }
 
 HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
@@ -116,6 +119,9 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!CorsPolicy::IsOrigin(value))
         return fail("--allow-origin wants an origin such as https://game.example.com");
       settings.allowedOrigins.push_back(value);
+    } else if (option == "--web-root") {
+      if (value.empty()) return fail("--web-root wants a folder");
+      settings.webRoot = value;
     } else {
       return fail("unknown option " + option);
     }

@@ -24,6 +24,8 @@ struct ServerSettings {
   std::size_t maxConnectionsPerAddress = 64;
   // Origins whose pages may read and save (CORS); none by default.
   std::vector<std::string> allowedOrigins;
+  // The web build's folder, served beside the API; none by default.
+  std::string webRoot;
 };
 
 // Parsed settings, or the message that says what is wrong.

@@ -17,6 +17,7 @@
 #include "RankingApi.h"
 #include "RateLimiter.h"
 #include "ServerSettings.h"
+#include "StaticSite.h"
 
 namespace {
 
@@ -75,12 +76,27 @@ int main(int argc, char** argv) {
     LogLine("error", std::string("cannot open the store: ") + error.what());
     return 1;
   }
+  std::unique_ptr<StaticSite> site;
+  if (!settings.webRoot.empty()) {
+    try {
+      site = std::make_unique<StaticSite>(settings.webRoot);
+    } catch (const std::exception& error) {
+      LogLine("error", std::string("cannot serve --web-root: ") + error.what());
+      return 1;
+    }
+  }
   RateLimiter limiter(settings.rateLimitPerMinute);
   RankingApi api(*store, limiter, settings);
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
   limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections, limits.threads);
+  // The API's routes win; files never pass the API's rate limiter (a page
+  // load fetches several), while the front's caps and time-outs hold for both.
   HttpFront front(
-      limits, [&api](const HttpRequest& request) { return api.Handle(request); },
+      limits,
+      [&api, &site](const HttpRequest& request) {
+        if (site && !RankingApi::Owns(request.path)) return site->Serve(request);
+        return api.Handle(request);
+      },
       &RankingApi::MayWait);
   int port = -1;
   try {
@@ -97,7 +113,8 @@ int main(int argc, char** argv) {
                            : std::string("no request limit")) +
                       " per client; " + std::to_string(limits.threads) + " event threads, " +
                       std::to_string(limits.workers) + " workers, " +
-                      std::to_string(limits.maxConnections) + " connections at most");
+                      std::to_string(limits.maxConnections) + " connections at most" +
+                      (site ? "; the web build from " + settings.webRoot : std::string()));
   // Scripts and tests read the port from this line (useful with port 0).
   std::printf("listening on %s:%d\n", settings.host.c_str(), port);
   std::fflush(stdout);
