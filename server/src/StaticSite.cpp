@@ -192,19 +192,23 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
 
   std::shared_ptr<FileBody> file;
   struct stat status {};
+  const auto found = OpenRegular(parent, name, file, status);
+  if (found == Found::Link)
+    linkLog_.Log("warning", "refused a symbolic link in the web root (only files are served)");
+  if (found != Found::File) return Refuse(404, "not found");
+  // A compressed sibling made at build time goes instead when the request
+  // takes it (and only beside the file itself).
   const Sibling* sent = nullptr;
   for (const auto coding : AcceptedCodings(request.acceptEncoding)) {
     const auto& sibling = SiblingFor(coding);
-    if (OpenRegular(parent, name + sibling.suffix, file, status) == Found::File) {
+    std::shared_ptr<FileBody> compressed;
+    struct stat compressedStatus {};
+    if (OpenRegular(parent, name + sibling.suffix, compressed, compressedStatus) == Found::File) {
+      file = std::move(compressed);
+      status = compressedStatus;
       sent = &sibling;
       break;
     }
-  }
-  if (!sent) {
-    const auto found = OpenRegular(parent, name, file, status);
-    if (found == Found::Link)
-      linkLog_.Log("warning", "refused a symbolic link in the web root (only files are served)");
-    if (found != Found::File) return Refuse(404, "not found");
   }
   // Either form may be sent for this name: caches must keep them apart.
   const bool varies = sent || IsRegular(parent, name + ".br") || IsRegular(parent, name + ".gz");
