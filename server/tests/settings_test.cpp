@@ -22,7 +22,8 @@ TEST(ServerSettings, DefaultsAreLoopbackSqliteAndThirtyAMinute) {
 TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
   const auto parsed =
       ParseCommandLine({"--listen", "[::1]:0", "--db", "postgresql://h/db", "--max-name-length",
-                        "16", "--rate-limit", "0", "--max-body-bytes", "8192", "--threads", "4"});
+                        "16", "--rate-limit", "0", "--max-body-bytes", "8192", "--threads", "4",
+                        "--web-root", "build-web/site"});
   ASSERT_TRUE(parsed.settings) << parsed.error;
   EXPECT_EQ(parsed.settings->host, "::1");
   EXPECT_EQ(parsed.settings->port, 0);
@@ -31,6 +32,7 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
   EXPECT_EQ(parsed.settings->rateLimitPerMinute, 0);
   EXPECT_EQ(parsed.settings->maxBodyBytes, 8192u);
   EXPECT_EQ(parsed.settings->threads, 4);
+  EXPECT_EQ(parsed.settings->webRoot, "build-web/site");
 
   const std::vector<std::vector<std::string>> bad = {
       {"--listen", "8480"},      {"--listen", "127.0.0.1:99999"},
@@ -38,7 +40,7 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
       {"--db", "sqlite:"},       {"--max-name-length", "0"},
       {"--rate-limit", "-1"},    {"--rate-limit", "30x"},
       {"--max-body-bytes", "1"}, {"--threads"},
-      {"--verbose", "yes"},
+      {"--verbose", "yes"},      {"--web-root", ""},
   };
   for (const auto& args : bad) {
     const auto refused = ParseCommandLine(args);
