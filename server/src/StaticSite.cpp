@@ -37,11 +37,8 @@ class Folder final {
   ~Folder() {
     if (descriptor_ >= 0) close(descriptor_);
   }
-  Folder(Folder&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  Folder& operator=(Folder&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
-    return *this;
-  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
   int Get() const { return descriptor_; }
 
  private:
