@@ -1,7 +1,7 @@
 #include "AcceptEncoding.h"
 
 #include <optional>
-#include <string>
+#include <utility>
 
 #include "AsciiText.h"
 

@@ -20,6 +20,8 @@ namespace rankserver {
 namespace {
 
 constexpr const char* kImmutable = "public, max-age=31536000, immutable";
+constexpr const char* kLinkRefused =
+    "refused a symbolic link in the web root (no link is followed, only files and folders)";
 
 HttpAnswer Refuse(int status, const char* message) {
   HttpAnswer answer;
@@ -163,10 +165,10 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
   switch (path.verdict) {
     case SitePath::Verdict::File: break;
     case SitePath::Verdict::Malformed:
-      hostileLog_.Log("warning", "refused a file path with .., NUL, a backslash or a bad escape");
+      malformedLog_.Log("warning", "refused a file path with .., NUL, a backslash or a bad escape");
       return Refuse(400, "malformed path");
     case SitePath::Verdict::Hidden:
-      hostileLog_.Log("warning", "refused a file path naming a hidden file or folder");
+      hiddenLog_.Log("warning", "refused a file path naming a hidden file or folder");
       return Refuse(404, "not found");
     case SitePath::Verdict::NotFound: return Refuse(404, "not found");
   }
@@ -178,8 +180,7 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
     const int next =
         openat(parent, path.segments[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
-      if (IsLink(parent, path.segments[i]))
-        linkLog_.Log("warning", "refused a path through a symbolic link in the web root");
+      if (IsLink(parent, path.segments[i])) linkLog_.Log("warning", kLinkRefused);
       return Refuse(404, "not found");
     }
     walked.emplace(next);
@@ -190,8 +191,7 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
   std::shared_ptr<FileBody> file;
   struct stat status {};
   const auto found = OpenRegular(parent, name, file, status);
-  if (found == Found::Link)
-    linkLog_.Log("warning", "refused a symbolic link in the web root (only files are served)");
+  if (found == Found::Link) linkLog_.Log("warning", kLinkRefused);
   if (found != Found::File) return Refuse(404, "not found");
   // A compressed sibling made at build time goes instead when the request
   // takes it (and only beside the file itself).

@@ -37,7 +37,8 @@ class StaticSite final {
  private:
   int folder_ = -1;
   // Probes for what lies outside come in floods: one line a minute each.
-  SummarisedLog hostileLog_{std::chrono::minutes(1)};
+  SummarisedLog malformedLog_{std::chrono::minutes(1)};
+  SummarisedLog hiddenLog_{std::chrono::minutes(1)};
   SummarisedLog linkLog_{std::chrono::minutes(1)};
 };
 
