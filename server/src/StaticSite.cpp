@@ -125,22 +125,15 @@ const Sibling& SiblingFor(ContentCoding coding) {
 
 }  // namespace
 
-StaticSite::StaticSite(const std::string& folder) {
-  folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_ < 0)
-    throw std::runtime_error(folder + " is not a folder that can be read: " + std::strerror(errno));
-  if (faccessat(folder_, ".", R_OK | X_OK, 0) != 0) {
-    const int error = errno;
-    close(folder_);
-    folder_ = -1;
-    throw std::runtime_error(folder + " cannot be read: " + std::strerror(error));
-  }
-  if (!IsRegular(folder_, "index.html"))
-    LogLine("warning", "the web root " + folder + " has no index.html: / will be 404");
-}
-
-StaticSite::~StaticSite() {
-  if (folder_ >= 0) close(folder_);
+StaticSite::StaticSite(std::string folder) : folder_(std::move(folder)) {
+  const Folder root(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.Get() < 0)
+    throw std::runtime_error(folder_ +
+                             " is not a folder that can be read: " + std::strerror(errno));
+  if (faccessat(root.Get(), ".", R_OK | X_OK, 0) != 0)
+    throw std::runtime_error(folder_ + " cannot be read: " + std::strerror(errno));
+  if (!IsRegular(root.Get(), "index.html"))
+    LogLine("warning", "the web root " + folder_ + " has no index.html: / will be 404");
 }
 
 bool StaticSite::IsHashedName(const std::string& name) {
@@ -173,10 +166,18 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
     case SitePath::Verdict::NotFound: return Refuse(404, "not found");
   }
 
+  // The folder is opened by its name for each request: a new build swapped
+  // in with a rename is served from the next request on, and one request
+  // sees one build.
+  const Folder root(open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (root.Get() < 0) {
+    goneLog_.Log("error", "cannot open the web root " + folder_ + ": " + std::strerror(errno));
+    return Refuse(503, "the site is not there; try again later");
+  }
   // Down the folders, never through a link: a link is not a folder here.
   std::optional<Folder> walked;
   for (std::size_t i = 0; i + 1 < path.segments.size(); ++i) {
-    const int parent = walked ? walked->Get() : folder_;
+    const int parent = walked ? walked->Get() : root.Get();
     const int next =
         openat(parent, path.segments[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
@@ -185,7 +186,7 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
     }
     walked.emplace(next);
   }
-  const int parent = walked ? walked->Get() : folder_;
+  const int parent = walked ? walked->Get() : root.Get();
   const std::string& name = path.segments.back();
 
   std::shared_ptr<FileBody> file;

@@ -12,7 +12,7 @@ namespace rankserver {
 // process is the whole deployment. GET and HEAD only; "/" is index.html; a
 // folder is not a file (no listings). Only regular files inside the folder
 // are ever opened: the path is checked first (SitePath), then opened one
-// segment at a time from the folder's descriptor without following any
+// segment at a time from a descriptor of the folder without following any
 // symbolic link, so neither a hostile path nor a link in the folder leads
 // out of it. A `NAME.br` or `NAME.gz` made beside a file at build time is
 // sent instead when the request takes it; nothing is compressed here.
@@ -21,10 +21,9 @@ namespace rankserver {
 // Files go out from their descriptors, never read whole into memory.
 class StaticSite final {
  public:
-  // Opens the folder; throws std::runtime_error saying why when it is not a
-  // folder this process can read.
-  explicit StaticSite(const std::string& folder);
-  ~StaticSite();
+  // Checks the folder; throws std::runtime_error saying why when it is not
+  // a folder this process can read.
+  explicit StaticSite(std::string folder);
   StaticSite(const StaticSite&) = delete;
   StaticSite& operator=(const StaticSite&) = delete;
 
@@ -35,11 +34,12 @@ class StaticSite final {
   static bool IsHashedName(const std::string& name);
 
  private:
-  int folder_ = -1;
+  std::string folder_;
   // Probes for what lies outside come in floods: one line a minute each.
   SummarisedLog malformedLog_{std::chrono::minutes(1)};
   SummarisedLog hiddenLog_{std::chrono::minutes(1)};
   SummarisedLog linkLog_{std::chrono::minutes(1)};
+  SummarisedLog goneLog_{std::chrono::minutes(1)};
 };
 
 }  // namespace rankserver

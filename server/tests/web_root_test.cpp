@@ -383,6 +383,35 @@ TEST_F(WebRootTest, BigFilesArriveWholeAndAbandonedOnesHarmNothing) {
   EXPECT_EQ(Get("/v1/health").status, 200);
 }
 
+// The web build replaces its site by renaming a new folder into its place
+// (and deleting the old one): the server must serve the new one, not the
+// folder it found at the start.
+TEST(WebRoot, SiteSwappedInByARenameIsServedFromTheNextRequest) {
+  const auto base = fs::temp_directory_path() / ("solmea-web-root-" + NewObjectId());
+  Write(base / "site" / "index.html", "first build");
+  Write(base / "next" / "index.html", "second build");
+  testing::TestDatabase database("sqlite");
+  ServerProcess server(
+      {"--listen", "127.0.0.1:0", "--db", database.Db(), "--web-root", (base / "site").string()},
+      base / "server.log");
+  const int port = server.Port();
+  ASSERT_GT(port, 0);
+  const auto index = [port] {
+    RawConnection connection(port);
+    connection.Send("GET / HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    return Parse(connection.Read());
+  };
+  EXPECT_EQ(index().body, "first build");
+  fs::rename(base / "site", base / "old");
+  EXPECT_EQ(index().status, 503);  // between the two renames
+  fs::rename(base / "next", base / "site");
+  fs::remove_all(base / "old");
+  const auto swapped = index();
+  EXPECT_EQ(swapped.status, 200);
+  EXPECT_EQ(swapped.body, "second build");
+  fs::remove_all(base);
+}
+
 TEST(WebRoot, ServerRefusesToStartWithoutAReadableFolder) {
   const auto base = fs::temp_directory_path() / ("solmea-web-root-" + NewObjectId());
   Write(base / "a-file", "not a folder");
