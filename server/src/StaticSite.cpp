@@ -123,6 +123,20 @@ const Sibling& SiblingFor(ContentCoding coding) {
   return coding == ContentCoding::Brotli ? brotli : gzip;
 }
 
+// Whether a file's name carries a content hash: a part of 16 lower-case
+// hex digits just before its extension.
+bool IsHashedName(const std::string& name) {
+  const auto extension = name.rfind('.');
+  if (extension == std::string::npos || extension < 16) return false;
+  const auto start = extension - 16;
+  if (start > 0 && name[start - 1] != '.') return false;
+  for (std::size_t i = start; i < extension; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 StaticSite::StaticSite(std::string folder) : folder_(std::move(folder)) {
@@ -134,18 +148,6 @@ StaticSite::StaticSite(std::string folder) : folder_(std::move(folder)) {
     throw std::runtime_error(folder_ + " cannot be read: " + std::strerror(errno));
   if (!IsRegular(root.Get(), "index.html"))
     LogLine("warning", "the web root " + folder_ + " has no index.html: / will be 404");
-}
-
-bool StaticSite::IsHashedName(const std::string& name) {
-  const auto extension = name.rfind('.');
-  if (extension == std::string::npos || extension < 16) return false;
-  const auto start = extension - 16;
-  if (start > 0 && name[start - 1] != '.') return false;
-  for (std::size_t i = start; i < extension; ++i) {
-    const char c = name[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
 }
 
 HttpAnswer StaticSite::Serve(const HttpRequest& request) {

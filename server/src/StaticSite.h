@@ -18,7 +18,9 @@ namespace rankserver {
 // sent instead when the request takes it; nothing is compressed here.
 // Names with a content hash (`solmea.0123456789abcdef.wasm`) never change
 // and are cached for a year; every other file is revalidated by its ETag.
-// Files go out from their descriptors, never read whole into memory.
+// Files go out from their descriptors, never read whole into memory. The
+// folder is found by its name for each request, so a new build swapped in
+// with a rename is served at once.
 class StaticSite final {
  public:
   // Checks the folder; throws std::runtime_error saying why when it is not
@@ -28,10 +30,6 @@ class StaticSite final {
   StaticSite& operator=(const StaticSite&) = delete;
 
   HttpAnswer Serve(const HttpRequest& request);
-
-  // Whether a file's name carries a content hash: a part of 16 lower-case
-  // hex digits just before its extension.
-  static bool IsHashedName(const std::string& name);
 
  private:
   std::string folder_;
