@@ -24,8 +24,7 @@ let browser;
 
 before(async () => {
   server = await serve(buildDir);
-  // As on a phone, sound waits for the player's first gesture.
-  browser = await launch(['--autoplay-policy=user-gesture-required']);
+  browser = await launch();
 });
 
 after(async () => {
@@ -120,7 +119,8 @@ function expectedCanvas(safe, ratio) {
 }
 
 function assertCanvas(screen, expected, label) {
-  const near = (a, b) => Math.abs(a - b) < 0.01;
+  // The page lays out in 1/64 pixels.
+  const near = (a, b) => Math.abs(a - b) < 0.05;
   assert.ok(
     near(screen.box.x, expected.x) && near(screen.box.y, expected.y) &&
       near(screen.box.width, expected.width) && near(screen.box.height, expected.height),
@@ -358,7 +358,7 @@ describe('the page while shown and hidden', () => {
   }
 
   test('sound starts at the first tap, pauses while hidden and plays on when shown', async () => {
-    const phone = await openPhone({ initScripts: [stubVisibility] });
+    const phone = await openPhone({ initScripts: [stubVisibility, gestureBoundAudio] });
     try {
       const { page } = phone;
       const state = () => page.evaluate(() => Module.SDL2?.audioContext?.state);
@@ -385,6 +385,23 @@ async function waitUntil(condition, message) {
     if (Date.now() > end) assert.fail(message);
     await new Promise((done) => setTimeout(done, 50));
   }
+}
+
+// Headless chromium plays sound without a gesture; a phone's browser does
+// not: a context starts suspended and resumes only once the page has been
+// activated (a tap's end, a click, a key; not a touch's start). Before
+// that, resume() waits, as the browser's does.
+function gestureBoundAudio() {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      super.suspend();
+    }
+    resume() {
+      return navigator.userActivation.hasBeenActive ? super.resume() : new Promise(() => {});
+    }
+  };
 }
 
 // An init script from a function, or from [function, argument].
