@@ -11,9 +11,10 @@
   Module['arguments'] = Module['arguments'] || [];
   if (tag) Module['arguments'].push('--language', tag);
   Module['solmeaWords'] = japanese
-    ? { loading: '読み込み中…', turnUpright: '縦向きでお遊びください' }
-    : { loading: 'Loading…', turnUpright: 'Please turn your phone upright' };
+    ? { title: 'ソルメアRPG', loading: '読み込み中…', turnUpright: '縦向きでお遊びください' }
+    : { title: 'Solmea RPG', loading: 'Loading…', turnUpright: 'Please turn your phone upright' };
   document.documentElement.lang = Module['solmeaLanguage'];
+  document.title = Module['solmeaWords'].title;
   var status = document.getElementById('status');
   if (status) status.textContent = Module['solmeaWords'].loading;
 })();

@@ -9,6 +9,7 @@
 #include "game/SessionState.h"
 #include "game/TextKeys.h"
 #include "platform/device/PageDevice.h"
+#include "platform/device/SystemLanguage.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
+#include "services/AdMob.h"
 #include "services/HouseAdGames.h"
 
 namespace app {
@@ -102,6 +104,12 @@ std::unique_ptr<WindowDevice> MakeDevice(platform::sdl::SdlWindow& window,
 }
 #endif
 
+// The window's title (a page's too) in the language the game will speak.
+std::string WindowTitle(const std::string& locale) {
+  return services::IsJapaneseLanguage(platform::LanguageOfLocale(locale)) ? "ソルメアRPG"
+                                                                          : "Solmea RPG";
+}
+
 GameOptions WithWindowDevice(GameOptions options, WindowDevice& device) {
   options.services.device = &device;
   options.services.deviceScale = device.PixelsPerDp();
@@ -112,7 +120,7 @@ GameOptions WithWindowDevice(GameOptions options, WindowDevice& device) {
 
 WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
     : window_(std::make_unique<platform::sdl::SdlWindow>(
-          platform::sdl::SdlWindow::Options{.title = "ソルメアRPG",
+          platform::sdl::SdlWindow::Options{.title = WindowTitle(options.services.language),
                                             .width = window.width,
                                             .height = window.height,
                                             .hidden = window.offscreen})),

@@ -412,7 +412,8 @@ function asScript(script) {
 }
 
 describe('the language and the reminder', () => {
-  for (const [locale, english, loading] of [['ja-JP', false, '読み込み中…'], ['en-US', true, 'Loading…']]) {
+  for (const [locale, english, loading, title] of [
+    ['ja-JP', false, '読み込み中…', 'ソルメアRPG'], ['en-US', true, 'Loading…', 'Solmea RPG']]) {
     test(`${locale}: the game and the page speak the browser's language; no reminder, said once`, async () => {
       const phone = await openPhone({ locale, initScripts: [asScript(stubNotifications)] });
       try {
@@ -421,6 +422,7 @@ describe('the language and the reminder', () => {
         assert.equal(state.session.EigoF, english);
         assert.equal(await page.evaluate(() => document.documentElement.lang), english ? 'en' : 'ja');
         assert.equal(await page.locator('#status').textContent(), loading);
+        assert.equal(await page.title(), title);
         const reminder = 'reminder: a web page cannot schedule a notification for tomorrow; none registered';
         const said = () => phone.console.filter((text) => text.includes(reminder));
         await waitUntil(() => said().length > 0, `no reminder line: ${JSON.stringify(phone.console)}`);
