@@ -42,9 +42,9 @@ struct ServiceOptions {
 
 // The phone's store services as this build provides them: our house ads,
 // the in-game review dialog, reminders and links (recorded in a headless
-// run, handed to the desktop or the page's browser otherwise), the device facts and the app
-// platform, with the queue that brings their callbacks to the main thread.
-// Made before the engine and kept until after it.
+// run, handed to the desktop or the page's browser otherwise), the device
+// facts and the app platform, with the queue that brings their callbacks to
+// the main thread. Made before the engine and kept until after it.
 class ServiceLayers {
  public:
   ServiceLayers(const ServiceOptions& options, platform::ComponentRegistry& registry);
