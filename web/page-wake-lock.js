@@ -6,6 +6,7 @@
 (function () {
   var wanted = false;
   var lock = null;
+  var asking = false;
   var told = false;
 
   function tell(why) {
@@ -14,12 +15,14 @@
   }
 
   function acquire() {
-    if (!wanted || lock || document.visibilityState !== 'visible') return;
+    if (!wanted || lock || asking || document.visibilityState !== 'visible') return;
     if (!navigator.wakeLock || typeof navigator.wakeLock.request !== 'function') {
       tell('this browser has no screen wake lock');
       return;
     }
+    asking = true;
     navigator.wakeLock.request('screen').then(function (sentinel) {
+      asking = false;
       if (!wanted) {
         sentinel.release();
         return;
@@ -27,6 +30,7 @@
       lock = sentinel;
       sentinel.addEventListener('release', function () { if (lock === sentinel) lock = null; });
     }, function (error) {
+      asking = false;
       tell('refused (' + (error && error.name ? error.name : error) + ')');
     });
   }
