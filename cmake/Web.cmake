@@ -101,14 +101,26 @@ endforeach()
 add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
 
 # src/ made the executable; here it becomes the page's script, with the
-# browser tests' view of the game.
+# browser tests' view of the game. The page's own scripts run before the
+# game starts, one per concern: the language first (the others speak it),
+# then the screen, the wake lock, the sound, the save and the test hooks;
+# the canvas's pixel ratio is the screen's, in place of Emscripten's own.
+set(solmea_page_scripts page-language.js page-screen.js page-wake-lock.js page-sound.js page-pre.js)
+set(solmea_page_script_options "")
+set(solmea_page_script_files "")
+foreach(script IN LISTS solmea_page_scripts)
+  list(APPEND solmea_page_script_options "--pre-js=${CMAKE_SOURCE_DIR}/web/${script}")
+  list(APPEND solmea_page_script_files "${CMAKE_SOURCE_DIR}/web/${script}")
+endforeach()
+set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
 add_dependencies(solmea solmea_web_font solmea_web_music)
 target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
-  "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+  ${solmea_page_script_options} "--js-library=${solmea_page_library}"
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
 set_target_properties(solmea PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${solmea_web_font};${solmea_web_music};${CMAKE_SOURCE_DIR}/web/page-pre.js")
+  LINK_DEPENDS "${solmea_web_font};${solmea_web_music};${solmea_page_script_files};${solmea_page_library}")
 # A page deployed on the ranking server's own site uses it at its origin.
 option(SOLMEA_WEB_RANKING_AT_ORIGIN "The page's own origin serves the ranking API" OFF)
 if(SOLMEA_WEB_RANKING_AT_ORIGIN)

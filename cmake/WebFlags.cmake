@@ -14,6 +14,7 @@ add_link_options(-fexceptions)
 # The SDL back end links with a stand-in for its fontconfig lookup.
 set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp")
 # The engine layer's own stand-ins: the ranking store's requests through the
-# browser's fetch, and links through window.open.
+# browser's fetch, links through window.open, and the page as the device.
 set(SOLMEA_WEB_PLATFORM_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/FetchTransport.cpp"
-    "${CMAKE_SOURCE_DIR}/web/platform/BrowserLinkLauncher.cpp")
+    "${CMAKE_SOURCE_DIR}/web/platform/BrowserLinkLauncher.cpp"
+    "${CMAKE_SOURCE_DIR}/web/platform/PageDevice.cpp")

@@ -3,6 +3,7 @@
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/input/UserInput.h"
 #include "platform/notify/DesktopNotifications.h"
+#include "platform/notify/PageNotifications.h"
 #include "platform/review/ReviewDialog.h"
 #include "services/HouseAdGames.h"
 #include "services/Links.h"
@@ -44,6 +45,15 @@ std::unique_ptr<Base> Recorder(Recorded*& recorded) {
   return made;
 }
 
+// The desktop's timer, a page's none, else recorded.
+std::unique_ptr<platform::NotificationScheduler> RemindersFor(
+    const ServiceOptions& options, platform::RecordedNotifications*& recorded) {
+  if (options.desktop)
+    return std::make_unique<platform::DesktopNotifications>(ReminderPrograms(options));
+  if (options.browser) return std::make_unique<platform::PageNotifications>();
+  return Recorder<platform::RecordedNotifications, platform::NotificationScheduler>(recorded);
+}
+
 std::unique_ptr<platform::LinkLauncher> LinkLauncherFor(const ServiceOptions& options,
                                                         platform::RecordedLinkLauncher*& recorded) {
   if (options.desktop) return std::make_unique<platform::DesktopLinkLauncher>();
@@ -59,10 +69,7 @@ ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentR
     : device_(DeviceSettings(options)),
       ads_(queue_, AdsOptions(options)),
       review_(queue_, ReviewOptions(options)),
-      reminders_(options.desktop
-                     ? std::make_unique<platform::DesktopNotifications>(ReminderPrograms(options))
-                     : Recorder<platform::RecordedNotifications, platform::NotificationScheduler>(
-                           recordedReminders_)),
+      reminders_(RemindersFor(options, recordedReminders_)),
       launcher_(LinkLauncherFor(options, recordedLinks_)),
       links_(std::make_unique<platform::LinkOpener>(services::LinkAddresses(), *launcher_)),
       appPlatform_(queue_),

@@ -30,7 +30,7 @@ struct ServiceOptions {
   // xdg-open) instead of being recorded.
   bool desktop = false;
   // Links open in the page's browser (the web build's page), and reminders
-  // are recorded: a page schedules none.
+  // are not registered: a page cannot schedule one.
   bool browser = false;
   // Where the desktop's programs are looked for (PATH's form); empty: the
   // system's own folders.
@@ -42,9 +42,9 @@ struct ServiceOptions {
 
 // The phone's store services as this build provides them: our house ads,
 // the in-game review dialog, reminders and links (recorded in a headless
-// run, handed to the desktop otherwise), the device facts and the app
-// platform, with the queue that brings their callbacks to the main thread.
-// Made before the engine and kept until after it.
+// run, handed to the desktop or the page's browser otherwise), the device
+// facts and the app platform, with the queue that brings their callbacks to
+// the main thread. Made before the engine and kept until after it.
 class ServiceLayers {
  public:
   ServiceLayers(const ServiceOptions& options, platform::ComponentRegistry& registry);

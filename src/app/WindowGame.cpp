@@ -8,6 +8,8 @@
 #include "game/GameTexts.h"
 #include "game/SessionState.h"
 #include "game/TextKeys.h"
+#include "platform/device/PageDevice.h"
+#include "platform/device/SystemLanguage.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -16,6 +18,7 @@
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
+#include "services/AdMob.h"
 #include "services/HouseAdGames.h"
 
 namespace app {
@@ -85,9 +88,29 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
   return overlays;
 }
 
-// The store services ask the window's device: the desktop's language, the
-// window's size, its display's density.
-GameOptions WithWindowDevice(GameOptions options, platform::sdl::SdlDevice& device) {
+// The device the store services ask: the desktop's language, the window's
+// size and its display's density; on a web page, the page's language, its
+// screen in the phone's physical pixels and the canvas's pixel ratio.
+#if defined(__EMSCRIPTEN__)
+using WindowDevice = platform::PageDevice;
+std::unique_ptr<WindowDevice> MakeDevice(platform::sdl::SdlWindow&, const std::string& language) {
+  return std::make_unique<WindowDevice>(language);
+}
+#else
+using WindowDevice = platform::sdl::SdlDevice;
+std::unique_ptr<WindowDevice> MakeDevice(platform::sdl::SdlWindow& window,
+                                         const std::string& language) {
+  return std::make_unique<WindowDevice>(window.Window(), language);
+}
+#endif
+
+// The window's title (a page's too) in the language the game will speak.
+std::string WindowTitle(const std::string& locale) {
+  return services::IsJapaneseLanguage(platform::LanguageOfLocale(locale)) ? "ソルメアRPG"
+                                                                          : "Solmea RPG";
+}
+
+GameOptions WithWindowDevice(GameOptions options, WindowDevice& device) {
   options.services.device = &device;
   options.services.deviceScale = device.PixelsPerDp();
   return options;
@@ -97,17 +120,17 @@ GameOptions WithWindowDevice(GameOptions options, platform::sdl::SdlDevice& devi
 
 WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
     : window_(std::make_unique<platform::sdl::SdlWindow>(
-          platform::sdl::SdlWindow::Options{.title = "ソルメアRPG",
+          platform::sdl::SdlWindow::Options{.title = WindowTitle(options.services.language),
                                             .width = window.width,
                                             .height = window.height,
                                             .hidden = window.offscreen})),
-      device_(
-          std::make_unique<platform::sdl::SdlDevice>(window_->Window(), options.services.language)),
+      device_(MakeDevice(*window_, options.services.language)),
       // Screenshots are silent; a played window sounds.
       speakers_(window.offscreen ? nullptr
                                  : std::make_unique<platform::sdl::SdlAudio>(options.assetDir,
                                                                              window.soundFonts)),
-      game_(std::make_unique<GameApp>(WithWindowDevice(options, *device_))) {
+      game_(std::make_unique<GameApp>(
+          WithWindowDevice(options, static_cast<WindowDevice&>(*device_)))) {
   if (speakers_) game_->Audio().ForwardTo(speakers_.get());
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());
   platform::sdl::SdlFont& fontRef = *font;

@@ -10,11 +10,14 @@
 namespace platform::sdl {
 class SdlWindow;
 class SdlAudio;
-class SdlDevice;
 class SdlFont;
 class SceneRenderer;
 class SdlGameLoop;
 }  // namespace platform::sdl
+
+namespace platform {
+class Device;
+}  // namespace platform
 
 namespace app {
 
@@ -65,7 +68,8 @@ class WindowGame {
 
  private:
   std::unique_ptr<platform::sdl::SdlWindow> window_;
-  std::unique_ptr<platform::sdl::SdlDevice> device_;
+  // The window's device, or on a web page the page's.
+  std::unique_ptr<platform::Device> device_;
   // Before the game, whose audio sources stop their clips as it goes.
   std::unique_ptr<platform::sdl::SdlAudio> speakers_;
   std::unique_ptr<GameApp> game_;

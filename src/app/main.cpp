@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/AssetDir.h"
 #include "app/GameApp.h"
@@ -25,7 +26,7 @@ constexpr const char* Usage =
     "usage: solmea [--headless | --screenshot FILE.png] [--seed N] [--data-dir DIR]\n"
     "              [--script FILE] [--assets DIR] [--window-size WxH] [--preload]\n"
     "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n"
-    "              [--page-ranking URL]\n";
+    "              [--page-ranking URL] [--language TAG]\n";
 
 // "540x960": a window size of at least 90 x 160.
 bool ParseSize(const char* text, int& width, int& height) {
@@ -35,6 +36,21 @@ bool ParseSize(const char* text, int& width, int& height) {
   auto [ptr, ec2] = std::from_chars(x + 1, end, height);
   return ec2 == std::errc() && ptr == end && width >= 90 && height >= 160 && width <= 16384 &&
          height <= 16384;
+}
+
+// A language tag as a page names it ("ja-JP", "en"), as the locale name the
+// game reads ("ja_JP"); empty when it is not made of letters, digits and
+// dashes or underscores.
+std::string LocaleOfTag(std::string_view tag) {
+  if (tag.empty() || tag.size() > 35) return "";
+  std::string locale;
+  for (const char c : tag) {
+    const bool letterOrDigit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && c != '-' && c != '_') return "";
+    locale += c == '-' ? '_' : c;
+  }
+  return locale;
 }
 
 // An environment variable's value; empty when it is unset.
@@ -79,6 +95,9 @@ int main(int argc, char** argv) {
   std::string script;
   bool headless = false;
   bool assetsGiven = false;
+  // The language a web page hands over (its browser's first); empty: the
+  // environment's locale.
+  std::string language;
   app::WindowOptions window;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -105,7 +124,7 @@ int main(int argc, char** argv) {
     const char* v = nullptr;
     if (arg == "--seed" || arg == "--data-dir" || arg == "--script" || arg == "--assets" ||
         arg == "--ranking-server" || arg == "--page-ranking" || arg == "--screenshot" ||
-        arg == "--window-size") {
+        arg == "--window-size" || arg == "--language") {
       v = value();
       if (!v) return UsageError(arg + " needs a value");
     }
@@ -129,6 +148,9 @@ int main(int argc, char** argv) {
       if (!platform::RemoteCloudStore::IsServerUrl(v))
         return UsageError("--ranking-server takes an address such as http://127.0.0.1:8480");
       options.rankingServer = v;
+    } else if (arg == "--language") {
+      language = LocaleOfTag(v);
+      if (language.empty()) return UsageError("--language takes a language tag such as ja-JP");
     } else if (arg == "--page-ranking") {
       // The server a web page's address names (?ranking=URL, or the page's
       // own origin): anyone can write that address, so one that is not a
@@ -149,6 +171,10 @@ int main(int argc, char** argv) {
 
   try {
     ReadEnvironment(options, window, !options.dataDir.empty());
+    if (!language.empty()) {
+      options.services.language = language;
+      options.localeId = platform::NumberFormat::LocaleIdOf(language);
+    }
     // Installed, the assets lie beside the executable; else in the build's source tree.
     if (!assetsGiven)
       options.assetDir =

@@ -23,12 +23,13 @@ function chromiumPath(environment = process.env) {
 }
 
 // Headless, WebGL through SwiftShader, which chromium leaves off unless
-// asked on a machine without a GPU.
-function launch() {
+// asked on a machine without a GPU; extra flags after those.
+function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      ...extraArgs],
   });
 }
 

@@ -1,6 +1,7 @@
 // Reminders on the desktop: a user timer set up through systemd-run with
 // fixed arguments and no shell, failing quietly when the desktop cannot;
-// and the recording scheduler of headless runs.
+// the recording scheduler of headless runs; and a web page's, which has
+// none to register.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "platform/notify/DesktopNotifications.h"
+#include "platform/notify/PageNotifications.h"
 #include "platform/notify/RecordedNotifications.h"
+#include "support/LogWatch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,6 +91,17 @@ TEST(RecordedNotifications, KeepsWhatWasRegistered) {
   EXPECT_EQ(reminders.Registered()[0].message, "message");
   EXPECT_EQ(reminders.Registered()[0].title, "title");
   EXPECT_EQ(reminders.Initialized(), 1);
+}
+
+TEST(PageNotifications, RegistersNoneAndSaysWhyOnce) {
+  platform::PageNotifications page;
+  page.Initialize();
+  EXPECT_FALSE(page.Register(86400, "message", "title"));
+  EXPECT_FALSE(page.Register(60, "again", "title"));
+  int said = 0;
+  for (const testsupport::LoggedLine& line : testsupport::LoggedLines())
+    if (line.message.find("a web page cannot schedule a notification") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
 }
 
 }  // namespace
