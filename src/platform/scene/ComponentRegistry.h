@@ -3,34 +3,91 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <typeindex>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/scene/Component.h"
 
 namespace platform {
 
+// A component kind that keeps its scratch buffers (not its state) when it
+// is made again in its own memory: a label's laid-out text and mesh.
+template <class T>
+concept KeepsScratch = requires(T& component) {
+  component.KeepScratch(component.TakeScratch());
+};
+
 // Makes components from the type names that scene data uses. The engine
 // registers its own kinds (labels, buttons, inputs); the game adds its own.
+// A kind registered as reusable can be made again in the memory of a spent
+// component of its type, as new as one made from nothing: a reload of a
+// scene then allocates nothing for it.
 class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
   void Register(const std::string& typeName, Factory factory) {
-    factories_[typeName] = std::move(factory);
+    factories_[typeName] = {std::move(factory), nullptr};
   }
   template <class T>
   void Register(const std::string& typeName) {
     Register(typeName, [] { return std::make_unique<T>(); });
   }
+  // Only for kinds that nothing outside their scene points at (a focused
+  // input is remembered by the input, so inputs are not reusable).
+  template <class T>
+  void RegisterReusable(const std::string& typeName) {
+    factories_[typeName] = {[] { return std::make_unique<T>(); }, &RemakeInPlace<T>, typeid(T)};
+    reusable_.insert(typeid(T));
+  }
 
   bool Has(const std::string& typeName) const { return factories_.contains(typeName); }
   std::unique_ptr<Component> Create(const std::string& typeName) const {
     auto it = factories_.find(typeName);
-    return it == factories_.end() ? nullptr : it->second();
+    return it == factories_.end() ? nullptr : it->second.make();
+  }
+  // The reusable type made under that name, or none.
+  const std::type_info* ReusableType(const std::string& typeName) const {
+    auto it = factories_.find(typeName);
+    return it == factories_.end() || !it->second.remake ? nullptr : &it->second.type.get();
+  }
+  bool IsReusable(const Component& component) const {
+    return reusable_.contains(typeid(component));
+  }
+  // Ends the spent component, which must be of the reusable type made under
+  // that name, and makes a new one in its memory.
+  std::unique_ptr<Component> Remake(const std::string& typeName,
+                                    std::unique_ptr<Component> spent) const {
+    return std::unique_ptr<Component>(factories_.at(typeName).remake(*spent.release()));
   }
 
  private:
-  std::map<std::string, Factory, std::less<>> factories_;
+  struct Kind {
+    Factory make;
+    Component* (*remake)(Component&) = nullptr;
+    std::reference_wrapper<const std::type_info> type = typeid(void);
+  };
+
+  template <class T>
+  static Component* RemakeInPlace(Component& spent) {
+    T& old = static_cast<T&>(spent);
+    if constexpr (KeepsScratch<T>) {
+      auto scratch = old.TakeScratch();
+      old.~T();
+      T* fresh = ::new (static_cast<void*>(&old)) T();
+      fresh->KeepScratch(std::move(scratch));
+      return fresh;
+    } else {
+      old.~T();
+      return ::new (static_cast<void*>(&old)) T();
+    }
+  }
+
+  std::map<std::string, Kind, std::less<>> factories_;
+  std::unordered_set<std::type_index> reusable_;
 };
 
 }  // namespace platform

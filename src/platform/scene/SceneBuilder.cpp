@@ -7,6 +7,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldBinder.h"
+#include "platform/scene/SpareObjects.h"
 
 namespace platform {
 namespace {
@@ -275,11 +276,24 @@ void CollectShown(GameObject& object, std::vector<Component*>& out) {
 
 }  // namespace
 
-SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry)
-    : scene_(scene), engine_(engine), registry_(registry) {}
+SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry,
+                           SpareObjects* spares)
+    : scene_(scene), engine_(engine), registry_(registry), spares_(spares) {}
+
+std::unique_ptr<Component> SceneBuilder::MakeComponent(const std::string& typeName) {
+  if (spares_)
+    if (const std::type_info* type = registry_.ReusableType(typeName))
+      if (auto spent = spares_->TakeComponent(*type))
+        return registry_.Remake(typeName, std::move(spent));
+  return registry_.Create(typeName);
+}
 
 GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent) {
-  auto made = std::make_unique<GameObject>(data.name, scene_);
+  std::unique_ptr<GameObject> made = spares_ ? spares_->TakeObject() : nullptr;
+  if (made)
+    made->Reuse(data.name, scene_);
+  else
+    made = std::make_unique<GameObject>(data.name, scene_);
   GameObject& object = *made;
   made_.push_back(&object);
   object.children_.reserve(data.children.size());
@@ -292,7 +306,7 @@ GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent)
   object.SetActiveQuietly(data.active);
   object.GetLayout() = data.layout;
   for (const auto& componentData : data.components) {
-    std::unique_ptr<Component> component = registry_.Create(componentData.type);
+    std::unique_ptr<Component> component = MakeComponent(componentData.type);
     if (!component)
       throw SceneError("scene \"" + scene_.Name() + "\": object \"" + PathOf(object) +
                        "\": unknown component type \"" + componentData.type + "\"");

@@ -229,6 +229,11 @@ const SceneData& SceneLibrary::Get(const std::string& sceneName) {
   return *cache_.emplace(sceneName, std::move(data)).first->second;
 }
 
+const SceneData* SceneLibrary::IfRead(std::string_view sceneName) const {
+  auto it = cache_.find(sceneName);
+  return it == cache_.end() ? nullptr : it->second.get();
+}
+
 void SceneLibrary::Add(const std::string& sceneName, std::string_view text) {
   cache_[sceneName] = std::make_unique<SceneData>(ParseSceneData(text, sceneName));
 }

@@ -63,6 +63,8 @@ class SceneLibrary {
   explicit SceneLibrary(std::filesystem::path folder);
 
   const SceneData& Get(const std::string& sceneName);
+  // The scene's data if it has been read, without reading it.
+  const SceneData* IfRead(std::string_view sceneName) const;
   bool Exists(const std::string& sceneName) const;
   std::vector<std::string> SceneNames() const;
 
