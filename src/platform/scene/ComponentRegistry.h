@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <typeindex>
-#include <unordered_set>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -40,8 +40,26 @@ class ComponentRegistry {
   // input is remembered by the input, so inputs are not reusable).
   template <class T>
   void RegisterReusable(const std::string& typeName) {
-    factories_[typeName] = {[] { return std::make_unique<T>(); }, &RemakeInPlace<T>, typeid(T)};
-    reusable_.insert(typeid(T));
+    factories_[typeName] = {[] { return std::make_unique<T>(); }, &RemakeInPlace<T>, &typeid(T)};
+    if (!IsReusable(typeid(T))) reusable_.push_back(&typeid(T));
+  }
+
+  // What one type name makes: a factory, and for a reusable kind its type
+  // and the way to make one again in a spent one's memory.
+  struct Kind {
+    Factory make;
+    Component* (*remake)(Component&) = nullptr;
+    const std::type_info* type = nullptr;
+
+    // Ends the spent component, which must be of this kind's type, and
+    // makes a new one in its memory.
+    std::unique_ptr<Component> Remake(std::unique_ptr<Component> spent) const {
+      return std::unique_ptr<Component>(remake(*spent.release()));
+    }
+  };
+  const Kind* Find(std::string_view typeName) const {
+    auto it = factories_.find(typeName);
+    return it == factories_.end() ? nullptr : &it->second;
   }
 
   bool Has(const std::string& typeName) const { return factories_.contains(typeName); }
@@ -49,28 +67,14 @@ class ComponentRegistry {
     auto it = factories_.find(typeName);
     return it == factories_.end() ? nullptr : it->second.make();
   }
-  // The reusable type made under that name, or none.
-  const std::type_info* ReusableType(const std::string& typeName) const {
-    auto it = factories_.find(typeName);
-    return it == factories_.end() || !it->second.remake ? nullptr : &it->second.type.get();
-  }
-  bool IsReusable(const Component& component) const {
-    return reusable_.contains(typeid(component));
-  }
-  // Ends the spent component, which must be of the reusable type made under
-  // that name, and makes a new one in its memory.
-  std::unique_ptr<Component> Remake(const std::string& typeName,
-                                    std::unique_ptr<Component> spent) const {
-    return std::unique_ptr<Component>(factories_.at(typeName).remake(*spent.release()));
+  // A handful of kinds, so a list beats hashing the types' names.
+  bool IsReusable(const std::type_info& type) const {
+    for (const std::type_info* reusable : reusable_)
+      if (*reusable == type) return true;
+    return false;
   }
 
  private:
-  struct Kind {
-    Factory make;
-    Component* (*remake)(Component&) = nullptr;
-    std::reference_wrapper<const std::type_info> type = typeid(void);
-  };
-
   template <class T>
   static Component* RemakeInPlace(Component& spent) {
     T& old = static_cast<T&>(spent);
@@ -87,7 +91,7 @@ class ComponentRegistry {
   }
 
   std::map<std::string, Kind, std::less<>> factories_;
-  std::unordered_set<std::type_index> reusable_;
+  std::vector<const std::type_info*> reusable_;
 };
 
 }  // namespace platform

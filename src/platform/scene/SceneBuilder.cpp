@@ -147,7 +147,7 @@ class FieldResolver final : public FieldBinder {
   void Text(std::string_view field, std::string& value) override {
     if (const json* v = Value(field)) {
       if (!v->is_string()) Fail(field, "expected a text");
-      value = v->get<std::string>();
+      value = v->get_ref<const std::string&>();
     }
   }
   void TextList(std::string_view field, std::vector<std::string>& value) override {
@@ -163,7 +163,8 @@ class FieldResolver final : public FieldBinder {
   void Colour(std::string_view field, Color& value) override {
     if (const json* v = Value(field)) {
       if (!v->is_string()) Fail(field, "expected a colour like #RRGGBB");
-      value = ParseColor(v->get<std::string>(), Prefix(field));
+      if (!TryParseColor(v->get_ref<const std::string&>(), value))
+        Fail(field, BadColour(v->get_ref<const std::string&>()));
     }
   }
 
@@ -281,11 +282,11 @@ SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry
     : scene_(scene), engine_(engine), registry_(registry), spares_(spares) {}
 
 std::unique_ptr<Component> SceneBuilder::MakeComponent(const std::string& typeName) {
-  if (spares_)
-    if (const std::type_info* type = registry_.ReusableType(typeName))
-      if (auto spent = spares_->TakeComponent(*type))
-        return registry_.Remake(typeName, std::move(spent));
-  return registry_.Create(typeName);
+  const ComponentRegistry::Kind* kind = registry_.Find(typeName);
+  if (!kind) return nullptr;
+  if (spares_ && kind->remake)
+    if (auto spent = spares_->TakeComponent(*kind->type)) return kind->Remake(std::move(spent));
+  return kind->make();
 }
 
 GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent) {

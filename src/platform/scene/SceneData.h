@@ -80,5 +80,9 @@ bool IsValidSceneName(std::string_view name);
 
 // "#RRGGBB" or "#RRGGBBAA"; `where` prefixes the error message.
 Color ParseColor(const std::string& text, const std::string& where);
+// The same without an error, for loads that name the place only on failure.
+bool TryParseColor(std::string_view text, Color& color);
+// What is wrong with a text that is not a colour.
+std::string BadColour(std::string_view text);
 
 }  // namespace platform

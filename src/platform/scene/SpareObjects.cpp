@@ -12,8 +12,8 @@ void SpareObjects::Take(std::vector<std::unique_ptr<GameObject>>& roots) {
 void SpareObjects::TakeTree(std::unique_ptr<GameObject> object) {
   // An object frees its components before its children; so does this.
   for (auto& component : object->components_) {
-    if (registry_.IsReusable(*component))
-      components_[typeid(*component)].list.push_back(std::move(component));
+    if (const std::type_info& type = typeid(*component); registry_.IsReusable(type))
+      Of(type).list.push_back(std::move(component));
     else
       component.reset();
   }
@@ -30,10 +30,16 @@ std::unique_ptr<GameObject> SpareObjects::TakeObject() {
   return std::move(objects_[nextObject_++]);
 }
 
+SpareObjects::Components& SpareObjects::Of(const std::type_info& type) {
+  for (Components& spares : components_)
+    if (*spares.type == type) return spares;
+  return components_.emplace_back(Components{&type, {}, 0});
+}
+
 std::unique_ptr<Component> SpareObjects::TakeComponent(const std::type_info& type) {
-  auto it = components_.find(type);
-  if (it == components_.end() || it->second.next == it->second.list.size()) return nullptr;
-  return std::move(it->second.list[it->second.next++]);
+  Components& spares = Of(type);
+  if (spares.next == spares.list.size()) return nullptr;
+  return std::move(spares.list[spares.next++]);
 }
 
 }  // namespace platform

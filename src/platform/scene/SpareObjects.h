@@ -2,8 +2,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/GameObject.h"
@@ -33,17 +32,20 @@ class SpareObjects {
   std::unique_ptr<Component> TakeComponent(const std::type_info& type);
 
  private:
+  // The spares of one type; a scene has a handful of reusable types.
   struct Components {
+    const std::type_info* type;
     std::vector<std::unique_ptr<Component>> list;
     std::size_t next = 0;
   };
+  Components& Of(const std::type_info& type);
 
   void TakeTree(std::unique_ptr<GameObject> object);
 
   const ComponentRegistry& registry_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::size_t nextObject_ = 0;
-  std::unordered_map<std::type_index, Components> components_;
+  std::vector<Components> components_;
 };
 
 }  // namespace platform
