@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +45,15 @@ struct NameUse {
   int count = 0;
 };
 
+// Hashes texts and views of texts alike, so a table keyed by names can be
+// asked with a view.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
 struct SceneData {
   std::string name;
   std::vector<ObjectData> objects;
@@ -50,7 +61,7 @@ struct SceneData {
   // Every name among `objects`, made once when the file is read, so that a
   // load of the whole scene resolves its references without indexing the
   // objects it has just made.
-  std::map<std::string, NameUse, std::less<>> names;
+  std::unordered_map<std::string, NameUse, NameHash, std::equal_to<>> names;
   std::size_t objectCount = 0;
 };
 
