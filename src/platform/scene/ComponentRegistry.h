@@ -37,7 +37,8 @@ class ComponentRegistry {
     Register(typeName, [] { return std::make_unique<T>(); });
   }
   // Only for kinds that nothing outside their scene points at (a focused
-  // input is remembered by the input, so inputs are not reusable).
+  // input is remembered by the input, so inputs are not reusable) and whose
+  // default constructor cannot fail once the old one has been ended.
   template <class T>
   void RegisterReusable(const std::string& typeName) {
     factories_[typeName] = {[] { return std::make_unique<T>(); }, &RemakeInPlace<T>, &typeid(T)};
