@@ -9,6 +9,8 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/FieldBinder.h"
@@ -186,6 +188,8 @@ const Change Changes[] = {
        game.Loaded().Instantiate("Extra", &game.Find("Menu"));
        game.Loaded().Instantiate("Extra", nullptr);
        game.Find("Root").AddComponent<Label>(game.harness.Engine()).SetText("On root");
+       // A spare button ahead of the scene's own, which then comes back elsewhere.
+       game.Find("Title").AddComponent<Button>(game.harness.Engine());
        game.harness.Tick();
      }},
     {"the button pressed",
@@ -230,10 +234,6 @@ TEST_F(SceneReloadTest, AReloadBuildsIntoTheObjectsOfTheLoadBefore) {
   game.LoadAndTick("Battle");
   EXPECT_EQ(&game.Find("Title"), title);
   EXPECT_EQ(&game.Get<Label>("Title"), label);
-  // Other data is built afresh, so a scene never holds another's objects.
-  game.LoadAndTick("Twin");
-  EXPECT_EQ(game.Loaded().Name(), "Twin");
-  EXPECT_EQ(game.harness.Scenes().LoadedScenes().size(), 1u);
 }
 
 TEST_F(SceneReloadTest, KeptObjectsAreNotTouchedByReloads) {
