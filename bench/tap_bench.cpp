@@ -1,6 +1,7 @@
 // One tap on the battle scene: the continue handler, the reload of "Main"
 // with all its objects, its start step and the first frame; as the scene
-// is and with 600 more objects, which shows what each object costs a tap.
+// is and with 600 more objects, which shows what each object costs a tap:
+// the difference of the two over the difference of their "objects".
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "app/GameApp.h"
 #include "game/SessionState.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -59,6 +61,11 @@ void TapReloadsBattle(benchmark::State& state, int extraObjects) {
       game.Frame(1.0f / 60.0f);
     }
     benchmark::DoNotOptimize(s.PageInt);
+    // The objects a tap reloads, so that two runs' difference gives the cost of one.
+    int objects = 0;
+    game.Engine().Scenes().GetScene("Main")->ForEachObject(
+        [&](platform::GameObject&) { ++objects; });
+    state.counters["objects"] = objects;
   }
 }
 

@@ -11,6 +11,17 @@ GameObject::GameObject(std::string name, Scene& scene) : name_(std::move(name)),
 
 GameObject::~GameObject() = default;
 
+void GameObject::Reuse(std::string_view name, Scene& scene) {
+  name_.assign(name);
+  scene_ = &scene;
+  parent_ = nullptr;
+  activeSelf_ = true;
+  destroyed_ = false;
+  layout_ = Layout{};
+  children_.clear();
+  components_.clear();
+}
+
 bool GameObject::IsShown() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->activeSelf_) return false;

@@ -65,12 +65,16 @@ class GameObject {
   friend class Scene;
   friend class SceneBuilder;
   friend class SceneManager;
+  friend class SpareObjects;
 
   GameObject& AddChild(std::unique_ptr<GameObject> child);
   std::unique_ptr<GameObject> DetachChild(GameObject& child);
   Component& AddComponent(std::unique_ptr<Component> component);
   void AddComponentNow(std::unique_ptr<Component> component, Engine& engine);
   void SetActiveQuietly(bool active) { activeSelf_ = active; }
+  // Makes a spare object, its children and components taken, as new as one
+  // constructed with that name and scene; its lists keep their capacity.
+  void Reuse(std::string_view name, Scene& scene);
   // Brings every component of the subtree in line with whether it is shown.
   void RefreshActivation();
   void MarkDestroyed();

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/scene/SpareObjects.h"
 
 namespace platform {
 namespace {
@@ -71,8 +72,9 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject& root) {
   return owned;
 }
 
-void Scene::DestroyAll() {
+void Scene::DestroyAll(SpareObjects* spares) {
   for (const auto& root : roots_) root->MarkDestroyed();
+  if (spares) spares->Take(roots_);
   roots_.clear();
   handlers_.clear();
 }

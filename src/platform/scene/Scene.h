@@ -14,6 +14,7 @@ namespace platform {
 class Engine;
 class ComponentRegistry;
 class ChangeTracker;
+class SpareObjects;
 
 // A loaded scene: the objects built from one scene file, the handlers that
 // its components offer to buttons, and the templates it can make more
@@ -49,7 +50,9 @@ class Scene {
 
   void AdoptRoot(std::unique_ptr<GameObject> root);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject& root);
-  void DestroyAll();
+  // Runs every component's last steps and frees the objects, or hands them
+  // to spares for a load of the same data to be built into.
+  void DestroyAll(SpareObjects* spares = nullptr);
   void RemoveDestroyed();
 
   std::string name_;

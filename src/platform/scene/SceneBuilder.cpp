@@ -7,6 +7,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldBinder.h"
+#include "platform/scene/SpareObjects.h"
 
 namespace platform {
 namespace {
@@ -146,7 +147,7 @@ class FieldResolver final : public FieldBinder {
   void Text(std::string_view field, std::string& value) override {
     if (const json* v = Value(field)) {
       if (!v->is_string()) Fail(field, "expected a text");
-      value = v->get<std::string>();
+      value = v->get_ref<const std::string&>();
     }
   }
   void TextList(std::string_view field, std::vector<std::string>& value) override {
@@ -162,7 +163,8 @@ class FieldResolver final : public FieldBinder {
   void Colour(std::string_view field, Color& value) override {
     if (const json* v = Value(field)) {
       if (!v->is_string()) Fail(field, "expected a colour like #RRGGBB");
-      value = ParseColor(v->get<std::string>(), Prefix(field));
+      if (!TryParseColor(v->get_ref<const std::string&>(), value))
+        Fail(field, BadColour(v->get_ref<const std::string&>()));
     }
   }
 
@@ -275,11 +277,24 @@ void CollectShown(GameObject& object, std::vector<Component*>& out) {
 
 }  // namespace
 
-SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry)
-    : scene_(scene), engine_(engine), registry_(registry) {}
+SceneBuilder::SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry,
+                           SpareObjects* spares)
+    : scene_(scene), engine_(engine), registry_(registry), spares_(spares) {}
+
+std::unique_ptr<Component> SceneBuilder::MakeComponent(const std::string& typeName) {
+  const ComponentRegistry::Kind* kind = registry_.Find(typeName);
+  if (!kind) return nullptr;
+  if (spares_ && kind->remake)
+    if (auto spent = spares_->TakeComponent(*kind->type)) return kind->Remake(std::move(spent));
+  return kind->make();
+}
 
 GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent) {
-  auto made = std::make_unique<GameObject>(data.name, scene_);
+  std::unique_ptr<GameObject> made = spares_ ? spares_->TakeObject() : nullptr;
+  if (made)
+    made->Reuse(data.name, scene_);
+  else
+    made = std::make_unique<GameObject>(data.name, scene_);
   GameObject& object = *made;
   made_.push_back(&object);
   object.children_.reserve(data.children.size());
@@ -292,7 +307,7 @@ GameObject& SceneBuilder::MakeObject(const ObjectData& data, GameObject* parent)
   object.SetActiveQuietly(data.active);
   object.GetLayout() = data.layout;
   for (const auto& componentData : data.components) {
-    std::unique_ptr<Component> component = registry_.Create(componentData.type);
+    std::unique_ptr<Component> component = MakeComponent(componentData.type);
     if (!component)
       throw SceneError("scene \"" + scene_.Name() + "\": object \"" + PathOf(object) +
                        "\": unknown component type \"" + componentData.type + "\"");

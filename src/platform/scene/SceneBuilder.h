@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class SpareObjects;
+
 // Turns object data into live objects of a scene: makes the objects and their
 // components, fills every declared field from the data and checks every name
 // (missing objects, ambiguous names, unknown fields, handlers). Errors are
@@ -13,7 +15,10 @@ namespace platform {
 // runs no component step; Activate then wakes what is shown.
 class SceneBuilder {
  public:
-  SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry);
+  // With spares, objects and reusable components are taken from them
+  // before any is allocated.
+  SceneBuilder(Scene& scene, Engine& engine, const ComponentRegistry& registry,
+               SpareObjects* spares = nullptr);
 
   // Builds the objects under parent (or as roots) and returns the new top objects.
   std::vector<GameObject*> Build(const std::vector<ObjectData>& objects, GameObject* parent);
@@ -22,11 +27,13 @@ class SceneBuilder {
 
  private:
   GameObject& MakeObject(const ObjectData& data, GameObject* parent);
+  std::unique_ptr<Component> MakeComponent(const std::string& typeName);
   void BindFields(GameObject* top);
 
   Scene& scene_;
   Engine& engine_;
   const ComponentRegistry& registry_;
+  SpareObjects* spares_;
   struct Pending {
     Component* component;
     const ComponentData* data;

@@ -127,7 +127,9 @@ ObjectData ReadObject(const json& object, const std::string& scene, const std::s
 
 }  // namespace
 
-Color ParseColor(const std::string& text, const std::string& where) {
+bool TryParseColor(std::string_view text, Color& color) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+  bool good = true;
   auto hex = [&](std::size_t at) {
     unsigned value = 0;
     for (std::size_t i = at; i < at + 2; ++i) {
@@ -140,13 +142,23 @@ Color ParseColor(const std::string& text, const std::string& where) {
       else if (c >= 'A' && c <= 'F')
         value |= unsigned(c - 'A' + 10);
       else
-        throw SceneError(where + ": bad colour \"" + text + "\"");
+        good = false;
     }
     return static_cast<std::uint8_t>(value);
   };
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-    throw SceneError(where + ": a colour is #RRGGBB or #RRGGBBAA, not \"" + text + "\"");
-  return Color{hex(1), hex(3), hex(5), text.size() == 9 ? hex(7) : std::uint8_t{255}};
+  const Color parsed{hex(1), hex(3), hex(5), text.size() == 9 ? hex(7) : std::uint8_t{255}};
+  if (good) color = parsed;
+  return good;
+}
+
+Color ParseColor(const std::string& text, const std::string& where) {
+  Color color;
+  if (!TryParseColor(text, color)) throw SceneError(where + ": " + BadColour(text));
+  return color;
+}
+
+std::string BadColour(std::string_view text) {
+  return "a colour is #RRGGBB or #RRGGBBAA, not \"" + std::string(text) + "\"";
 }
 
 namespace {
@@ -227,6 +239,11 @@ const SceneData& SceneLibrary::Get(const std::string& sceneName) {
   text << file.rdbuf();
   auto data = std::make_unique<SceneData>(ParseSceneData(text.str(), sceneName));
   return *cache_.emplace(sceneName, std::move(data)).first->second;
+}
+
+const SceneData* SceneLibrary::IfRead(std::string_view sceneName) const {
+  auto it = cache_.find(sceneName);
+  return it == cache_.end() ? nullptr : it->second.get();
 }
 
 void SceneLibrary::Add(const std::string& sceneName, std::string_view text) {

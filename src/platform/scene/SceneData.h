@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +45,15 @@ struct NameUse {
   int count = 0;
 };
 
+// Hashes texts and views of texts alike, so a table keyed by names can be
+// asked with a view.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
 struct SceneData {
   std::string name;
   std::vector<ObjectData> objects;
@@ -50,7 +61,7 @@ struct SceneData {
   // Every name among `objects`, made once when the file is read, so that a
   // load of the whole scene resolves its references without indexing the
   // objects it has just made.
-  std::map<std::string, NameUse, std::less<>> names;
+  std::unordered_map<std::string, NameUse, NameHash, std::equal_to<>> names;
   std::size_t objectCount = 0;
 };
 
@@ -63,6 +74,8 @@ class SceneLibrary {
   explicit SceneLibrary(std::filesystem::path folder);
 
   const SceneData& Get(const std::string& sceneName);
+  // The scene's data if it has been read, without reading it.
+  const SceneData* IfRead(std::string_view sceneName) const;
   bool Exists(const std::string& sceneName) const;
   std::vector<std::string> SceneNames() const;
 
@@ -78,5 +91,9 @@ bool IsValidSceneName(std::string_view name);
 
 // "#RRGGBB" or "#RRGGBBAA"; `where` prefixes the error message.
 Color ParseColor(const std::string& text, const std::string& where);
+// The same without an error, for loads that name the place only on failure.
+bool TryParseColor(std::string_view text, Color& color);
+// What is wrong with a text that is not a colour.
+std::string BadColour(std::string_view text);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/scene/SpareObjects.h"
 
 namespace platform {
 namespace {
@@ -114,8 +115,15 @@ void SceneManager::ApplyPendingRequests() {
       Unload(request.scene);
       continue;
     }
+    // A scene unloaded only to be loaded again from the same data (a tap
+    // that reloads the battle) leaves its objects for the new one.
+    SpareObjects spares(registry_);
     if (request.mode == LoadMode::Single) {
-      while (!scenes_.empty()) scenes_.pop_back();
+      const SceneData* reloaded = library_.IfRead(request.scene);
+      while (!scenes_.empty()) {
+        if (reloaded && scenes_.back()->data_ == reloaded) scenes_.back()->DestroyAll(&spares);
+        scenes_.pop_back();
+      }
     }
     try {
       // The scene joins the list before its components wake, so that Awake
@@ -123,7 +131,7 @@ void SceneManager::ApplyPendingRequests() {
       const SceneData& data = library_.Get(request.scene);
       scenes_.push_back(std::make_unique<Scene>(request.scene, &data, engine_, registry_));
       Scene& scene = *scenes_.back();
-      SceneBuilder builder(scene, engine_, registry_);
+      SceneBuilder builder(scene, engine_, registry_, &spares);
       SceneBuilder::Activate(builder.Build(data.objects, nullptr));
     } catch (const SceneError& error) {
       // Scenes are checked at launch, so this means a broken file on disk.

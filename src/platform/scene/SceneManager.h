@@ -16,7 +16,8 @@ enum class LoadMode { Single, Additive };
 // of the next frame, so the new scene reads the state the handler left. A
 // single load replaces every request made before it in the same step, so of
 // two loads in one handler the last one counts. Objects kept across loads
-// live in a scene of their own that is never unloaded.
+// live in a scene of their own that is never unloaded. A single load of the
+// scene that is loaded already is built into its objects (SpareObjects).
 class SceneManager {
  public:
   SceneManager(SceneLibrary& library, const ComponentRegistry& registry, Engine& engine);

@@ -12,12 +12,13 @@
 namespace platform {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-  registry.Register<Label>("Label");
-  registry.Register<LineBreakText>("LineBreakText");
-  registry.Register<Button>("Button");
-  registry.Register<TextInput>("TextInput");
-  registry.Register<Mask>("Mask");
-  registry.Register<VerticalLayout>("VerticalLayout");
+  // Reusable: nothing outside a scene points at these.
+  registry.RegisterReusable<Label>("Label");
+  registry.RegisterReusable<LineBreakText>("LineBreakText");
+  registry.RegisterReusable<Button>("Button");
+  registry.RegisterReusable<Mask>("Mask");
+  registry.RegisterReusable<VerticalLayout>("VerticalLayout");
+  registry.Register<TextInput>("TextInput");  // the input remembers the focused one
   registry.Register<ScrollView>("ScrollView");
   registry.Register<AudioSource>("AudioSource");
 }

@@ -68,6 +68,22 @@ void Label::SetLineBreakRules(LineBreakRules rules) {
   MarkLayoutDirty();
 }
 
+Label::Scratch Label::TakeScratch() {
+  return {std::move(units_), std::move(layout_), std::move(quads_), std::move(mesh_)};
+}
+
+void Label::KeepScratch(Scratch scratch) {
+  units_ = std::move(scratch.units);
+  layout_ = std::move(scratch.layout);
+  quads_ = std::move(scratch.quads);
+  mesh_ = std::move(scratch.mesh);
+  units_.clear();
+  layout_.glyphs.clear();
+  layout_.lineStarts.clear();
+  quads_.clear();
+  mesh_.Clear();
+}
+
 void Label::PrepareDraw() {
   if (meshDirty_) RebuildMesh();
 }

@@ -60,6 +60,18 @@ class Label final : public Component {
   // The unit index at which each line of the laid-out text starts.
   std::span<const std::int32_t> LineStarts();
 
+  // The buffers a label is drawn from, handed from a spent label to a new
+  // one made in its place (see ComponentRegistry): emptied, with their
+  // capacity, so a reloaded scene's labels allocate nothing.
+  struct Scratch {
+    std::u16string units;
+    TextLayout layout;
+    std::vector<UIVertex> quads;
+    MeshBuilder mesh;
+  };
+  Scratch TakeScratch();
+  void KeepScratch(Scratch scratch);
+
  private:
   void TextChanged();
   void UpdateLayout();
