@@ -105,10 +105,12 @@ add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
 add_dependencies(solmea solmea_web_font solmea_web_music)
 target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
-  "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+  "--pre-js=${CMAKE_SOURCE_DIR}/web/page-pre.js" "--pre-js=${CMAKE_SOURCE_DIR}/web/text-field.js"
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
 set_target_properties(solmea PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${solmea_web_font};${solmea_web_music};${CMAKE_SOURCE_DIR}/web/page-pre.js")
+  LINK_DEPENDS
+  "${solmea_web_font};${solmea_web_music};${CMAKE_SOURCE_DIR}/web/page-pre.js;${CMAKE_SOURCE_DIR}/web/text-field.js")
 # A page deployed on the ranking server's own site uses it at its origin.
 option(SOLMEA_WEB_RANKING_AT_ORIGIN "The page's own origin serves the ranking API" OFF)
 if(SOLMEA_WEB_RANKING_AT_ORIGIN)
