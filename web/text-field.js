@@ -1,13 +1,12 @@
 // The page's text field (web/platform/PageTextField.cpp): while one of the
 // game's text inputs has the keyboard, an <input id="solmea-text-field">
 // lies over it, focused, since on a phone only that opens the keyboard and
-// its input method. The game draws the field: the input's own text, caret
-// and selection are transparent. Every edit sends the whole value to the
-// game, which cuts it to the field's limit and writes the cut value back;
-// the input method's composition goes to the game as it runs; Enter (the
-// keyboard's send key) and Escape go as the window's keys. Keys typed here
-// go no further: SDL listens for keys on the window and would take them as
-// the game's keys too.
+// its input method. The game draws the field; the input itself is unseen.
+// Every edit sends the whole value to the game, which cuts it to the
+// field's limit and writes the cut value back; the input method's
+// composition goes to the game as it runs; Enter (the keyboard's send key)
+// and Escape go as the window's keys. Keys typed here go no further: SDL
+// listens for keys on the window and would take them as the game's keys too.
 Module['solmeaTextField'] = (function () {
   // The reference screen the game lays its fields out on.
   var referenceWidth = 1080, referenceHeight = 1920;
@@ -52,14 +51,12 @@ Module['solmeaTextField'] = (function () {
     input.setAttribute('autocapitalize', 'off');
     input.setAttribute('autocorrect', 'off');
     input.setAttribute('spellcheck', 'false');
-    // 16 px at least, or iOS zooms the page in on focus.
+    // Unseen, so that neither its text nor the browser's marks of a
+    // composition show over the game's drawing; 16 px at least, or iOS
+    // zooms the page in on focus.
     input.style.cssText =
       'display: none; position: fixed; z-index: 10; box-sizing: border-box; margin: 0; ' +
-      'padding: 0 0.5em; border: 0; outline: none; background: transparent; ' +
-      'color: transparent; caret-color: transparent; font-size: 16px;';
-    var style = document.createElement('style');
-    style.textContent = '#solmea-text-field::selection { background: transparent; }';
-    document.head.appendChild(style);
+      'padding: 0; border: 0; outline: none; opacity: 0; font-size: 16px;';
     document.body.appendChild(input);
 
     input.addEventListener('input', function (event) {
