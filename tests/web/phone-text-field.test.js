@@ -114,6 +114,23 @@ async function assertFieldUp() {
   assert.equal(await field.inputValue(), (await dumpedName()).text);
 }
 
+// The input lies on the game's name field, within a pixel, once the page
+// has laid it out after a resize.
+async function assertOverTheField() {
+  const rect = (await dumpedName()).rect;
+  let misses = [];
+  for (const end = Date.now() + patience.timeout; Date.now() < end; ) {
+    const want = await pageRect(rect);
+    const box = await field.boundingBox();
+    misses = ['x', 'y', 'width', 'height']
+      .filter((side) => Math.abs(box[side] - want[side]) >= 1)
+      .map((side) => `${side}: ${box[side]} where ${want[side]}`);
+    if (misses.length === 0) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`the input is not over the field: ${misses.join(', ')}`);
+}
+
 async function assertFieldGone() {
   await waitForGame((d) => d.objects.Ranking?.NameInput && !d.objects.Ranking.NameInput.focused);
   await field.waitFor({ state: 'hidden', ...patience });
@@ -135,10 +152,12 @@ test('the ranking opens on a phone, through the options of the battle', async ()
 test('a tap on the name field lays the focused input over it, for a phone keyboard', async () => {
   await tapUntil('Ranking', 'NameInput', (d) => d.objects.Ranking.NameInput.focused);
   await assertFieldUp();
-  const want = await pageRect((await dumpedName()).rect);
-  const box = await field.boundingBox();
-  for (const side of ['x', 'y', 'width', 'height'])
-    assert.ok(Math.abs(box[side] - want[side]) < 1, `${side}: ${box[side]} where ${want[side]}`);
+  await assertOverTheField();
+  // Turned on its side, the page moves the input with the game's picture.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await assertOverTheField();
+  await page.setViewportSize({ width: 390, height: 844 });
+  await assertOverTheField();
   const looks = await field.evaluate((input) => ({
     enterkeyhint: input.getAttribute('enterkeyhint'),
     autocomplete: input.getAttribute('autocomplete'),
