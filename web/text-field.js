@@ -6,7 +6,9 @@
 // field's limit and writes the cut value back; the input method's
 // composition goes to the game as it runs; Enter (the keyboard's send key)
 // and Escape go as the window's keys. Keys typed here go no further: SDL
-// listens for keys on the window and would take them as the game's keys too.
+// listens for keys on the whole window (its keyboard element is left there,
+// so that keys pressed anywhere else on the page still reach the game) and
+// would take them as the game's keys too.
 Module['solmeaTextField'] = (function () {
   // The reference screen the game lays its fields out on.
   var referenceWidth = 1080, referenceHeight = 1920;

@@ -145,7 +145,7 @@ test('the ranking opens on a phone, through the options of the battle', async ()
   await tapUntil('Main', 'OptionBtn', (d) => d.objects.Main.RankingBtn?.shown);
   const state = await tapUntil('Main', 'RankingBtn', (d) => d.objects.Ranking?.NameInput?.shown);
   assert.equal(state.objects.Ranking.NameInput.text, '');
-  assert.equal(await field.count(), 0, 'the field is made only when a name is first typed');
+  assert.equal(await field.count(), 0, 'the input is made only when the game first gives a field the keyboard');
   assert.deepEqual(errors, []);
 });
 

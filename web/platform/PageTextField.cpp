@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/input/TextFieldHost.h"
