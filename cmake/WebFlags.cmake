@@ -11,8 +11,10 @@ add_compile_options(-fexceptions)
 # accepts with a warning on every routine.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
-# The SDL back end links with a stand-in for its fontconfig lookup.
-set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp")
+# The SDL back end links with stand-ins for its fontconfig lookup and for
+# SDL's text input, which opens no keyboard on a phone.
+set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp"
+    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp")
 # The engine layer's own stand-ins: the ranking store's requests through the
 # browser's fetch, links through window.open, and the page as the device.
 set(SOLMEA_WEB_PLATFORM_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/FetchTransport.cpp"

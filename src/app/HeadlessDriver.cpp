@@ -16,6 +16,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/StdCompat.h"
 #include "platform/core/StoreServices.h"
+#include "platform/input/UserInput.h"
 #include "platform/scene/LayoutMath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -72,7 +73,8 @@ T* FindInTopScene(platform::Engine& engine, Accept accept) {
   return found;
 }
 
-nlohmann::ordered_json ObjectsOf(const platform::Scene& scene) {
+nlohmann::ordered_json ObjectsOf(const platform::Scene& scene,
+                                 const platform::TypingState& typing) {
   nlohmann::ordered_json objects = nlohmann::ordered_json::object();
   std::map<std::string, int> seen;
   scene.ForEachObject([&](platform::GameObject& object) {
@@ -84,7 +86,14 @@ nlohmann::ordered_json ObjectsOf(const platform::Scene& scene) {
       entry["rect"] = {FloatJson(r.x), FloatJson(r.y), FloatJson(r.width), FloatJson(r.height)};
     }
     if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
-    if (auto* input = object.GetComponent<platform::TextInput>()) entry["text"] = input->Text();
+    if (auto* input = object.GetComponent<platform::TextInput>()) {
+      entry["text"] = input->Text();
+      // The input with the keyboard, and what the input method composes in it.
+      if (typing.input == input) {
+        entry["focused"] = true;
+        if (!typing.composition.empty()) entry["composition"] = typing.composition;
+      }
+    }
     if (auto* button = object.GetComponent<platform::Button>())
       entry["enabled"] = button->Interactable() && button->Enabled();
     objects[key] = std::move(entry);
@@ -304,13 +313,14 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
   nlohmann::ordered_json dump;
   platform::SceneManager& scenes = app_.Engine().Scenes();
   dump["scenes"] = nlohmann::ordered_json::array();
+  const platform::TypingState& typing = app_.Engine().Input().Typing();
   nlohmann::ordered_json objects = nlohmann::ordered_json::object();
   for (platform::Scene* scene : scenes.LoadedScenes()) {
     dump["scenes"].push_back(scene->Name());
-    objects[scene->Name()] = ObjectsOf(*scene);
+    objects[scene->Name()] = ObjectsOf(*scene, typing);
   }
   if (!scenes.KeptObjects().Roots().empty())
-    objects[scenes.KeptObjects().Name()] = ObjectsOf(scenes.KeptObjects());
+    objects[scenes.KeptObjects().Name()] = ObjectsOf(scenes.KeptObjects(), typing);
 
   nlohmann::ordered_json session = nlohmann::ordered_json::object();
   for (const game::SessionField& f : game::SessionFields(game::Session())) {

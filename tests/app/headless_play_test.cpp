@@ -68,6 +68,17 @@ TEST(HeadlessPlay, TypedTextThatIsNotUtf8DumpsAsReplacementCharacters) {
   EXPECT_EQ(run.dumps.at(0)["objects"]["Ranking"]["NameInput"]["text"], "ミ\uFFFD\uFFFD");
 }
 
+TEST(HeadlessPlay, TheDumpMarksTheInputThatHasTheKeyboard) {
+  testsupport::TempDir data;
+  // A tap on the name input gives it the keyboard; one on the caption takes it away.
+  PlayResult run = Play(data.Path(),
+                        "save StartTuF true\nset PageInt 9\nwait 8\ntap ReviewNotNow\nwait 5\n"
+                        "tap OnlineSend\nsettle\ntapAt 390 580\ndump\ntapAt 540 261\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.dumps.at(0)["objects"]["Ranking"]["NameInput"].value("focused", false), true);
+  EXPECT_FALSE(run.dumps.at(1)["objects"]["Ranking"]["NameInput"].contains("focused"));
+}
+
 TEST(HeadlessPlay, PressOpensAMenuByItsButtonsShowList) {
   testsupport::TempDir data;
   PlayResult run = Play(data.Path(), "save StartTuF true\nwait 3.2\npress StatusBtn\ndump\n");

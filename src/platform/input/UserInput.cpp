@@ -5,6 +5,7 @@
 #include "platform/input/HitTest.h"
 #include "platform/input/KeyNames.h"
 #include "platform/input/TapOverlay.h"
+#include "platform/input/TextFieldHost.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -44,7 +45,28 @@ void UserInput::Focus(TextInput* input) {
   if (focused_ == input) return;
   focused_ = input;
   typing_ = TypingState{input, ""};
-  if (onFocus_) onFocus_(input);
+  ShowTextField();
+}
+
+void UserInput::SetTextFieldHost(TextFieldHost* host) {
+  textField_ = host;
+  ShowTextField();
+}
+
+void UserInput::ShowTextField() {
+  if (!textField_) return;
+  if (!focused_) {
+    textField_->Hide();
+    return;
+  }
+  textFieldText_ = focused_->Text();
+  textField_->Show(ScreenRectOf(focused_->Object()), textFieldText_);
+}
+
+void UserInput::SyncTextField() {
+  if (!focused_ || !textField_ || focused_->Text() == textFieldText_) return;
+  textFieldText_ = focused_->Text();
+  textField_->TextChanged(textFieldText_);
 }
 
 void UserInput::Refresh() {
@@ -56,6 +78,8 @@ void UserInput::Refresh() {
       if (object.GetComponent<TextInput>() == focused_) shown = object.IsShown();
     });
   if (!shown) Focus(nullptr);
+  // The game may have set the text while the player types (a record found).
+  SyncTextField();
 }
 
 UserInput::OverlayPart UserInput::OverlayAt(float x, float y) const {
@@ -152,6 +176,13 @@ void UserInput::TextTyped(std::string_view utf8) {
 
 void UserInput::Composing(std::string_view utf8) {
   if (focused_) typing_.composition = utf8;
+}
+
+void UserInput::TextEdited(std::string_view utf8) {
+  if (!focused_) return;
+  focused_->SetText(utf8);
+  textFieldText_ = utf8;
+  SyncTextField();
 }
 
 }  // namespace platform

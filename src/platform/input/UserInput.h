@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@ namespace platform {
 
 class SceneManager;
 class TapOverlay;
+class TextFieldHost;
 class TextInput;
 
 // What the player's finger, mouse and keyboard do to the loaded scenes, as
@@ -26,14 +26,12 @@ class TextInput;
 // does the wheel. A key presses the first shown, enabled button, topmost
 // scene first, whose scene data lists that key's name; while an input has
 // the keyboard, keys type, and Return and Escape end typing before they act.
+// The platform's text field (TextFieldHost) is told where the focused input
+// lies and what it holds, and is hidden when the keyboard goes.
 // Overlays (see TapOverlay.h) lie over every scene: a press on one goes to
 // it alone, and only a release on the same part of it taps it.
 class UserInput {
  public:
-  // Told when the keyboard goes to an input (or to none), so a back end can
-  // open or close its input method beside the field.
-  using FocusListener = std::function<void(const TextInput* focused)>;
-
   explicit UserInput(SceneManager& scenes) : scenes_(scenes) {}
 
   void PointerDown(float x, float y);
@@ -47,19 +45,30 @@ class UserInput {
   void TextTyped(std::string_view utf8);
   // Text the input method is still composing; empty when it has none.
   void Composing(std::string_view utf8);
+  // The whole text of the platform's field after the player edited it there
+  // (typed, pasted, deleted, composed and committed): the focused input
+  // takes it within its limits, and the field is told the text as kept when
+  // that differs.
+  void TextEdited(std::string_view utf8);
 
   // Forgets an input that is no longer shown, as after a scene change. The
   // engine calls it after every step.
   void Refresh();
 
   const TypingState& Typing() const { return typing_; }
-  void SetFocusListener(FocusListener listener) { onFocus_ = std::move(listener); }
+  // The platform's text field, which outlives the input or is taken away
+  // first; null for none. It is told at once what has the keyboard now.
+  void SetTextFieldHost(TextFieldHost* host);
   // The overlay outlives the input; the one added last lies on top.
   void AddOverlay(TapOverlay& overlay) { overlays_.push_back(&overlay); }
 
  private:
   void Tap(float x, float y);
   void Focus(TextInput* input);
+  // Shows the text field over the focused input, or hides it for none.
+  void ShowTextField();
+  // Tells the text field the focused input's text if it holds another.
+  void SyncTextField();
   struct OverlayPart {
     TapOverlay* overlay = nullptr;
     std::uint64_t part = 0;
@@ -68,7 +77,9 @@ class UserInput {
   OverlayPart OverlayAt(float x, float y) const;
 
   SceneManager& scenes_;
-  FocusListener onFocus_;
+  TextFieldHost* textField_ = nullptr;
+  // The text the text field was last told or edited to.
+  std::string textFieldText_;
   std::vector<TapOverlay*> overlays_;
   TextInput* focused_ = nullptr;
   TypingState typing_;

@@ -2,19 +2,20 @@
 
 #include <SDL.h>
 
+#include "platform/input/TextFieldHost.h"
 #include "platform/input/UserInput.h"
-#include "platform/scene/LayoutMath.h"
-#include "platform/ui/TextInput.h"
+#include "platform/sdl/WindowTextField.h"
 
 namespace platform::sdl {
 
-SdlInput::SdlInput(UserInput& input, SDL_Renderer* renderer) : input_(input), renderer_(renderer) {
-  input_.SetFocusListener([this](const TextInput* focused) { OnFocus(focused); });
-  // SDL starts with text input on; only a focused input wants it.
-  OnFocus(input_.Typing().input);
+SdlInput::SdlInput(UserInput& input, SDL_Renderer* renderer)
+    : input_(input), textField_(MakeWindowTextField(input, renderer)) {
+  // SDL starts with its text input on; the field, told that no input has
+  // the keyboard, switches it off.
+  input_.SetTextFieldHost(textField_.get());
 }
 
-SdlInput::~SdlInput() { input_.SetFocusListener(nullptr); }
+SdlInput::~SdlInput() { input_.SetTextFieldHost(nullptr); }
 
 std::string SdlInput::KeyName(int keycode) {
   switch (keycode) {
@@ -27,22 +28,6 @@ std::string SdlInput::KeyName(int keycode) {
     case SDLK_AC_BACK: return "Escape";
     default: return SDL_GetKeyName(keycode);
   }
-}
-
-void SdlInput::OnFocus(const TextInput* input) {
-  if (!input) {
-    SDL_StopTextInput();
-    return;
-  }
-  if (renderer_) {
-    const ScreenRect r = ScreenRectOf(input->Object());
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    SDL_RenderLogicalToWindow(renderer_, r.x, r.y, &x0, &y0);
-    SDL_RenderLogicalToWindow(renderer_, r.x + r.width, r.y + r.height, &x1, &y1);
-    SDL_Rect field{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetTextInputRect(&field);
-  }
-  SDL_StartTextInput();
 }
 
 bool SdlInput::Handle(const SDL_Event& event) {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 union SDL_Event;
 struct SDL_Renderer;
 
 namespace platform {
+class TextFieldHost;
 class UserInput;
-class TextInput;
 }  // namespace platform
 
 namespace platform::sdl {
@@ -17,8 +18,9 @@ namespace platform::sdl {
 // has the keyboard (UserInput). The renderer's logical size has already
 // mapped mouse and touch positions from the window to reference pixels
 // when an event arrives, and touches arrive as the left mouse button. When
-// the keyboard goes to a text input, SDL's text input is switched on, with
-// the input method's candidates beside the field.
+// the keyboard goes to a text input, the window's text field opens over it
+// (WindowTextField.h): SDL's text input on a desktop, with the input
+// method's candidates beside the field; the page's HTML input on the web.
 class SdlInput {
  public:
   explicit SdlInput(UserInput& input, SDL_Renderer* renderer = nullptr);
@@ -33,10 +35,8 @@ class SdlInput {
   static std::string KeyName(int keycode);
 
  private:
-  void OnFocus(const TextInput* input);
-
   UserInput& input_;
-  SDL_Renderer* renderer_;
+  std::unique_ptr<TextFieldHost> textField_;
 };
 
 }  // namespace platform::sdl

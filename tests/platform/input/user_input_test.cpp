@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input/TapOverlay.h"
+#include "platform/input/TextFieldHost.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ScrollView.h"
@@ -60,6 +61,19 @@ class Bands final : public platform::TapOverlay {
   }
   void TapPart(std::uint64_t part) override { tapped.push_back(part); }
   std::vector<std::uint64_t> tapped;
+};
+
+// A platform's text field that writes down what it is told, in order.
+class RecordingField final : public platform::TextFieldHost {
+ public:
+  void Show(const platform::ScreenRect& field, std::string_view text) override {
+    told.push_back("show " + std::string(text));
+    rect = field;
+  }
+  void TextChanged(std::string_view text) override { told.push_back("text " + std::string(text)); }
+  void Hide() override { told.push_back("hide"); }
+  std::vector<std::string> told;
+  platform::ScreenRect rect;
 };
 
 class UserInputTest : public ::testing::Test {
@@ -140,8 +154,8 @@ TEST_F(UserInputTest, KeysPressOnlyShownButtonsThatListThem) {
 
 TEST_F(UserInputTest, TypingGoesToTheTappedInputAndReturnEndsItAndSends) {
   auto* name = scene->Find("Name")->GetComponent<platform::TextInput>();
-  std::vector<const platform::TextInput*> focus;
-  Input().SetFocusListener([&](const platform::TextInput* input) { focus.push_back(input); });
+  RecordingField field;
+  Input().SetTextFieldHost(&field);
   Input().TextTyped("x");  // no input has the keyboard yet
   Tap(300, 850);
   EXPECT_EQ(Input().Typing().input, name);
@@ -153,7 +167,8 @@ TEST_F(UserInputTest, TypingGoesToTheTappedInputAndReturnEndsItAndSends) {
   Input().KeyDown("Return");
   EXPECT_EQ(Input().Typing().input, nullptr);
   EXPECT_EQ(Pressed(), (std::vector<std::string>{"Send"}));
-  EXPECT_EQ(focus, (std::vector<const platform::TextInput*>{name, nullptr}));
+  EXPECT_EQ(field.told, (std::vector<std::string>{"hide", "show ", "hide"}));
+  Input().SetTextFieldHost(nullptr);
 }
 
 TEST_F(UserInputTest, WhileTheInputMethodComposesItKeepsReturnAndBackspace) {
@@ -170,6 +185,72 @@ TEST_F(UserInputTest, WhileTheInputMethodComposesItKeepsReturnAndBackspace) {
   EXPECT_EQ(Input().Typing().composition, "");
   EXPECT_EQ(name->Text(), "ミオナ");
   EXPECT_TRUE(Pressed().empty());
+}
+
+TEST_F(UserInputTest, TheTextFieldLiesOverTheFocusedInputWithItsTextAndGoesWithTheFocus) {
+  RecordingField field;
+  scene->Find("Name")->GetComponent<platform::TextInput>()->SetText("ミオ");
+  Tap(300, 850);
+  Input().SetTextFieldHost(&field);  // told at once, as a window made late is
+  EXPECT_EQ(field.rect, (platform::ScreenRect{100, 800, 500, 100}));
+  Input().TextTyped("ナ");
+  Tap(300, 850);  // the same input again: nothing new to tell
+  Tap(1000, 50);  // nothing there: the keyboard goes
+  Tap(300, 850);
+  scene->Find("Name")->SetActive(false);
+  harness.Tick();
+  EXPECT_EQ(field.told, (std::vector<std::string>{"show ミオ", "hide", "show ミオナ", "hide"}));
+  Input().SetTextFieldHost(nullptr);
+}
+
+TEST_F(UserInputTest, TheTextFieldsEditsAreCutToTheInputsLimitAndTheCutTextGoesBack) {
+  // Name takes 8 letters, counted in code points: an emoji is one, though
+  // it is two units of a page's UTF-16 text and four bytes of UTF-8.
+  struct Case {
+    const char* edit;
+    const char* kept;
+    bool toldBack;
+  };
+  for (const Case& c : {
+           Case{"ミオナ", "ミオナ", false},
+           Case{"abcdefgh", "abcdefgh", false},
+           Case{"abcdefghij", "abcdefgh", true},
+           Case{"😀😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀😀😀", true},
+           Case{"ミオ\nナ\r", "ミオナ", true},
+           Case{"", "", false},
+       }) {
+    RecordingField field;
+    Tap(300, 850);
+    Input().SetTextFieldHost(&field);
+    field.told.clear();
+    Input().TextEdited(c.edit);
+    harness.Tick();  // nothing more to tell after a step
+    EXPECT_EQ(Input().Typing().input->Text(), c.kept) << c.edit;
+    EXPECT_EQ(field.told, c.toldBack ? std::vector<std::string>{"text " + std::string(c.kept)}
+                                     : std::vector<std::string>{})
+        << c.edit;
+    Input().SetTextFieldHost(nullptr);
+  }
+}
+
+TEST_F(UserInputTest, TheTextFieldsCompositionIsShownAndTheGamesOwnTextReachesTheField) {
+  auto* name = scene->Find("Name")->GetComponent<platform::TextInput>();
+  RecordingField field;
+  Input().SetTextFieldHost(&field);
+  Tap(300, 850);
+  Input().TextEdited("ミ");
+  Input().Composing("おな");
+  EXPECT_EQ(Input().Typing().composition, "おな");
+  EXPECT_EQ(name->Text(), "ミ");
+  Input().Composing("");
+  Input().TextEdited("ミオナ");
+  EXPECT_EQ(Input().Typing().composition, "");
+  name->SetText("ソルメア");  // the game's own, as a record found shows
+  harness.Tick();
+  Input().TextEdited("");  // emptied in the field
+  EXPECT_EQ(name->Text(), "");
+  EXPECT_EQ(field.told, (std::vector<std::string>{"hide", "show ", "text ソルメア"}));
+  Input().SetTextFieldHost(nullptr);
 }
 
 TEST_F(UserInputTest, AnInputThatIsNoLongerShownLosesTheKeyboard) {

@@ -1,0 +1,242 @@
+// The ranking's name field on a phone: the page's own HTML input lies over
+// the game's field while it has the keyboard, and what is typed there, in
+// Latin letters, Japanese and through an input method's composition, is the
+// game's. The page is opened as a phone (390 x 844 at 3x, touch) and tapped
+// by touch where the dump of the running game shows its objects.
+//
+// usage: tests/web/run.sh [BUILD_WEB_DIR]
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, before, test } = require('node:test');
+const { serve } = require('./static-server.js');
+const { launch } = require('./browser.js');
+
+const root = path.resolve(__dirname, '../..');
+const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
+const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
+// Generous: a loaded CI machine draws WebGL in software.
+const patience = { timeout: 120_000 };
+const reference = { width: 1080, height: 1920 };
+
+let server;
+let browser;
+let page;
+let field;
+const errors = [];
+
+before(async () => {
+  fs.mkdirSync(shotsDir, { recursive: true });
+  server = await serve(buildDir);
+  browser = await launch();
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+    locale: 'ja-JP',
+  });
+  page = await context.newPage();
+  page.on('pageerror', (error) => errors.push(error.message));
+  field = page.locator('#solmea-text-field');
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Waits until the running game's dump satisfies the predicate, a function
+// of the dump and the given value that runs in the page, and returns that
+// dump.
+async function waitForGame(predicate, value = null, options = patience) {
+  const handle = await page.waitForFunction(
+    ({ source, value }) => {
+      if (!window.Module || !Module.started) return false;
+      const state = Module.solmeaDump();
+      return state && (0, eval)(`(${source})`)(state, value) ? state : false;
+    },
+    { source: predicate.toString(), value },
+    options,
+  );
+  return handle.jsonValue();
+}
+
+const nameInput = () => waitForGame((d) => d.objects.Ranking?.NameInput);
+const dumpedName = async () => (await nameInput()).objects.Ranking.NameInput;
+
+// A reference rect as the page's CSS box: the game's picture keeps its
+// shape inside the canvas and is centred there.
+async function pageRect([x, y, width, height]) {
+  const box = await page.locator('canvas').boundingBox();
+  const scale = Math.min(box.width / reference.width, box.height / reference.height);
+  const left = box.x + (box.width - reference.width * scale) / 2;
+  const top = box.y + (box.height - reference.height * scale) / 2;
+  return { x: left + x * scale, y: top + y * scale, width: width * scale, height: height * scale };
+}
+
+// A tap on the middle of the part of the object that no ad banner covers:
+// on a phone's tall screen the top banner reaches over the battle's menu bar.
+async function tap(object, banners) {
+  const [x, y, width, height] = object.rect;
+  let top = y;
+  let bottom = y + height;
+  for (const { rect: [, by, , bh] } of banners) {
+    if (by <= top && top < by + bh) top = by + bh;
+    if (by < bottom && bottom <= by + bh) bottom = by;
+  }
+  const r = await pageRect([x, top, width, bottom - top]);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// Taps the object of that scene once a tap would reach it, and again while
+// the dump does not satisfy `done` (a predicate as for waitForGame): a
+// button may let the first taps pass while its page comes in.
+async function tapUntil(scene, name, done) {
+  for (let tries = 1; ; ++tries) {
+    const state = await waitForGame(
+      (d, [s, n]) => d.objects[s]?.[n]?.shown && d.objects[s][n].enabled !== false, [scene, name]);
+    await tap(state.objects[scene][name], state.banners);
+    try {
+      return await waitForGame(done, null, { timeout: 5_000 });
+    } catch (error) {
+      if (error.name !== 'TimeoutError' || tries === 10) throw error;
+    }
+  }
+}
+
+// The name field's input is up, focused, holding what the game's field holds.
+async function assertFieldUp() {
+  await waitForGame((d) => d.objects.Ranking?.NameInput?.focused === true);
+  await field.waitFor({ state: 'visible', ...patience });
+  await page.waitForFunction(() => document.activeElement?.id === 'solmea-text-field', null, patience);
+  assert.equal(await field.inputValue(), (await dumpedName()).text);
+}
+
+// The input lies on the game's name field, within a pixel, once the page
+// has laid it out after a resize.
+async function assertOverTheField() {
+  const rect = (await dumpedName()).rect;
+  let misses = [];
+  for (const end = Date.now() + patience.timeout; Date.now() < end; ) {
+    const want = await pageRect(rect);
+    const box = await field.boundingBox();
+    misses = ['x', 'y', 'width', 'height']
+      .filter((side) => Math.abs(box[side] - want[side]) >= 1)
+      .map((side) => `${side}: ${box[side]} where ${want[side]}`);
+    if (misses.length === 0) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`the input is not over the field: ${misses.join(', ')}`);
+}
+
+async function assertFieldGone() {
+  await waitForGame((d) => d.objects.Ranking?.NameInput && !d.objects.Ranking.NameInput.focused);
+  await field.waitFor({ state: 'hidden', ...patience });
+  assert.equal(await field.evaluate((input) => getComputedStyle(input).display), 'none');
+  assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'solmea-text-field');
+}
+
+// The steps build on each other, as one player's visit to the board.
+test('the ranking opens on a phone, through the options of the battle', async () => {
+  await page.goto(server.url);
+  await tapUntil('Main', 'StartTuBtn', (d) => d.objects.Main.OptionBtn?.shown);
+  await tapUntil('Main', 'OptionBtn', (d) => d.objects.Main.RankingBtn?.shown);
+  const state = await tapUntil('Main', 'RankingBtn', (d) => d.objects.Ranking?.NameInput?.shown);
+  assert.equal(state.objects.Ranking.NameInput.text, '');
+  assert.equal(await field.count(), 0, 'the input is made only when the game first gives a field the keyboard');
+  assert.deepEqual(errors, []);
+});
+
+test('a tap on the name field lays the focused input over it, for a phone keyboard', async () => {
+  await tapUntil('Ranking', 'NameInput', (d) => d.objects.Ranking.NameInput.focused);
+  await assertFieldUp();
+  await assertOverTheField();
+  // Turned on its side, the page moves the input with the game's picture.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await assertOverTheField();
+  await page.setViewportSize({ width: 390, height: 844 });
+  await assertOverTheField();
+  const looks = await field.evaluate((input) => ({
+    enterkeyhint: input.getAttribute('enterkeyhint'),
+    autocomplete: input.getAttribute('autocomplete'),
+    autocapitalize: input.getAttribute('autocapitalize'),
+    fontSize: parseFloat(getComputedStyle(input).fontSize),
+  }));
+  assert.deepEqual(looks, { enterkeyhint: 'send', autocomplete: 'off', autocapitalize: 'off', fontSize: 16 });
+});
+
+test('Japanese and Latin text typed in the input is the game\'s, and game keys stay typed', async () => {
+  await field.fill('ミオナ');
+  await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ミオナ');
+  // Space and digits are keys of the battle's buttons: here they only type.
+  await field.press('End');
+  await field.pressSequentially(' Mio 12');
+  const state = await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ミオナ Mio 12');
+  assert.deepEqual(state.scenes, ['Main', 'Ranking']);
+  assert.equal(state.objects.Ranking.NameInput.focused, true);
+  // A deletion and a caret moved within the input are edits of the game's text too.
+  await field.press('Backspace');
+  await field.press('Home');
+  await field.pressSequentially('ソ');
+  await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ソミオナ Mio 1');
+});
+
+test('the input method\'s composition shows in the game\'s field until it is committed', async () => {
+  await field.fill('ミ');
+  await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ミ');
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: 'おな', selectionStart: 2, selectionEnd: 2 });
+  let state = await waitForGame((d) => d.objects.Ranking.NameInput.composition === 'おな');
+  assert.equal(state.objects.Ranking.NameInput.text, 'ミ', 'the composition is not the text yet');
+  await page.locator('canvas').screenshot({ path: path.join(shotsDir, 'phone-composing.png') });
+  await cdp.send('Input.insertText', { text: 'オナ' });
+  state = await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ミオナ');
+  assert.equal(state.objects.Ranking.NameInput.composition, undefined);
+  assert.equal(await field.inputValue(), 'ミオナ');
+  await cdp.detach();
+});
+
+test('the name keeps 32 characters, counted as the game counts them', async () => {
+  const cases = [
+    { typed: 'abcdefghij'.repeat(4), kept: 'abcdefghij'.repeat(3) + 'ab' },
+    // Two UTF-16 units each: a limit in the page's units would keep 16.
+    { typed: '😀'.repeat(40), kept: '😀'.repeat(32) },
+    { typed: 'ソルメア'.repeat(10), kept: 'ソルメア'.repeat(8) },
+  ];
+  for (const { typed, kept } of cases) {
+    await field.fill('');
+    await field.pressSequentially(typed);
+    await waitForGame((d, k) => d.objects.Ranking.NameInput.text === k, kept);
+    assert.equal(await field.inputValue(), kept, 'the cut name goes back into the input');
+  }
+});
+
+test('Enter sends the name, and the board shows it', async () => {
+  await field.fill('ミオナ');
+  await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ミオナ');
+  await field.press('Enter');
+  await assertFieldGone();
+  const state = await waitForGame((d) =>
+    Object.entries(d.objects.Ranking).some(([key, o]) => key.startsWith('NameText') && o.text === 'ミオナ'));
+  assert.deepEqual(state.scenes, ['Main', 'Ranking']);
+});
+
+test('the keyboard closing leaves the text in the game; a tap elsewhere hides the input', async () => {
+  await tapUntil('Ranking', 'NameInput', (d) => d.objects.Ranking.NameInput.focused);
+  await assertFieldUp();
+  await field.fill('ソルメア');
+  await field.evaluate((input) => input.blur());
+  let state = await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ソルメア');
+  assert.equal(state.objects.Ranking.NameInput.focused, true);
+  assert.ok(await field.isVisible(), 'the input stays over the field for the next tap');
+  await tapUntil('Ranking', 'CaptionTxt', (d) => !d.objects.Ranking.NameInput.focused);
+  await assertFieldGone();
+  state = await dumpedName();
+  assert.equal(state.text, 'ソルメア');
+  // Keys on the page reach the game again: Escape closes the board.
+  await page.keyboard.press('Escape');
+  await waitForGame((d) => !d.scenes.includes('Ranking'));
+  assert.deepEqual(errors, []);
+});

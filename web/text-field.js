@@ -1,0 +1,116 @@
+// The page's text field (web/platform/PageTextField.cpp): while one of the
+// game's text inputs has the keyboard, an <input id="solmea-text-field">
+// lies over it, focused, since on a phone only that opens the keyboard and
+// its input method. The game draws the field; the input itself is unseen.
+// Every edit sends the whole value to the game, which cuts it to the
+// field's limit and writes the cut value back; the input method's
+// composition goes to the game as it runs; Enter (the keyboard's send key)
+// and Escape go as the window's keys. Keys typed here go no further: SDL
+// listens for keys on the whole window (its keyboard element is left there,
+// so that keys pressed anywhere else on the page still reach the game) and
+// would take them as the game's keys too.
+Module['solmeaTextField'] = (function () {
+  // The reference screen the game lays its fields out on.
+  var referenceWidth = 1080, referenceHeight = 1920;
+  // The keys that end typing in the window, by their DOM names.
+  var windowKeys = { Enter: 'Return', Escape: 'Escape' };
+  var input = null;
+  // The engine's host while the field is shown; 0 while it is hidden.
+  var host = 0;
+  var field = [0, 0, 0, 0];
+  var composing = false;
+
+  function call(fn, text) {
+    if (!host) return;
+    var stack = stackSave();
+    try {
+      fn(host, allocateUTF8OnStack(text));
+    } finally {
+      stackRestore(stack);
+    }
+  }
+
+  // The field's rect, in reference pixels, through the canvas's CSS box,
+  // where the game's picture keeps its shape and is centred, as SDL draws it.
+  function place() {
+    if (!host) return;
+    var box = Module['canvas'].getBoundingClientRect();
+    var scale = Math.min(box.width / referenceWidth, box.height / referenceHeight);
+    var left = box.left + (box.width - referenceWidth * scale) / 2;
+    var top = box.top + (box.height - referenceHeight * scale) / 2;
+    input.style.left = left + field[0] * scale + 'px';
+    input.style.top = top + field[1] * scale + 'px';
+    input.style.width = field[2] * scale + 'px';
+    input.style.height = field[3] * scale + 'px';
+  }
+
+  function make() {
+    input = document.createElement('input');
+    input.id = 'solmea-text-field';
+    input.type = 'text';
+    input.setAttribute('enterkeyhint', 'send');
+    input.setAttribute('autocomplete', 'off');
+    input.setAttribute('autocapitalize', 'off');
+    input.setAttribute('autocorrect', 'off');
+    input.setAttribute('spellcheck', 'false');
+    // Unseen, so that neither its text nor the browser's marks of a
+    // composition show over the game's drawing; 16 px at least, or iOS
+    // zooms the page in on focus.
+    input.style.cssText =
+      'display: none; position: fixed; z-index: 10; box-sizing: border-box; margin: 0; ' +
+      'padding: 0; border: 0; outline: none; opacity: 0; font-size: 16px;';
+    document.body.appendChild(input);
+
+    input.addEventListener('input', function (event) {
+      // While composing, the value holds the composition too; its end sends it.
+      if (!composing && !event.isComposing) call(_solmea_text_field_edited, input.value);
+    });
+    input.addEventListener('compositionstart', function () { composing = true; });
+    input.addEventListener('compositionupdate', function (event) {
+      call(_solmea_text_field_composing, event.data);
+    });
+    input.addEventListener('compositionend', function () {
+      composing = false;
+      call(_solmea_text_field_composing, '');
+      call(_solmea_text_field_edited, input.value);
+    });
+    input.addEventListener('keydown', function (event) {
+      event.stopPropagation();
+      var name = windowKeys[event.key];
+      if (!name || event.isComposing || event.keyCode === 229) return;
+      event.preventDefault();
+      call(_solmea_text_field_key, name);
+    });
+    ['keyup', 'keypress', 'mousedown', 'mouseup'].forEach(function (type) {
+      input.addEventListener(type, function (event) { event.stopPropagation(); });
+    });
+    window.addEventListener('resize', place);
+    if (typeof ResizeObserver !== 'undefined') new ResizeObserver(place).observe(Module['canvas']);
+  }
+
+  return {
+    show: function (engineHost, rect, text) {
+      if (!input) make();
+      host = engineHost;
+      field = rect;
+      composing = false;
+      input.value = text;
+      input.style.display = 'block';
+      place();
+      input.focus({ preventScroll: true });
+    },
+    // The game's text after it cut an edit or set it; an edit the input
+    // method is still composing is left alone and sends its own at its end.
+    setText: function (text) {
+      if (input && !composing) input.value = text;
+    },
+    // Whatever the player had typed is the game's already.
+    hide: function () {
+      host = 0;
+      composing = false;
+      if (!input) return;
+      input.blur();
+      input.style.display = 'none';
+    },
+  };
+})();
