@@ -10,12 +10,12 @@
 #include "game/TextKeys.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlEventInjector.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/Speakers.h"
 #include "services/HouseAdGames.h"
 
 namespace app {
@@ -104,9 +104,9 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
       device_(
           std::make_unique<platform::sdl::SdlDevice>(window_->Window(), options.services.language)),
       // Screenshots are silent; a played window sounds.
-      speakers_(window.offscreen ? nullptr
-                                 : std::make_unique<platform::sdl::SdlAudio>(options.assetDir,
-                                                                             window.soundFonts)),
+      speakers_(window.offscreen
+                    ? nullptr
+                    : platform::sdl::OpenSpeakers(options.assetDir, window.soundFonts)),
       game_(std::make_unique<GameApp>(WithWindowDevice(options, *device_))) {
   if (speakers_) game_->Audio().ForwardTo(speakers_.get());
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());
