@@ -146,6 +146,9 @@ void WindowGame::Present() {
 
 void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
   loop_->DrawFrame();
+  // The frame is drawn: its pictures make room for the read-back, and any
+  // frame after it makes them again.
+  renderer_->Images().Release();
   window_->SavePng(file);
 }
 

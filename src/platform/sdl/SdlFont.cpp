@@ -130,11 +130,12 @@ GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
   metrics.right = r.right * scale;
   metrics.bottom = r.bottom * scale;
   // In texels, so a grown atlas keeps its places; the mesh wants fractions of it.
-  const float texels = static_cast<float>(atlas_.Size());
-  metrics.u0 = r.u0 / texels;
-  metrics.v0 = r.v0 / texels;
-  metrics.u1 = r.u1 / texels;
-  metrics.v1 = r.v1 / texels;
+  const float width = static_cast<float>(atlas_.Width());
+  const float height = static_cast<float>(atlas_.Height());
+  metrics.u0 = r.u0 / width;
+  metrics.v0 = r.v0 / height;
+  metrics.u1 = r.u1 / width;
+  metrics.v1 = r.v1 / height;
   return metrics;
 }
 
