@@ -1,9 +1,10 @@
 # ICU for the native build, as the target solmea_icu. Where the system has
 # ICU's static libraries, the game links in only the parts of ICU it calls,
-# and its data is cut down to the items web/icu-data.txt lists (as in the web
-# build): the shared libraries would cost over 5 MB of resident pages for
-# their relocations and a 30 MB data library. Else the shared libraries.
-option(SOLMEA_STATIC_ICU "Link ICU statically with its data cut to web/icu-data.txt" ON)
+# with its data cut down to the items web/icu-data.txt lists and every
+# locale's own formats (cmake/icu-package.sh): the shared libraries cost
+# over 5 MB of resident pages for their relocations and a 30 MB data
+# library. Else the shared libraries and the full data.
+option(SOLMEA_STATIC_ICU "Link ICU statically with its data cut to what the game opens" ON)
 
 pkg_get_variable(solmea_icu_libdir icu-uc libdir)
 set(solmea_icu_archives "${solmea_icu_libdir}/libicui18n.a" "${solmea_icu_libdir}/libicuuc.a")
@@ -24,17 +25,14 @@ endforeach()
 execute_process(COMMAND ar t "${solmea_icu_data_archive}" OUTPUT_VARIABLE solmea_icu_member
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX REPLACE "_dat\\.o.*$" "" solmea_icu_name "${solmea_icu_member}")
-set(solmea_icu_package "${CMAKE_BINARY_DIR}/icu-data/full/${solmea_icu_name}.dat")
 set(solmea_icu_source "${CMAKE_BINARY_DIR}/icu-data/${solmea_icu_name}_dat.c")
 add_custom_command(
   OUTPUT "${solmea_icu_source}"
   COMMAND bash "${CMAKE_SOURCE_DIR}/cmake/icu-package.sh" "${solmea_icu_data_archive}"
-          "${solmea_icu_package}"
-  COMMAND bash "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${solmea_icu_package}"
           "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${CMAKE_BINARY_DIR}/icu-data"
   DEPENDS "${CMAKE_SOURCE_DIR}/cmake/icu-package.sh" "${CMAKE_SOURCE_DIR}/web/icu-data.sh"
           "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${solmea_icu_data_archive}"
-  COMMENT "Cutting ICU's data down to web/icu-data.txt")
+  COMMENT "Cutting ICU's data down to what the game opens")
 enable_language(C)
 add_library(solmea_icu_data STATIC "${solmea_icu_source}")
 target_include_directories(solmea_icu_data PRIVATE ${ICU_INCLUDE_DIRS})
