@@ -12,8 +12,9 @@ namespace platform::sdl {
 // The window's mixer (SdlAudio): clips below assetDir, the player's own
 // soundfonts or Debian's. On the desktop it lives in the module
 // libsolmea-audio.so, loaded here: SDL_mixer and its decoders and MIDI
-// synthesiser bring some forty libraries that a silent run (a screenshot)
-// need not map. Throws std::runtime_error when the module cannot be loaded.
+// synthesiser bring some fifteen libraries that a silent run (a screenshot)
+// need not map. Without the module the window plays silent, as it does
+// without a sound device: null, and a warning in the log.
 std::unique_ptr<AudioOutput> OpenSpeakers(const std::filesystem::path& assetDir,
                                           const std::string& soundFonts);
 
