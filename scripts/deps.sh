@@ -6,7 +6,7 @@ set -euo pipefail
 SOLMEA_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsodium-dev libicu-dev nlohmann-json3-dev
+  libsodium-dev libicu-dev icu-devtools nlohmann-json3-dev
   libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
   libpq-dev postgresql
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev

@@ -12,12 +12,12 @@
 #include "platform/device/SystemLanguage.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlEventInjector.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/Speakers.h"
 #include "services/AdMob.h"
 #include "services/HouseAdGames.h"
 
@@ -126,9 +126,9 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
                                             .hidden = window.offscreen})),
       device_(MakeDevice(*window_, options.services.language)),
       // Screenshots are silent; a played window sounds.
-      speakers_(window.offscreen ? nullptr
-                                 : std::make_unique<platform::sdl::SdlAudio>(options.assetDir,
-                                                                             window.soundFonts)),
+      speakers_(window.offscreen
+                    ? nullptr
+                    : platform::sdl::OpenSpeakers(options.assetDir, window.soundFonts)),
       game_(std::make_unique<GameApp>(
           WithWindowDevice(options, static_cast<WindowDevice&>(*device_)))) {
   if (speakers_) game_->Audio().ForwardTo(speakers_.get());
@@ -169,6 +169,9 @@ void WindowGame::Present() {
 
 void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
   loop_->DrawFrame();
+  // The frame is drawn: its pictures make room for the read-back, and any
+  // frame after it makes them again.
+  renderer_->Images().Release();
   window_->SavePng(file);
 }
 

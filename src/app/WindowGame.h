@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "platform/audio/AudioOutput.h"
 
 namespace platform::sdl {
 class SdlWindow;
-class SdlAudio;
 class SdlFont;
 class SceneRenderer;
 class SdlGameLoop;
@@ -71,7 +71,7 @@ class WindowGame {
   // The window's device, or on a web page the page's.
   std::unique_ptr<platform::Device> device_;
   // Before the game, whose audio sources stop their clips as it goes.
-  std::unique_ptr<platform::sdl::SdlAudio> speakers_;
+  std::unique_ptr<platform::AudioOutput> speakers_;
   std::unique_ptr<GameApp> game_;
   std::unique_ptr<platform::sdl::SceneRenderer> renderer_;
   std::unique_ptr<platform::sdl::SdlGameLoop> loop_;

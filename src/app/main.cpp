@@ -1,6 +1,9 @@
 // Starts ソルメアRPG in a window, or headless (--headless) at a prompt or from
 // a script, or draws one screenshot without a display (--screenshot FILE).
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <charconv>
 #include <cstdlib>
@@ -83,6 +86,20 @@ bool OnDesktop() {
 }
 #endif
 
+#ifdef __GLIBC__
+// The game allocates little on its other threads (pictures, saves), so one
+// malloc arena serves them all: each thread's own would keep what is freed
+// in it. Pictures and other large buffers always come from their own
+// mappings, so that a picture dropped gives its pages back at once instead
+// of leaving a hole in the heap (glibc would otherwise raise that threshold
+// to the largest block freed). MALLOC_ARENA_MAX and MALLOC_MMAP_THRESHOLD_
+// in the environment still have the last word.
+void BoundMallocForPictures() {
+  if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 1);
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+#endif
+
 int UsageError(const std::string& message) {
   std::cerr << "solmea: " << message << "\n" << Usage;
   return 2;
@@ -91,6 +108,9 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  BoundMallocForPictures();
+#endif
   app::GameOptions options;
   std::string script;
   bool headless = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built game into a fresh prefix and checks what a desktop gets:
-# the program, its assets, the launcher entry and the icon; then runs the
-# installed game headless on its installed assets.
+# the program, its modules, its assets, the launcher entry and the icon;
+# then runs the installed game headless on its installed assets.
 #   install_test.sh CMAKE BUILD_DIR ASSET_DIR layout        the installed tree, and a run on it
 #   install_test.sh CMAKE BUILD_DIR ASSET_DIR finds-assets  the game finds those assets by itself
 # ASSET_DIR is the build's own assets folder, which the installed one must copy.
@@ -57,6 +57,12 @@ case $mode in
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the entry"
     icon=$prefix/share/icons/hicolor/scalable/apps/solmea-rpg.svg
     grep -q '<svg' "$icon" || fail "no SVG icon"
+    # The parts loaded when used, each with its one entry, where the game looks for them.
+    for module in audio:solmea_open_speakers http:solmea_make_http_transport; do
+      library=$prefix/lib/solmea-rpg/libsolmea-${module%%:*}.so
+      [ -f "$library" ] || fail "$library is not installed"
+      nm -D --defined-only "$library" | grep -qw "${module#*:}" || fail "$library lacks ${module#*:}"
+    done
 
     run_game --assets "$assets" || fail "the installed game did not run: $(cat "$work/err")"
     check_title_dump

@@ -2,11 +2,17 @@
 
 #include <httplib.h>
 
-namespace platform::remote {
+#include "platform/cloud/HttpModule.h"
 
-std::unique_ptr<Transport> MakeTransport(const std::string& origin, Timeouts timeouts) {
-  return std::make_unique<HttplibTransport>(origin, timeouts);
+// The module's entry (platform/cloud/ModuleTransport.cpp loads it).
+extern "C" __attribute__((visibility("default"))) platform::remote::Transport*
+solmea_make_http_transport(const std::string& origin, platform::remote::Timeouts timeouts) {
+  return std::make_unique<platform::remote::HttplibTransport>(origin, timeouts).release();
 }
+static_assert(
+    std::is_same_v<decltype(solmea_make_http_transport), platform::remote::HttpModuleEntry>);
+
+namespace platform::remote {
 
 HttplibTransport::HttplibTransport(std::string origin, Timeouts timeouts)
     : origin_(std::move(origin)), timeouts_(timeouts) {

@@ -82,13 +82,18 @@ struct SqliteCloudStore::Saved {
 };
 
 SqliteCloudStore::SqliteCloudStore(const std::filesystem::path& file, CloudRules rules)
-    : rules_(std::move(rules)) {
-  if (!Open(file)) {
-    LogError("ranking store: cannot open " + file.filename().string() +
+    : rules_(std::move(rules)), file_(file) {}
+
+sqlite3* SqliteCloudStore::Database() {
+  if (triedOpening_) return db_;
+  triedOpening_ = true;
+  if (!Open(file_)) {
+    LogError("ranking store: cannot open " + file_.filename().string() +
              (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string()));
     sqlite3_close(db_);
     db_ = nullptr;
   }
+  return db_;
 }
 
 SqliteCloudStore::~SqliteCloudStore() { sqlite3_close(db_); }
@@ -133,7 +138,7 @@ void SqliteCloudStore::Count(const CloudQuery& query, CountDone done) {
   std::int64_t count = 0;
   std::string sql = "SELECT COUNT(*) FROM cloud_objects o", problem;
   std::vector<CloudValue> binds;
-  if (!db_) {
+  if (!Database()) {
     error = Unavailable("the ranking store could not be opened");
   } else if (!BuildWhere(query, sql, binds, problem)) {
     error = CloudError{CloudError::Kind::Refused, problem};
@@ -157,7 +162,7 @@ void SqliteCloudStore::Find(const CloudQuery& query, FindDone done) {
     sql += " LEFT JOIN cloud_values s ON s.seq = o.seq AND s.key = ?";
     binds.emplace_back(query.sort->key);
   }
-  if (!db_) {
+  if (!Database()) {
     error = Unavailable("the ranking store could not be opened");
   } else if (!BuildWhere(query, sql, binds, problem)) {
     error = CloudError{CloudError::Kind::Refused, problem};
@@ -206,7 +211,7 @@ void SqliteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
 
 SqliteCloudStore::Saved SqliteCloudStore::SaveNow(const CloudObject& object) {
   Saved saved;
-  if (!db_) {
+  if (!Database()) {
     saved.error = Unavailable("the ranking store could not be opened");
     return saved;
   }

@@ -17,7 +17,10 @@ namespace platform {
 // the call: a local file of a few records answers in well under a frame, and
 // doing it inline keeps the order of operations exactly the order of calls.
 // The answer still waits for the next DeliverCallbacks, as a server's would.
-// A file that cannot be opened makes every operation fail as Unavailable.
+// The file is opened at the first operation, so that a session that never
+// asks for the ranking leaves SQLite untouched (over a megabyte of its
+// pages); a file that cannot be opened makes every operation fail as
+// Unavailable.
 class SqliteCloudStore final : public CloudStore {
  public:
   SqliteCloudStore(const std::filesystem::path& file, CloudRules rules);
@@ -32,6 +35,8 @@ class SqliteCloudStore final : public CloudStore {
   struct Saved;
 
   bool Open(const std::filesystem::path& file);
+  // The open database, opened on the first call; null when it cannot be.
+  sqlite3* Database();
   // The WHERE clause of a query and binds its values; false for a query
   // this store cannot answer.
   bool BuildWhere(const CloudQuery& query, std::string& sql, std::vector<CloudValue>& binds,
@@ -39,6 +44,8 @@ class SqliteCloudStore final : public CloudStore {
   Saved SaveNow(const CloudObject& object);
 
   CloudRules rules_;
+  std::filesystem::path file_;
+  bool triedOpening_ = false;
   sqlite3* db_ = nullptr;
 };
 

@@ -17,13 +17,13 @@ GlyphAtlas::~GlyphAtlas() {
 }
 
 void GlyphAtlas::StartOver() {
-  size_ = FirstSize;
+  width_ = height_ = FirstSize;
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   uploads_.clear();
   // The texture is made again, empty, when it is next asked for.
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
-  textureSize_ = 0;
+  textureWidth_ = textureHeight_ = 0;
   ++generation_;
   ++clears_;
 }
@@ -33,21 +33,24 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::Add(SDL_Surface* glyph, int x, int 
   const int cellWidth = width + 2 * Padding, cellHeight = height + 2 * Padding;
   if (cellWidth > LargestSize || cellHeight > LargestSize) return std::nullopt;
   for (;;) {
-    if (shelfX_ + cellWidth <= size_ && shelfY_ + cellHeight <= size_) break;
-    if (shelfY_ + shelfHeight_ + cellHeight <= size_ && cellWidth <= size_) {
+    if (shelfX_ + cellWidth <= width_ && shelfY_ + cellHeight <= height_) break;
+    if (shelfY_ + shelfHeight_ + cellHeight <= height_ && cellWidth <= width_) {
       shelfX_ = 0;
       shelfY_ += shelfHeight_;
       shelfHeight_ = 0;
       break;
     }
-    if (size_ < LargestSize) {
-      // The shelves so far stay where they are; the one in use now runs on
-      // into the new width, and new shelves go below.
-      size_ *= 2;
-      ++generation_;
+    // The shelves so far stay where they are: in a wider atlas the shelf in
+    // use runs on, and a taller one has room for new shelves below.
+    if (width_ < LargestSize && width_ <= height_) {
+      width_ *= 2;
+    } else if (height_ < LargestSize) {
+      height_ *= 2;
+    } else {
+      StartOver();
       continue;
     }
-    StartOver();
+    ++generation_;
   }
   const Place place{shelfX_ + Padding, shelfY_ + Padding};
   Upload upload{place.x, place.y, width, height,
@@ -72,10 +75,10 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::Add(SDL_Surface* glyph, int x, int 
   return place;
 }
 
-SDL_Texture* GlyphAtlas::MakeTexture(SDL_Renderer* renderer, int size) {
+SDL_Texture* GlyphAtlas::MakeTexture(SDL_Renderer* renderer, int width, int height) {
   // A target, so that a grown atlas can copy the old one in on the GPU.
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size, size);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, width, height);
   if (!texture) throw SdlError("cannot make the glyph texture");
   SDL_Texture* before = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, texture);
@@ -89,7 +92,7 @@ SDL_Texture* GlyphAtlas::MakeTexture(SDL_Renderer* renderer, int size) {
     SDL_SetTextureColorMod(texture_, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture_, 255);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    const SDL_Rect old{0, 0, textureSize_, textureSize_};
+    const SDL_Rect old{0, 0, textureWidth_, textureHeight_};
     SDL_RenderCopy(renderer, texture_, nullptr, &old);
   }
   SDL_SetRenderTarget(renderer, before);
@@ -102,11 +105,12 @@ SDL_Texture* GlyphAtlas::Texture(SDL_Renderer* renderer) {
     // Another renderer cannot read this one's texture, and no copy is kept.
     StartOver();
   }
-  if (!texture_ || textureSize_ != size_) {
-    SDL_Texture* grown = MakeTexture(renderer, size_);
+  if (!texture_ || textureWidth_ != width_ || textureHeight_ != height_) {
+    SDL_Texture* grown = MakeTexture(renderer, width_, height_);
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = grown;
-    textureSize_ = size_;
+    textureWidth_ = width_;
+    textureHeight_ = height_;
     textureOwner_ = renderer;
   }
   for (const Upload& upload : uploads_) {
@@ -119,7 +123,7 @@ SDL_Texture* GlyphAtlas::Texture(SDL_Renderer* renderer) {
 }
 
 std::size_t GlyphAtlas::TextureBytes() const {
-  return static_cast<std::size_t>(textureSize_) * textureSize_ * sizeof(std::uint32_t);
+  return static_cast<std::size_t>(textureWidth_) * textureHeight_ * sizeof(std::uint32_t);
 }
 
 }  // namespace platform::sdl

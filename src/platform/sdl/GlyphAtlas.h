@@ -12,8 +12,10 @@ namespace platform::sdl {
 
 // One texture that holds every glyph drawn so far, packed in shelves. Glyphs
 // are white with their coverage in alpha, so a vertex colour tints them.
-// It starts small and doubles when full, copying what it holds texture to
-// texture; only when it cannot grow further does it start over empty. No
+// It starts small and, when full, doubles its width, then its height, and
+// so on, copying what it holds texture to texture: each step costs half
+// what doubling both sides would. Only when it cannot grow further does it
+// start over empty. No
 // copy is kept in memory: a new glyph waits only until the texture is next
 // asked for, and then just its rectangle is uploaded.
 //
@@ -39,7 +41,8 @@ class GlyphAtlas {
   // Packs the glyph in, growing the atlas or starting it over if it is full;
   // nothing when it cannot fit even in an empty atlas of the largest size.
   std::optional<Place> Add(SDL_Surface* glyph, int x, int y, int width, int height);
-  int Size() const { return size_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   std::uint32_t Generation() const { return generation_; }
   std::uint32_t Clears() const { return clears_; }
   // Drops every glyph and starts again at the first size.
@@ -57,16 +60,16 @@ class GlyphAtlas {
     std::vector<std::uint32_t> pixels;
   };
 
-  SDL_Texture* MakeTexture(SDL_Renderer* renderer, int size);
+  SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height);
 
-  int size_ = FirstSize;
+  int width_ = FirstSize, height_ = FirstSize;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   std::uint32_t generation_ = 0;
   std::uint32_t clears_ = 0;
   std::vector<Upload> uploads_;
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* textureOwner_ = nullptr;
-  int textureSize_ = 0;
+  int textureWidth_ = 0, textureHeight_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -31,6 +31,14 @@ void ImageCache::Clear() {
   bytes_ = 0;
 }
 
+void ImageCache::Release() {
+  Clear();
+  worker_.Forget();
+  asked_.clear();
+  askedBytes_ = 0;
+  urgentAsked_ = 0;
+}
+
 const ImageCache::Image* ImageCache::Get(std::string_view path, float width, float height) {
   const KeyLess::View key{path, WholePixels(width), WholePixels(height)};
   if (auto it = textures_.find(key); it != textures_.end()) {

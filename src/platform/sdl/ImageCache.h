@@ -67,6 +67,9 @@ class ImageCache {
   }
   // Drops every texture, as when the window's scale has changed.
   void Clear();
+  // Drops every texture and every picture asked for and not yet made, when
+  // nothing more is to be drawn for a while: a later frame asks again.
+  void Release();
 
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
   std::size_t Bytes() const { return bytes_; }

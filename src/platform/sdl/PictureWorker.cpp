@@ -46,6 +46,20 @@ void PictureWorker::Ask(PictureKey key, bool urgent) {
   wake_.notify_one();
 }
 
+void PictureWorker::Forget() {
+  std::vector<Done> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    asked_.clear();
+    urgent_ = 0;
+    dropped.swap(done_);
+    doneBytes_ = 0;
+  }
+  idle_.notify_all();
+  for (Done& done : dropped)
+    if (done.raster.surface) SDL_FreeSurface(done.raster.surface);
+}
+
 std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
   std::unique_lock lock(mutex_);
 #if !SOLMEA_HAS_THREADS

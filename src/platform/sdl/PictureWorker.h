@@ -42,6 +42,9 @@ class PictureWorker {
 
   // `urgent`: a frame is drawn without it until it is there.
   void Ask(PictureKey key, bool urgent);
+  // Drops what was not started and frees what is done and not taken; the
+  // one in hand is still made.
+  void Forget();
   // What has been made since the last call, in the order it was finished.
   std::vector<Done> TakeDone();
   // Waits until something is done or nothing is left to do; returns false

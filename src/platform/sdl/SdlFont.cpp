@@ -48,18 +48,23 @@ int RasterIndex(float physicalSize) { return physicalSize > 80.0f ? 1 : 0; }
 
 SdlFont::SdlFont(const FontFace& face) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw SdlError("SDL_ttf");
-  for (int i = 0; i < 2; ++i) {
-    fonts_[i] = TTF_OpenFontIndex(face.file.c_str(), RasterSizes[i], face.index);
-    if (!fonts_[i]) throw SdlError("cannot open the font " + face.file.string());
-    // Light hinting keeps shapes true when the glyphs are scaled.
-    TTF_SetFontHinting(fonts_[i], TTF_HINTING_LIGHT);
-  }
+  // One face for both raster sizes: FreeType keeps megabytes of tables per
+  // face of a CJK font, and only the size changes between them.
+  font_ = TTF_OpenFontIndex(face.file.c_str(), RasterSizes[0], face.index);
+  if (!font_) throw SdlError("cannot open the font " + face.file.string());
+  // Light hinting keeps shapes true when the glyphs are scaled.
+  TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
 }
 
 SdlFont::~SdlFont() {
-  for (TTF_Font* font : fonts_)
-    if (font) TTF_CloseFont(font);
+  if (font_) TTF_CloseFont(font_);
   TTF_Quit();
+}
+
+TTF_Font* SdlFont::AtSize(int sizeIndex) {
+  if (sizeIndex != fontSizeIndex_ && TTF_SetFontSize(font_, RasterSizes[sizeIndex]) == 0)
+    fontSizeIndex_ = sizeIndex;
+  return font_;
 }
 
 void SdlFont::SetPixelScale(float scale) {
@@ -75,7 +80,7 @@ float SdlFont::Baseline(float size) { return ((LineSpacing - 1.0f) * 0.5f + EmAs
 float SdlFont::AdvanceAtMaster(char32_t codePoint) {
   if (auto it = advances_.find(codePoint); it != advances_.end()) return it->second;
   int minX, maxX, minY, maxY, advance = 0;
-  if (TTF_GlyphMetrics32(fonts_[0], codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
+  if (TTF_GlyphMetrics32(AtSize(0), codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
     advance = 0;
   const float ems = static_cast<float>(advance) / static_cast<float>(RasterSizes[0]);
   advances_.emplace(codePoint, ems);
@@ -83,7 +88,7 @@ float SdlFont::AdvanceAtMaster(char32_t codePoint) {
 }
 
 SdlFont::Raster SdlFont::Rasterise(char32_t codePoint, int sizeIndex) {
-  TTF_Font* font = fonts_[sizeIndex];
+  TTF_Font* font = AtSize(sizeIndex);
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> glyph(
       TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255}), &SDL_FreeSurface);
   if (!glyph) return {};
@@ -104,7 +109,7 @@ SdlFont::Raster SdlFont::Rasterise(char32_t codePoint, int sizeIndex) {
 }
 
 GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
-  if (!IsBlank(codePoint) && !TTF_GlyphIsProvided32(fonts_[0], codePoint)) codePoint = Replacement;
+  if (!IsBlank(codePoint) && !TTF_GlyphIsProvided32(font_, codePoint)) codePoint = Replacement;
   GlyphMetrics metrics;
   metrics.advance = AdvanceAtMaster(codePoint) * size;
   if (IsBlank(codePoint)) return metrics;
@@ -125,11 +130,12 @@ GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
   metrics.right = r.right * scale;
   metrics.bottom = r.bottom * scale;
   // In texels, so a grown atlas keeps its places; the mesh wants fractions of it.
-  const float texels = static_cast<float>(atlas_.Size());
-  metrics.u0 = r.u0 / texels;
-  metrics.v0 = r.v0 / texels;
-  metrics.u1 = r.u1 / texels;
-  metrics.v1 = r.v1 / texels;
+  const float width = static_cast<float>(atlas_.Width());
+  const float height = static_cast<float>(atlas_.Height());
+  metrics.u0 = r.u0 / width;
+  metrics.v0 = r.v0 / height;
+  metrics.u1 = r.u1 / width;
+  metrics.v1 = r.v1 / height;
   return metrics;
 }
 

@@ -44,9 +44,12 @@ class SdlFont final : public Font {
 
   float AdvanceAtMaster(char32_t codePoint);
   Raster Rasterise(char32_t codePoint, int sizeIndex);
+  // The face set to a raster size.
+  TTF_Font* AtSize(int sizeIndex);
 
   static constexpr int RasterSizes[2] = {64, 128};
-  TTF_Font* fonts_[2] = {nullptr, nullptr};
+  TTF_Font* font_ = nullptr;
+  int fontSizeIndex_ = 0;
   GlyphAtlas atlas_;
   std::unordered_map<char32_t, float> advances_;
   std::unordered_map<std::uint64_t, Raster> rasters_;

@@ -29,9 +29,10 @@ Surface Glyph(int size, std::uint8_t mark) {
 void DrawTinted(SDL_Renderer* renderer, GlyphAtlas& atlas, GlyphAtlas::Place place, int size,
                 SDL_Color tint) {
   SDL_Texture* texture = atlas.Texture(renderer);
-  const float texels = static_cast<float>(atlas.Size());
-  const float u0 = place.x / texels, v0 = place.y / texels;
-  const float u1 = (place.x + size) / texels, v1 = (place.y + size) / texels;
+  const float width = static_cast<float>(atlas.Width());
+  const float height = static_cast<float>(atlas.Height());
+  const float u0 = place.x / width, v0 = place.y / height;
+  const float u1 = (place.x + size) / width, v1 = (place.y + size) / height;
   const SDL_Vertex quad[] = {{{0, 0}, tint, {u0, v0}},
                              {{10, 0}, tint, {u1, v0}},
                              {{10, 10}, tint, {u1, v1}},
@@ -78,12 +79,29 @@ TEST_F(GlyphAtlasTest, GrowsWhenFullAndKeepsTheGlyphsItHeld) {
   std::optional<GlyphAtlas::Place> last;
   for (int i = 1; i < 17; ++i) last = atlas_.Add(other.get(), 0, 0, 100, 100);
   ASSERT_TRUE(last);
-  EXPECT_EQ(atlas_.Size(), 2 * GlyphAtlas::FirstSize);
+  EXPECT_EQ(atlas_.Width(), 2 * GlyphAtlas::FirstSize) << "wider first, at half the bytes";
+  EXPECT_EQ(atlas_.Height(), GlyphAtlas::FirstSize);
   EXPECT_NE(atlas_.Generation(), generation) << "texture coordinates changed meaning";
   EXPECT_EQ(atlas_.Clears(), 0u) << "nothing was dropped";
   EXPECT_EQ(TexelAt(place->x + 50, place->y + 50), 0x80FFFFFFu) << "copied into the grown one";
   EXPECT_EQ(TexelAt(last->x + 50, last->y + 50), 0x40FFFFFFu);
-  EXPECT_EQ(atlas_.TextureBytes(), 4u * 1024 * 1024);
+  EXPECT_EQ(atlas_.TextureBytes(), 2u * 1024 * 1024);
+
+  // The shelf in use ran on into the new width and takes five more; the
+  // 22nd glyph makes the atlas taller, on a new shelf below.
+  const GlyphAtlas::Place lastWide = *last;
+  for (int i = 17; i < 21; ++i) last = atlas_.Add(other.get(), 0, 0, 100, 100);
+  ASSERT_EQ(atlas_.Height(), GlyphAtlas::FirstSize);
+  EXPECT_EQ(last->y, lastWide.y) << "on the shelf in use";
+  const Surface below = Glyph(100, 0x20);
+  const auto taller = atlas_.Add(below.get(), 0, 0, 100, 100);
+  ASSERT_TRUE(taller);
+  EXPECT_EQ(atlas_.Width(), 2 * GlyphAtlas::FirstSize);
+  EXPECT_EQ(atlas_.Height(), 2 * GlyphAtlas::FirstSize);
+  EXPECT_GT(taller->y, last->y) << "on a new shelf";
+  EXPECT_EQ(TexelAt(taller->x + 50, taller->y + 50), 0x20FFFFFFu);
+  EXPECT_EQ(TexelAt(lastWide.x + 50, lastWide.y + 50), 0x40FFFFFFu);
+  EXPECT_EQ(TexelAt(place->x + 50, place->y + 50), 0x80FFFFFFu);
 }
 
 TEST_F(GlyphAtlasTest, GrowingKeepsTheGlyphsUntintedByWhatWasDrawnLast) {
@@ -107,7 +125,7 @@ TEST_F(GlyphAtlasTest, GrowingKeepsTheGlyphsUntintedByWhatWasDrawnLast) {
     for (int i = 1; i < 17; ++i) {
       ASSERT_TRUE(atlas.Add(first.get(), 0, 0, 100, 100));
     }
-    ASSERT_EQ(atlas.Size(), 2 * GlyphAtlas::FirstSize);
+    ASSERT_EQ(atlas.Width(), 2 * GlyphAtlas::FirstSize);
     EXPECT_EQ(TexelAt(atlas, place->x + 50, place->y + 50), 0x80FFFFFFu)
         << "the glyph stays white with its coverage";
   }
@@ -118,16 +136,18 @@ TEST_F(GlyphAtlasTest, StartsOverOnlyWhenTheLargestSizeIsFull) {
   const Surface big = Glyph(1000, 0xFF);
   int added = 0;
   while (atlas_.Clears() == 0 && added < 100) {
-    const int sizeBefore = atlas_.Size();
+    const int widthBefore = atlas_.Width(), heightBefore = atlas_.Height();
     ASSERT_TRUE(atlas_.Add(big.get(), 0, 0, 1000, 1000));
     ++added;
     if (atlas_.Clears() == 1) {
-      EXPECT_EQ(sizeBefore, GlyphAtlas::LargestSize);
+      EXPECT_EQ(widthBefore, GlyphAtlas::LargestSize);
+      EXPECT_EQ(heightBefore, GlyphAtlas::LargestSize);
     }
   }
   ASSERT_EQ(atlas_.Clears(), 1u);
   EXPECT_GE(added, 12) << "most of the largest size was used first";
-  EXPECT_EQ(atlas_.Size(), 2 * GlyphAtlas::FirstSize) << "room for the new glyph alone";
+  EXPECT_EQ(atlas_.Width(), 2 * GlyphAtlas::FirstSize) << "room for the new glyph alone";
+  EXPECT_EQ(atlas_.Height(), 2 * GlyphAtlas::FirstSize);
   const auto place = atlas_.Add(big.get(), 0, 0, 1000, 1000);
   ASSERT_TRUE(place);
   EXPECT_EQ(TexelAt(place->x, place->y), 0xFFFFFFFFu);

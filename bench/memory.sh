@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Peak memory of a battle played to its end and drawn on SDL's offscreen
+# driver: the maximum resident set size that /usr/bin/time -v reports for
+# tools/screenshots/battle_won.txt, three runs by default and three with
+# --preload, each on a fresh data folder.
+#
+#   bench/memory.sh [BUILD_DIR...]
+#
+# Several build folders (this build and an earlier one) run by turns, so
+# their figures meet the same load on the machine. The targets are at most
+# 40 MB by default and 80 MB with --preload.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+builds=("$@")
+[[ ${#builds[@]} -gt 0 ]] || builds=("$root/build")
+script="$root/tools/screenshots/battle_won.txt"
+runs="${SOLMEA_MEMORY_RUNS:-3}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Prints the peak in kB of one run.
+peak() {
+  local build=$1
+  shift
+  local data
+  data="$(mktemp -d "$work/data.XXXXXX")"
+  LANG=ja_JP.UTF-8 LC_ALL='' LC_MESSAGES='' /usr/bin/time -v -o "$work/time.txt" \
+    "$build/solmea" --screenshot "$work/shot.png" --script "$script" --seed 7 \
+    --data-dir "$data" "$@" >/dev/null 2>"$work/err.txt" || {
+    echo "memory.sh: $build/solmea failed:" >&2
+    cat "$work/err.txt" >&2
+    exit 1
+  }
+  sed -n 's/.*Maximum resident set size (kbytes): *//p' "$work/time.txt"
+}
+
+for mode in default --preload; do
+  declare -A peaks=()
+  for ((i = 0; i < runs; ++i)); do
+    for build in "${builds[@]}"; do
+      if [[ $mode == default ]]; then
+        peaks[$build]+="$(peak "$build") "
+      else
+        peaks[$build]+="$(peak "$build" --preload) "
+      fi
+    done
+  done
+  for build in "${builds[@]}"; do
+    printf '%-10s %s: ' "$mode" "$build"
+    for kb in ${peaks[$build]}; do printf '%s MB ' "$(awk -v kb="$kb" 'BEGIN { printf "%.1f", kb / 1000 }')"; done
+    echo
+  done
+  unset peaks
+done
