@@ -31,7 +31,8 @@ self.addEventListener('activate', (event) => {
 });
 
 function isPage(request, url) {
-  return request.mode === 'navigate' || url.href === scope.href || url.href === new URL(PAGE, scope).href;
+  return request.mode === 'navigate' || url.pathname === scope.pathname ||
+    url.pathname === new URL(PAGE, scope).pathname;
 }
 
 async function fromCache(request) {
