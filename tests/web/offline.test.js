@@ -157,6 +157,13 @@ function keptCaches(predicate, value) {
   }, { source: predicate.toString(), value, timeout: patience.timeout });
 }
 
+// The caches' names and, when there is one, the paths its requests name.
+const kept = () => page.evaluate(async () => {
+  const names = await caches.keys();
+  const requests = names.length === 1 ? await (await caches.open(names[0])).keys() : [];
+  return { names, paths: requests.map((request) => new URL(request.url).pathname).sort() };
+});
+
 // A load of the page that ends with the game's first frame drawn.
 async function load(how) {
   await how();
@@ -254,12 +261,7 @@ async function openBoard(state) {
 test('a first visit installs the worker, which keeps the whole build', async () => {
   await load(() => page.goto(pageUrl));
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, patience);
-  const kept = await page.evaluate(async () => {
-    const names = await caches.keys();
-    const requests = names.length === 1 ? await (await caches.open(names[0])).keys() : [];
-    return { names, paths: requests.map((request) => new URL(request.url).pathname).sort() };
-  });
-  assert.deepEqual(kept, { names: [cacheName(path.join(work, 'site'))], paths: siteFiles(path.join(work, 'site')) });
+  assert.deepEqual(await kept(), { names: [cacheName(path.join(work, 'site'))], paths: siteFiles(path.join(work, 'site')) });
   // The big files came compressed by brotli, from their siblings.
   for (const extension of ['.wasm', '.data', '.js']) {
     const answer = site.served.find((entry) => entry.path.endsWith(extension) && entry.status === 200);
@@ -302,6 +304,8 @@ test('back online, the board loads the ranking again', { timeout: 600_000 }, asy
     board = await openBoard(await waitForGame((d) => !d.scenes.includes('Ranking') && shown(d, 'Main', 'RankObj')));
   }
   assert.equal(board.objects.Ranking.NameText?.text, recordName, JSON.stringify(board.objects.Ranking));
+  // The ranking's answers went by the cache: it still holds the site alone.
+  assert.deepEqual(await kept(), { names: [cacheName(path.join(work, 'site'))], paths: siteFiles(path.join(work, 'site')) });
   assert.deepEqual(errors, []);
 });
 
@@ -322,10 +326,14 @@ test('a new build served is played on the next load, and offline after it', asyn
   assert.notEqual(next.loader, before.loader);
   assert.notEqual(next.cache, before.cache);
 
-  // The next load finds the new worker, which takes over and keeps only its
-  // own build. (That load itself plays the new build too, unless the
-  // network took longer than the worker's patience for the page.)
+  // The next load asks the network for the page first and finds the new
+  // worker, which takes over and keeps only its own build. (That load plays
+  // the new build too, unless the network took longer than the worker's
+  // patience for the page; its own install asks for /index.html.)
+  const answered = site.served.length;
   await load(() => page.reload());
+  assert.ok(site.served.slice(answered).some((answer) => answer.path === '/' && answer.status === 200),
+    JSON.stringify(site.served.slice(answered)));
   assert.deepEqual(await keptCaches((names, name) => names.length === 1 && names[0] === name, next.cache),
     [next.cache]);
 
