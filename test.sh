@@ -38,8 +38,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== web build"
-# The page and the headless driver, and the unit tests for node.
-scripts/build-web.sh build-web solmea solmea-headless solmea-tests
+# The page with its deployable site and the headless driver, and the unit
+# tests for node.
+scripts/build-web.sh build-web solmea solmea-site solmea-headless solmea-tests
 
 echo "== web: unit tests under node"
 web/unit-tests.sh build-web --gtest_brief=1

@@ -131,3 +131,18 @@ else()
   set(solmea_web_ranking_at_origin false)
 endif()
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" @ONLY)
+
+# The deployable site (build-web/site/, web/make-site.py): the page above
+# with the ranking always at its own origin, the game's files under hashed
+# names with their compressed siblings, the manifest, icons and the service
+# worker for offline play.
+set(solmea_web_ranking_at_origin true)
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/site-page/index.html" @ONLY)
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/site/index.html"
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/web/make-site.py" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/site"
+  DEPENDS solmea "${CMAKE_BINARY_DIR}/site-page/index.html" "${CMAKE_SOURCE_DIR}/web/make-site.py"
+          "${CMAKE_SOURCE_DIR}/web/site.json" "${CMAKE_SOURCE_DIR}/web/sw.js"
+          "${CMAKE_SOURCE_DIR}/web/offline.js" ${solmea_web_assets}
+  COMMENT "Making the deployable site in site/")
+add_custom_target(solmea-site DEPENDS "${CMAKE_BINARY_DIR}/site/index.html")

@@ -2,13 +2,14 @@
 # Builds the game for the web with Emscripten into OUT (default build-web/):
 # the libraries first, once, into a prefix outside the repository (see
 # scripts/web/prefix.sh), then the game over them: the page (index.html,
-# solmea.js, solmea.wasm and its packed files solmea.data) and the headless
-# driver for node:
+# solmea.js, solmea.wasm and its packed files solmea.data), the deployable
+# site made from it (site/, web/make-site.py) and the headless driver for
+# node:
 #
 #   node build-web/solmea-headless.js --headless --seed N --data-dir DIR
 #
 # usage: scripts/build-web.sh [OUT [TARGET...]]   (SOLMEA_WEB_JOBS: parallel jobs)
-# TARGETs replace the default two, e.g. solmea-tests for the unit tests
+# TARGETs replace the default three, e.g. solmea-tests for the unit tests
 # under node (web/unit-tests.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ source scripts/web/deps.sh
 out=${1:-build-web}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(solmea solmea-headless)
+[ ${#targets[@]} -gt 0 ] || targets=(solmea solmea-site solmea-headless)
 jobs=${SOLMEA_WEB_JOBS:-$(nproc)}
 export SOLMEA_WEB_JOBS=$jobs
 

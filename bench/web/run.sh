@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Measures the page's first frame in Debian's headless chromium (see
-# first-frame.js), with the browser tests' playwright-core.
+# first-frame.js), then the deployable site's cold visit and warm start
+# through its service worker (site.js), with the browser tests'
+# playwright-core.
 #
 # usage: bench/web/run.sh [BUILD_WEB_DIR [RUNS]]   (default build-web/, 7 runs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "${1:-build-web}")
 (cd "$here/../../tests/web" && npm ci --no-audit --no-fund --loglevel=error)
-exec node "$here/first-frame.js" "$(realpath "${1:-build-web}")" "${2:-7}"
+node "$here/first-frame.js" "$build" "${2:-7}"
+echo "-- the site, build-web/site/"
+node "$here/site.js" "$build/site" "${2:-7}"

@@ -1,10 +1,14 @@
-// A small static server for the web build on 127.0.0.1, gzip-compressing
-// its answers as a production server would, so that what the browser
-// downloads from it is what a player would. Used by the browser tests, the first-frame
-// benchmark and scripts/serve-web.sh.
+// A small static server for the web build on 127.0.0.1, answering as the
+// site's production server does: a file's .br or .gz sibling when the
+// browser takes that encoding (else, for a folder without siblings such as
+// build-web/, gzip made on the fly), hashed names (NAME.<16 hex>.EXT) kept
+// by browsers for good and every other file revalidated by its ETag. So
+// what the browser downloads from it is what a player would. Used by the
+// browser tests, the first-frame benchmarks and scripts/serve-web.sh.
 //
 // usage: node tests/web/static-server.js DIR [PORT]   (PORT 0 or none: any free one)
 'use strict';
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
@@ -16,10 +20,19 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ogg': 'audio/ogg',
 };
+// Pictures and sound are compressed already.
+const incompressible = new Set(['.png', '.ogg']);
+const hashedName = /\.[0-9a-f]{16}\.[^./]+$/;
+// The siblings a server may send in a file's place, the better first.
+const siblings = [
+  { encoding: 'br', suffix: '.br' },
+  { encoding: 'gzip', suffix: '.gz' },
+];
 
 // The file a request names, or null when it names none inside the folder:
 // the path is decoded and normalised before it is checked, so neither "..",
@@ -37,33 +50,84 @@ function fileFor(root, url) {
   return file.startsWith(root + path.sep) ? file : null;
 }
 
-// Starts serving root; resolves to { url, close }.
+// The encodings an Accept-Encoding header takes (those not refused by q=0).
+function acceptedEncodings(header = '') {
+  const taken = new Set();
+  for (const part of header.split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    const refused = parameters.some((parameter) => /^\s*q=0(\.0*)?\s*$/.test(parameter));
+    if (name && !refused) taken.add(name);
+  }
+  return taken;
+}
+
+// What to send for a file: its body (original, sibling or gzipped here),
+// the encoding and an ETag of that body. Made bodies and digests are kept
+// per file version (path, time and size).
+function answerFor(file, acceptEncoding, made) {
+  const stat = fs.statSync(file);
+  if (!stat.isFile()) throw new Error('not a file');
+  const key = `${file}:${stat.mtimeMs}:${stat.size}`;
+  if (made.has(key)) return made.get(key)(acceptEncoding);
+  const compressible = !incompressible.has(path.extname(file));
+  const present = siblings.filter(({ suffix }) => compressible && fs.existsSync(file + suffix));
+  const bodies = new Map();
+  const body = (encoding) => {
+    if (!bodies.has(encoding)) {
+      const original = fs.readFileSync(file);
+      const sibling = siblings.find((candidate) => candidate.encoding === encoding);
+      const data = encoding === 'identity' ? original
+        : present.includes(sibling) ? fs.readFileSync(file + sibling.suffix)
+          : zlib.gzipSync(original, { level: 6 });
+      const tag = crypto.createHash('sha256').update(data).digest('hex').slice(0, 20);
+      bodies.set(encoding, { data, etag: `"${tag}"` });
+    }
+    return bodies.get(encoding);
+  };
+  const choose = (header) => {
+    const taken = acceptedEncodings(header);
+    const offered = present.length > 0 ? present.map(({ encoding }) => encoding)
+      : compressible ? ['gzip'] : [];
+    const encoding = offered.find((candidate) => taken.has(candidate)) || 'identity';
+    return { encoding, compressible, ...body(encoding) };
+  };
+  made.set(key, choose);
+  return choose(acceptEncoding);
+}
+
+// Starts serving root; resolves to { url, close, served }, served being the
+// list of answers so far ({ path, status, encoding, bytes } with the bytes
+// of the body on the wire).
 function serve(root, port = 0) {
   root = path.resolve(root);
-  const compressed = new Map();
+  const made = new Map();
+  const served = [];
   const server = http.createServer((request, response) => {
     const file = fileFor(root, request.url);
-    let body;
+    const pathname = new URL(request.url, 'http://127.0.0.1').pathname;
+    let answer;
     try {
-      if (!file || request.method !== 'GET') throw new Error('not served');
-      body = fs.readFileSync(file);
+      if (!file || (request.method !== 'GET' && request.method !== 'HEAD')) throw new Error('not served');
+      answer = answerFor(file, request.headers['accept-encoding'], made);
     } catch {
+      served.push({ path: pathname, status: 404, encoding: 'identity', bytes: 0 });
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
     const headers = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      'Cache-Control': hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      ETag: answer.etag,
     };
-    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      const stat = fs.statSync(file);
-      const key = `${file}:${stat.mtimeMs}:${stat.size}`;
-      if (!compressed.has(key)) compressed.set(key, zlib.gzipSync(body, { level: 6 }));
-      body = compressed.get(key);
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = body.length;
-    response.writeHead(200, headers);
+    if (answer.compressible) headers.Vary = 'Accept-Encoding';
+    if (answer.encoding !== 'identity') headers['Content-Encoding'] = answer.encoding;
+    const unchanged = (request.headers['if-none-match'] || '').split(',').map((tag) => tag.trim())
+      .includes(answer.etag);
+    const status = unchanged ? 304 : 200;
+    const body = unchanged || request.method === 'HEAD' ? null : answer.data;
+    if (!unchanged) headers['Content-Length'] = answer.data.length;
+    served.push({ path: pathname, status, encoding: answer.encoding, bytes: body ? body.length : 0 });
+    response.writeHead(status, headers);
     response.end(body);
   });
   return new Promise((resolve, reject) => {
@@ -71,6 +135,7 @@ function serve(root, port = 0) {
     server.listen(port, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
+        served,
         close: () => new Promise((done) => {
           server.close(done);
           server.closeAllConnections();
