@@ -157,6 +157,17 @@ describe('a first session on a phone, in Japanese', () => {
     await phone.assertDrawn(shotsDir, 'phone-3-encounter');
   });
 
+  test('the menu bar\'s buttons lie clear of the banners', {
+    todo: 'at three device pixels to a CSS pixel the banners are 250 reference pixels high, ' +
+      'and the top one covers the upper part of the option and status buttons',
+  }, async () => {
+    const state = await phone.waitFor((d) => solmeaTappable(d, 'Main', 'StatusBtn'));
+    const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    const covered = ['OptionBtn', 'StatusBtn'].filter((name) =>
+      state.banners.some((banner) => overlaps(banner.rect, state.objects.Main[name].rect)));
+    assert.deepEqual(covered, [], `under a banner (${JSON.stringify(state.banners)})`);
+  });
+
   test('touching the commands plays the battle to its end', async () => {
     const { end, used } = await playBattleToItsEnd(phone, 'phone-4');
     battleEnd = end;

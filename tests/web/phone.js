@@ -46,6 +46,20 @@ function pagePoint({ box, buffer }, x, y) {
   };
 }
 
+// The reference point a tap aims at: the middle of the rect once the
+// banners' strips over it are cut off (the middle of the whole rect when a
+// banner covers all of it, so that the tap shows the fault).
+function aim([x, y, width, height], banners) {
+  let top = y;
+  let bottom = y + height;
+  for (const { position, rect } of banners) {
+    const [, bannerY, , bannerHeight] = rect;
+    if (position === 'top') top = Math.max(top, bannerY + bannerHeight);
+    if (position === 'bottom') bottom = Math.min(bottom, bannerY);
+  }
+  return top < bottom ? { x: x + width / 2, y: (top + bottom) / 2 } : { x: x + width / 2, y: y + height / 2 };
+}
+
 // A phone's page in a new context of the browser, in the given language;
 // initScripts run in the page before its own scripts.
 async function openPhone(browser, { locale = 'ja-JP', initScripts = [] } = {}) {
@@ -72,6 +86,8 @@ class Phone {
       if (message.type() === 'error' || /^(\[error\]|save: )/.test(text))
         this.errors.push(`console ${message.type()}: ${text}`);
     });
+    // A link the game opens is a tap that went where it should not.
+    context.on('page', (opened) => this.errors.push(`a link opened: ${opened.url()}`));
     page.on('response', (response) => {
       if (response.status() >= 400) this.errors.push(`${response.status()} ${response.url()}`);
     });
@@ -88,7 +104,18 @@ class Phone {
   // Waits until the running game's dump satisfies the predicate, a function
   // of the dump and the given value that runs in the page (where
   // solmeaTappable is at hand), and returns that dump.
+  // On a time-out the error tells where the game was instead.
   async waitFor(predicate, value = null, options = patience) {
+    try {
+      return await this.waitForState(predicate, value, options);
+    } catch (error) {
+      if (error.name !== 'TimeoutError') throw error;
+      error.message += `\nthe game was at: ${await this.describe().catch((e) => e.message)}`;
+      throw error;
+    }
+  }
+
+  async waitForState(predicate, value, options) {
     const handle = await this.page.waitForFunction(
       ({ source, value }) => {
         if (!window.Module || !Module.started) return false;
@@ -99,6 +126,17 @@ class Phone {
       options,
     );
     return handle.jsonValue();
+  }
+
+  // The scenes, the battle's page and what a tap would reach, in short.
+  async describe() {
+    const d = await this.dump();
+    if (!d) return 'no game running';
+    const reachable = Object.entries(d.objects).flatMap(([scene, objects]) =>
+      Object.keys(objects)
+        .filter((name) => 'enabled' in objects[name] && tappable(d, scene, name))
+        .map((name) => `${scene}.${name}`));
+    return `scenes ${d.scenes.join(', ')}; page ${d.session.PageInt}; tappable ${reachable.join(', ')}`;
   }
 
   // Waits until that object of the scene would take a tap, and returns the dump.
@@ -116,10 +154,13 @@ class Phone {
     return pagePoint(layout, x, y);
   }
 
-  // A finger's tap on the middle of a dump's object (or of a rect).
+  // A finger's tap on the middle of what shows of a dump's object (or of
+  // a rect): the banners are drawn over the game, so the part under one is
+  // left out, as a player would aim at what is on the screen.
   async tap(objectOrRect) {
-    const [x, y, width, height] = Array.isArray(objectOrRect) ? objectOrRect : objectOrRect.rect;
-    const point = await this.pointAt(x + width / 2, y + height / 2);
+    const rect = Array.isArray(objectOrRect) ? objectOrRect : objectOrRect.rect;
+    const { x, y } = aim(rect, (await this.dump())?.banners || []);
+    const point = await this.pointAt(x, y);
     await this.page.touchscreen.tap(point.x, point.y);
   }
 
@@ -208,24 +249,28 @@ async function startRankingServer({ origin, binary = rankingServerBinary() }) {
   }
 }
 
-// Steps of one session, which build on each other: test(name, fn) as
-// node:test's, but once a step fails the later ones are skipped instead of
-// each waiting out its time-out on a game that is not where they expect.
+// Steps of one session, which build on each other: test(name, [options,]
+// fn) as node:test's, but once a step fails the later ones are skipped
+// instead of each waiting out its time-out on a game that is not where they
+// expect. A step marked todo (a known fault) only looks, so its failure
+// skips nothing.
 function sessionSteps(test) {
   let failed = null;
-  return (name, options, fn = options) =>
-    test(name, typeof options === 'object' ? options : {}, async (t) => {
+  return (name, options, fn = options) => {
+    const settings = typeof options === 'object' ? options : {};
+    return test(name, settings, async (t) => {
       if (failed) return t.skip(`an earlier step failed: ${failed}`);
       try {
         return await fn(t);
       } catch (error) {
-        failed = name;
+        if (!settings.todo) failed = name;
         throw error;
       }
     });
+  };
 }
 
 module.exports = {
-  openPhone, pagePoint, patience, phoneDevice, rankingServerBinary, reference, sessionSteps,
+  aim, openPhone, pagePoint, patience, phoneDevice, rankingServerBinary, reference, sessionSteps,
   startRankingServer, tappable,
 };
