@@ -52,10 +52,23 @@ const noStaminaPage = 7;
 const progress = (d) =>
   [d.session.PageInt, d.session.Page1TxtInt, d.session.Page10TxtInt, d.session.Turn].join();
 
+// The flash of a landed blow, which lies over the whole battle and takes
+// taps while it is on.
+const flashing = (d) => Boolean(d.objects.Main.Kuro?.shown || d.objects.Main.Kuro2?.shown);
+
 // The battle scene's continue control (the lower part of the screen), when
-// no flash of a blow lies over it to take the tap.
-const canContinue = (d) =>
-  solmeaTappable(d, 'Main', 'BTN') && !d.objects.Main.Kuro?.shown && !d.objects.Main.Kuro2?.shown;
+// no flash lies over it.
+const canContinue = (d) => solmeaTappable(d, 'Main', 'BTN') && !flashing(d);
+
+// After a tap on the continue control: whether the battle moved on, or the
+// flash came on (it flashes twice, with a moment off between) and went off
+// again, having taken the tap. Keeps what it saw in the page's
+// solmeaFlashSeen, which the caller clears before the tap.
+const continued = (d, before) => {
+  if (progress(d) !== before) return true;
+  if (flashing(d)) window.solmeaFlashSeen = true;
+  return Boolean(window.solmeaFlashSeen) && canContinue(d);
+};
 
 // The commands a tap would reach, on the command page with nothing over
 // it: the skill only once it has cooled down. The same in node and, through
@@ -68,7 +81,8 @@ const choosable = (d) =>
     (name) => solmeaTappable(d, 'Main', name) && (name !== 'SkillBtn' || d.session.SkillCoolInt <= 0),
   );
 
-const helpers = `window.progress = ${progress}; window.canContinue = ${canContinue};
+const helpers = `window.progress = ${progress}; window.flashing = ${flashing};
+  window.canContinue = ${canContinue}; window.continued = ${continued};
   window.choosable = ${choosable};`;
 
 // Plays the battle to its end page by touch, choosing the commands in turn,
@@ -89,7 +103,7 @@ async function playBattleToItsEnd(phone, shotName) {
       const wanted = commands.filter((command) => offered.includes(command.button));
       const command = wanted[turn % wanted.length];
       turn += 1;
-      await phone.tap(state.objects.Main[command.button]);
+      await phone.tap(state, 'Main', command.button);
       const noStamina = state.session.STM <= 0;
       state = await phone.waitFor((d, b) => progress(d) !== b, before);
       const expected = noStamina ? noStaminaPage : command.page;
@@ -98,11 +112,15 @@ async function playBattleToItsEnd(phone, shotName) {
       used.add(command.button);
       if (used.size === 1) await phone.assertDrawn(shotsDir, `${shotName}-command`);
     } else {
-      await phone.tap(state.objects.Main.BTN);
-      state = await phone.waitFor((d, b) => progress(d) !== b, before);
+      // A tap the flash took is tapped again once it is over.
+      await phone.page.evaluate(() => { window.solmeaFlashSeen = false; });
+      await phone.tap(state, 'Main', 'BTN');
+      state = await phone.waitFor((d, b) => continued(d, b), before);
     }
   }
-  return { end: state, used };
+  // The end page is carried out once the scene has reloaded on it.
+  const end = await phone.waitFor((d) => d.session.PageInt === 9 && d.objects.Main.RankObj?.shown);
+  return { end, used };
 }
 
 let server;
@@ -151,21 +169,10 @@ describe('a first session on a phone, in Japanese', () => {
     const tutorial = await phone.waitForTappable('Main', 'StartTuBtn');
     assert.deepEqual(tutorial.save, {}, 'a new player has no save');
     await phone.assertDrawn(shotsDir, 'phone-2-tutorial');
-    await phone.tap(tutorial.objects.Main.StartTuBtn);
+    await phone.tap(tutorial, 'Main', 'StartTuBtn');
     const encounter = await phone.waitFor((d) => d.save.StartTuF === true && !d.objects.Main.StartTuBtn?.shown);
     assert.equal(encounter.session.PageInt, 1);
     await phone.assertDrawn(shotsDir, 'phone-3-encounter');
-  });
-
-  test('the menu bar\'s buttons lie clear of the banners', {
-    todo: 'at three device pixels to a CSS pixel the banners are 250 reference pixels high, ' +
-      'and the top one covers the upper part of the option and status buttons',
-  }, async () => {
-    const state = await phone.waitFor((d) => solmeaTappable(d, 'Main', 'StatusBtn'));
-    const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-    const covered = ['OptionBtn', 'StatusBtn'].filter((name) =>
-      state.banners.some((banner) => overlaps(banner.rect, state.objects.Main[name].rect)));
-    assert.deepEqual(covered, [], `under a banner (${JSON.stringify(state.banners)})`);
   });
 
   test('touching the commands plays the battle to its end', async () => {
@@ -183,7 +190,7 @@ describe('a first session on a phone, in Japanese', () => {
     const asked = await phone.waitForTappable('ReviewDialog', 'ReviewStar4Btn');
     assert.equal(asked.save.ReviewInt, 1, 'asked once per install');
     await phone.assertDrawn(shotsDir, 'phone-6-review');
-    await phone.tap(asked.objects.ReviewDialog.ReviewStar4Btn);
+    await phone.tap(asked, 'ReviewDialog', 'ReviewStar4Btn');
     const rated = await phone.waitFor((d) => d.objects.ReviewDialog?.ReviewThanks?.shown);
     const filled = [1, 2, 3, 4, 5].map((star) => rated.objects.ReviewDialog[`ReviewStar${star}Full`].shown);
     assert.deepEqual(filled, [true, true, true, true, false]);
@@ -216,7 +223,7 @@ describe('a first session on a phone, in Japanese', () => {
 
     test('a name typed into the page\'s text field shows in the game\'s', { skip: noTextField }, async () => {
       const board = await phone.dump();
-      await phone.tap(board.objects.Ranking.NameInput);
+      await phone.tap(board, 'Ranking', 'NameInput');
       const field = phone.page.locator('#solmea-text-field');
       await field.waitFor({ state: 'visible', ...patience });
       name = 'ミオナ';
@@ -228,7 +235,7 @@ describe('a first session on a phone, in Japanese', () => {
 
     test('the send button sends the score, and the board shows it', async () => {
       const board = await phone.dump();
-      await phone.tap(board.objects.Ranking.SendBtn);
+      await phone.tap(board, 'Ranking', 'SendBtn');
       const sent = await phone.waitFor(
         (d, s) => d.objects.Ranking?.HighScoreTxt?.text === s && d.objects.Ranking.NameText, score);
       const row = sent.objects.Ranking;
@@ -252,18 +259,25 @@ describe('a first session on a phone, in Japanese', () => {
     const start = await phone.tapWhenReady('Main', 'StatusBtn');
     const points = start.session.StatusInt;
     assert.ok(points >= 5, `${points} points to assign`);
+    assert.equal(start.save.StatusInt, points);
     const screen = await phone.waitFor((d) => solmeaTappable(d, 'Main', 'StatusSTRBtn'));
     await phone.assertDrawn(shotsDir, 'phone-11-status');
-    // One step of 5 to each of the stats in turn, until the points run out.
+    // One step of 5 to each of the stats in turn, until the points run out;
+    // the screen shows each statistic as it is saved.
     const stats = ['STR', 'HP', 'AGI', 'LUC', 'STM'];
+    const shown = (d, stat) => Number(d.objects.Main[`${stat}Txt2`].text.replace(`${stat}:`, ''));
     let state = screen;
     for (let step = 0; state.session.StatusInt >= 5; step += 1) {
       const stat = stats[step % stats.length];
-      const before = state.session[stat];
-      await phone.tap(state.objects.Main[`Status${stat}Btn`]);
-      state = await phone.waitFor((d, [s, b]) => d.session[s] !== b, [stat, before]);
-      assert.equal(state.session[stat], before + 5, `a tap on ${stat}`);
-      assert.equal(state.save[stat], state.session[stat]);
+      const [left, value] = [state.session.StatusInt, shown(state, stat)];
+      const label = `${stat}Txt2`;
+      await phone.tap(state, 'Main', `Status${stat}Btn`);
+      state = await phone.waitFor(
+        (d, [l, name, text]) => d.session.StatusInt !== l && d.objects.Main[name].text !== text,
+        [left, label, state.objects.Main[label].text]);
+      assert.deepEqual([state.session.StatusInt, shown(state, stat)], [left - 5, value + 5],
+        `a tap on ${stat}'s button`);
+      assert.equal(state.save[stat], value + 5);
     }
     assert.equal(state.save.StatusInt, points % 5);
     await phone.assertDrawn(shotsDir, 'phone-12-status-assigned');
@@ -281,7 +295,7 @@ describe('a first session on a phone, in Japanese', () => {
     await phone.assertDrawn(shotsDir, 'phone-13-gallery');
     // The first entry: its picture once the first stage is cleared, else
     // its lock cover takes the tap.
-    await phone.tap(gallery.objects.Gallary.GallaryBtn01Obj);
+    await phone.tap(gallery, 'Gallary', 'GallaryBtn01Obj');
     if (cleared >= 1) {
       await phone.waitFor((d) => d.objects.Gallary.KyaraMode?.shown);
       await phone.assertDrawn(shotsDir, 'phone-14-gallery-picture');
@@ -292,6 +306,14 @@ describe('a first session on a phone, in Japanese', () => {
     await phone.tapWhenReady('Gallary', 'GallaryBackBtn');
     beforeReload = await phone.waitFor((d) => !d.scenes.includes('Gallary') && d.scenes.includes('Main'));
     assert.deepEqual(phone.errors, []);
+  });
+
+  test('no button of the session lay under a banner', {
+    todo: 'at three device pixels to a CSS pixel the banners are 250 reference pixels high ' +
+      '(150 at one): the top one covers the menu bar\'s buttons, the bottom one the lower ' +
+      'buttons of the status screen and the ranking, and the message panel',
+  }, async () => {
+    assert.deepEqual([...phone.underBanners], [], 'buttons a banner covered in part');
   });
 
   test('a reload keeps the save: level, points, stage and the ranking record', async () => {
@@ -327,7 +349,7 @@ describe('a shorter first session on a phone, in English', () => {
     const tutorial = await phone.waitForTappable('Main', 'StartTuBtn');
     assert.equal(tutorial.session.EigoF, true);
     await phone.assertDrawn(shotsDir, 'phone-en-1-tutorial');
-    await phone.tap(tutorial.objects.Main.StartTuBtn);
+    await phone.tap(tutorial, 'Main', 'StartTuBtn');
     await phone.waitFor((d) => d.save.StartTuF === true && !d.objects.Main.StartTuBtn?.shown);
   });
 
@@ -337,7 +359,7 @@ describe('a shorter first session on a phone, in English', () => {
     assert.equal(end.objects.Main.MainTxt.text, '');
     const asked = await phone.waitForTappable('ReviewDialog', 'ReviewNotNowBtn');
     await phone.assertDrawn(shotsDir, 'phone-en-3-review');
-    await phone.tap(asked.objects.ReviewDialog.ReviewNotNowBtn);
+    await phone.tap(asked, 'ReviewDialog', 'ReviewNotNowBtn');
     await phone.waitFor((d) => !d.scenes.includes('ReviewDialog'));
     await phone.assertDrawn(shotsDir, 'phone-en-4-battle-end');
     assert.deepEqual(phone.errors, []);

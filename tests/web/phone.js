@@ -47,8 +47,9 @@ function pagePoint({ box, buffer }, x, y) {
 }
 
 // The reference point a tap aims at: the middle of the rect once the
-// banners' strips over it are cut off (the middle of the whole rect when a
-// banner covers all of it, so that the tap shows the fault).
+// banners' strips over it are cut off (cut: whether any was), or the middle
+// of the whole rect when banners cover all of it, so that the tap shows the
+// fault.
 function aim([x, y, width, height], banners) {
   let top = y;
   let bottom = y + height;
@@ -57,7 +58,9 @@ function aim([x, y, width, height], banners) {
     if (position === 'top') top = Math.max(top, bannerY + bannerHeight);
     if (position === 'bottom') bottom = Math.min(bottom, bannerY);
   }
-  return top < bottom ? { x: x + width / 2, y: (top + bottom) / 2 } : { x: x + width / 2, y: y + height / 2 };
+  const cut = top !== y || bottom !== y + height;
+  const middle = top < bottom ? (top + bottom) / 2 : y + height / 2;
+  return { x: x + width / 2, y: middle, cut };
 }
 
 // A phone's page in a new context of the browser, in the given language;
@@ -79,6 +82,7 @@ class Phone {
     // and answers of 400 and above. The browser's own request for
     // /favicon.ico, which the page does not name, is not the game's.
     this.errors = [];
+    this.underBanners = new Set();
     page.on('pageerror', (error) => this.errors.push(`uncaught: ${error.message}`));
     page.on('console', (message) => {
       const text = message.text();
@@ -154,12 +158,15 @@ class Phone {
     return pagePoint(layout, x, y);
   }
 
-  // A finger's tap on the middle of what shows of a dump's object (or of
-  // a rect): the banners are drawn over the game, so the part under one is
-  // left out, as a player would aim at what is on the screen.
-  async tap(objectOrRect) {
-    const rect = Array.isArray(objectOrRect) ? objectOrRect : objectOrRect.rect;
-    const { x, y } = aim(rect, (await this.dump())?.banners || []);
+  // A finger's tap on the middle of what shows of that object in the dump:
+  // the banners are drawn over the game, so the part under one is left out,
+  // as a player would aim at what is on the screen. The objects a banner
+  // covered in part are kept in underBanners.
+  async tap(state, scene, name) {
+    const object = state.objects[scene]?.[name];
+    assert.ok(object, `no ${scene}.${name} in the game`);
+    const { x, y, cut } = aim(object.rect, state.banners || []);
+    if (cut) this.underBanners.add(`${scene}.${name}`);
     const point = await this.pointAt(x, y);
     await this.page.touchscreen.tap(point.x, point.y);
   }
@@ -167,7 +174,7 @@ class Phone {
   // Waits for the object to take a tap, taps it, and returns the dump it was found in.
   async tapWhenReady(scene, name) {
     const state = await this.waitForTappable(scene, name);
-    await this.tap(state.objects[scene][name]);
+    await this.tap(state, scene, name);
     return state;
   }
 
