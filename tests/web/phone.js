@@ -151,7 +151,7 @@ class Phone {
   // The page point of a reference point, through the canvas as it lies now.
   async pointAt(x, y) {
     const layout = await this.page.evaluate(() => {
-      const canvas = document.querySelector('canvas');
+      const canvas = document.getElementById('canvas');
       const { x, y, width, height } = canvas.getBoundingClientRect();
       return { box: { x, y, width, height }, buffer: { width: canvas.width, height: canvas.height } };
     });
@@ -183,7 +183,7 @@ class Phone {
   // how much of it the commonest one covers.
   async screenshot(dir, name) {
     const png = await this.page
-      .locator('canvas')
+      .locator('#canvas')
       .screenshot({ path: path.join(dir, `${name}.png`), scale: 'css' });
     return this.page.evaluate(async (data) => {
       const image = new Image();
@@ -249,7 +249,7 @@ async function startRankingServer({ origin, binary = rankingServerBinary() }) {
         if (listening) resolve(Number(listening[1]));
       });
     });
-    return { url: `http://127.0.0.1:${port}`, close, log: logText };
+    return { url: `http://127.0.0.1:${port}`, close };
   } catch (error) {
     await close();
     throw error;
