@@ -33,10 +33,13 @@ const pageHasTextField = fs
   .readdirSync(buildDir)
   .filter((name) => /\.(html|js)$/.test(name))
   .some((name) => fs.readFileSync(path.join(buildDir, name), 'utf8').includes('solmea-text-field'));
-const noTextField = pageHasTextField ? false : 'the page has no #solmea-text-field input to type into yet';
+const noTextField = pageHasTextField
+  ? false
+  : 'the page has no #solmea-text-field input to type into yet';
 const noServer = fs.existsSync(rankingServerBinary())
   ? false
-  : `no ranking server at ${rankingServerBinary()} (build the native tree or set SOLMEA_RANKING_SERVER)`;
+  : `no ranking server at ${rankingServerBinary()} ` +
+    '(build the native tree or set SOLMEA_RANKING_SERVER)';
 
 // The battle's four commands, and the page each leads to when there is
 // stamina for it (with none, every command leads to page 7).
@@ -78,7 +81,8 @@ const choosable = (d) =>
   d.scenes.length === 1 &&
   !d.objects.Main.OptionObj?.shown &&
   ['AttackBtn', 'DefendBtn', 'EvadeBtn', 'SkillBtn'].filter(
-    (name) => solmeaTappable(d, 'Main', name) && (name !== 'SkillBtn' || d.session.SkillCoolInt <= 0),
+    (name) =>
+      solmeaTappable(d, 'Main', name) && (name !== 'SkillBtn' || d.session.SkillCoolInt <= 0),
   );
 
 const helpers = `window.progress = ${progress}; window.flashing = ${flashing};
@@ -94,8 +98,10 @@ async function playBattleToItsEnd(phone, shotName) {
   const used = new Set();
   let turn = 0;
   for (let taps = 0; state.session.PageInt !== 9; taps += 1) {
-    assert.ok(taps < 300, `the battle did not end after ${taps} taps (page ${state.session.PageInt})`);
-    state = await phone.waitFor((d) => d.session.PageInt === 9 || choosable(d)?.length || canContinue(d));
+    assert.ok(taps < 300,
+      `the battle did not end after ${taps} taps (page ${state.session.PageInt})`);
+    state = await phone.waitFor(
+      (d) => d.session.PageInt === 9 || choosable(d)?.length || canContinue(d));
     if (state.session.PageInt === 9) break;
     const before = progress(state);
     const offered = choosable(state);
@@ -170,7 +176,8 @@ describe('a first session on a phone, in Japanese', () => {
     assert.deepEqual(tutorial.save, {}, 'a new player has no save');
     await phone.assertDrawn(shotsDir, 'phone-2-tutorial');
     await phone.tap(tutorial, 'Main', 'StartTuBtn');
-    const encounter = await phone.waitFor((d) => d.save.StartTuF === true && !d.objects.Main.StartTuBtn?.shown);
+    const encounter = await phone.waitFor(
+      (d) => d.save.StartTuF === true && !d.objects.Main.StartTuBtn?.shown);
     assert.equal(encounter.session.PageInt, 1);
     await phone.assertDrawn(shotsDir, 'phone-3-encounter');
   });
@@ -192,7 +199,8 @@ describe('a first session on a phone, in Japanese', () => {
     await phone.assertDrawn(shotsDir, 'phone-6-review');
     await phone.tap(asked, 'ReviewDialog', 'ReviewStar4Btn');
     const rated = await phone.waitFor((d) => d.objects.ReviewDialog?.ReviewThanks?.shown);
-    const filled = [1, 2, 3, 4, 5].map((star) => rated.objects.ReviewDialog[`ReviewStar${star}Full`].shown);
+    const filled = [1, 2, 3, 4, 5].map(
+      (star) => rated.objects.ReviewDialog[`ReviewStar${star}Full`].shown);
     assert.deepEqual(filled, [true, true, true, true, false]);
     await phone.assertDrawn(shotsDir, 'phone-7-review-thanks');
     await phone.waitFor((d) => !d.scenes.includes('ReviewDialog'));
@@ -216,12 +224,16 @@ describe('a first session on a phone, in Japanese', () => {
       await phone.tapWhenReady('Main', 'RankObj');
       const board = await phone.waitFor((d) => solmeaTappable(d, 'Ranking', 'SendBtn'));
       score = board.objects.Ranking.ScoreTxt.text;
-      assert.equal(score, battleEnd.session.SumDamage.toLocaleString('en-US'));
+      // The battle's total, rounded to a whole number with thousands marked.
+      assert.match(score, /^\d{1,3}(,\d{3})*$/);
+      assert.ok(Math.abs(Number(score.replaceAll(',', '')) - battleEnd.session.SumDamage) <= 0.5,
+        `${score} for a total of ${battleEnd.session.SumDamage}`);
       assert.equal(board.objects.Ranking.NotFoundNode?.shown, true, 'a new server has no records');
       await phone.assertDrawn(shotsDir, 'phone-8-ranking');
     });
 
-    test('a name typed into the page\'s text field shows in the game\'s', { skip: noTextField }, async () => {
+    const typing = 'a name typed into the page\'s text field shows in the game\'s';
+    test(typing, { skip: noTextField }, async () => {
       const board = await phone.dump();
       await phone.tap(board, 'Ranking', 'NameInput');
       const field = phone.page.locator('#solmea-text-field');
@@ -239,12 +251,14 @@ describe('a first session on a phone, in Japanese', () => {
       const sent = await phone.waitFor(
         (d, s) => d.objects.Ranking?.HighScoreTxt?.text === s && d.objects.Ranking.NameText, score);
       const row = sent.objects.Ranking;
-      assert.deepEqual([row.NoText.text, row.NameText.text, row.ScoreText.text], ['1', name, score]);
+      assert.deepEqual([row.NoText.text, row.NameText.text, row.ScoreText.text],
+        ['1', name, score]);
       assert.equal(row.SendBtn.enabled, false);
       assert.match(sent.prefs.board_HiScore_objectId, /^[0-9a-f]{32}$/);
       await phone.assertDrawn(shotsDir, 'phone-10-ranking-sent');
       // The server holds the record under the id the game keeps.
-      const answer = await fetch(`${ranking.url}/v1/classes/HiScore/objects/${sent.prefs.board_HiScore_objectId}`);
+      const id = sent.prefs.board_HiScore_objectId;
+      const answer = await fetch(`${ranking.url}/v1/classes/HiScore/objects/${id}`);
       assert.equal(answer.status, 200);
       const record = await answer.json();
       assert.deepEqual([record.name, record.score], [name, battleEnd.session.SumDamage]);
@@ -285,13 +299,16 @@ describe('a first session on a phone, in Japanese', () => {
     await phone.waitFor((d) => !d.objects.Main.StatusObj?.shown);
   });
 
-  test('the gallery opens from the option panel, its entries locked until a stage is cleared', async () => {
+  test('the gallery opens from the option panel, locked until a stage is cleared', async () => {
     await phone.tapWhenReady('Main', 'OptionBtn');
     await phone.tapWhenReady('Main', 'GalleryBtn');
     const gallery = await phone.waitFor((d) => solmeaTappable(d, 'Gallary', 'GallaryBackBtn'));
     const cleared = gallery.save.ClearInt || 0;
-    const locked = [...Array(10).keys()].map((i) => gallery.objects.Gallary[`Kyara${String(i + 1).padStart(2, '0')}`].shown);
-    assert.deepEqual(locked, [...Array(10).keys()].map((i) => i >= cleared));
+    // Entry N is under its lock cover KyaraNN until stage N is cleared.
+    const entries = [...Array(10).keys()];
+    const locked = entries.map(
+      (i) => gallery.objects.Gallary[`Kyara${String(i + 1).padStart(2, '0')}`].shown);
+    assert.deepEqual(locked, entries.map((i) => i >= cleared));
     await phone.assertDrawn(shotsDir, 'phone-13-gallery');
     // The first entry: its picture once the first stage is cleared, else
     // its lock cover takes the tap.
@@ -304,14 +321,14 @@ describe('a first session on a phone, in Japanese', () => {
     const still = await phone.dump();
     assert.equal(still.objects.Gallary.KyaraMode?.shown ?? false, false);
     await phone.tapWhenReady('Gallary', 'GallaryBackBtn');
-    beforeReload = await phone.waitFor((d) => !d.scenes.includes('Gallary') && d.scenes.includes('Main'));
+    beforeReload = await phone.waitFor(
+      (d) => !d.scenes.includes('Gallary') && d.scenes.includes('Main'));
     assert.deepEqual(phone.errors, []);
   });
 
   test('no button of the session lay under a banner', {
     todo: 'at three device pixels to a CSS pixel the banners are 250 reference pixels high ' +
-      '(150 at one): the top one covers the menu bar\'s buttons, the bottom one the lower ' +
-      'buttons of the status screen and the ranking, and the message panel',
+      '(150 at one) and cover parts of the buttons beside them',
   }, async () => {
     assert.deepEqual([...phone.underBanners], [], 'buttons a banner covered in part');
   });
@@ -322,7 +339,8 @@ describe('a first session on a phone, in Japanese', () => {
     const reloaded = await phone.waitFor((d) => d.scenes.includes('Main'));
     assert.deepEqual(reloaded.save, beforeReload.save);
     assert.deepEqual(reloaded.prefs, beforeReload.prefs);
-    const kept = (d) => ['Lv', 'StatusInt', 'TekiInt', 'HP', 'STM', 'STR', 'AGI', 'LUC'].map((k) => [k, d.session[k]]);
+    const keys = ['Lv', 'StatusInt', 'TekiInt', 'HP', 'STM', 'STR', 'AGI', 'LUC'];
+    const kept = (d) => keys.map((key) => [key, d.session[key]]);
     assert.deepEqual(kept(reloaded), kept(beforeReload));
     // The finished tutorial stays finished: the battle scene opens on a battle.
     const battle = await phone.waitFor((d) => canContinue(d) || choosable(d)?.length);

@@ -140,7 +140,8 @@ class Phone {
       Object.keys(objects)
         .filter((name) => 'enabled' in objects[name] && tappable(d, scene, name))
         .map((name) => `${scene}.${name}`));
-    return `scenes ${d.scenes.join(', ')}; page ${d.session.PageInt}; tappable ${reachable.join(', ')}`;
+    return `scenes ${d.scenes.join(', ')}; page ${d.session.PageInt}; ` +
+      `tappable ${reachable.join(', ')}`;
   }
 
   // Waits until that object of the scene would take a tap, and returns the dump.
@@ -153,7 +154,8 @@ class Phone {
     const layout = await this.page.evaluate(() => {
       const canvas = document.getElementById('canvas');
       const { x, y, width, height } = canvas.getBoundingClientRect();
-      return { box: { x, y, width, height }, buffer: { width: canvas.width, height: canvas.height } };
+      const buffer = { width: canvas.width, height: canvas.height };
+      return { box: { x, y, width, height }, buffer };
     });
     return pagePoint(layout, x, y);
   }
@@ -198,7 +200,8 @@ class Phone {
         const key = ((pixels[i] >> 4) << 8) | ((pixels[i + 1] >> 4) << 4) | (pixels[i + 2] >> 4);
         counts.set(key, (counts.get(key) || 0) + 1);
       }
-      return { colours: counts.size, commonest: Math.max(...counts.values()) / (pixels.length / 4) };
+      const commonest = Math.max(...counts.values()) / (pixels.length / 4);
+      return { colours: counts.size, commonest };
     }, png.toString('base64'));
   }
 
