@@ -26,9 +26,13 @@ Module['preRun'].push(function () {
   // Whether a save is still on its way into IndexedDB: the browser tests
   // reload the page only once it is stored.
   Module['saveStoring'] = function () { return syncing; };
+  // The write-back starts once the game's call has returned: a save renames
+  // more than once in one call (the old save aside, then the new one in), and
+  // a write-back started between them would list a file that is gone by the
+  // time it is read.
   FS.rename = function (from, to) {
     rename(from, to);
-    if (to.startsWith(solmeaDataDir + '/')) writeBack();
+    if (to.startsWith(solmeaDataDir + '/')) queueMicrotask(writeBack);
   };
 });
 
