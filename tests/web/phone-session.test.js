@@ -26,16 +26,6 @@ const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
 
-// The page lays an HTML input over the game's text field (the phone's
-// keyboard types into it) once its script is in the build; until then the
-// name cannot be typed by a phone, and the score goes without one.
-const pageHasTextField = fs
-  .readdirSync(buildDir)
-  .filter((name) => /\.(html|js)$/.test(name))
-  .some((name) => fs.readFileSync(path.join(buildDir, name), 'utf8').includes('solmea-text-field'));
-const noTextField = pageHasTextField
-  ? false
-  : 'the page has no #solmea-text-field input to type into yet';
 const noServer = fs.existsSync(rankingServerBinary())
   ? false
   : `no ranking server at ${rankingServerBinary()} ` +
@@ -233,7 +223,7 @@ describe('a first session on a phone, in Japanese', () => {
     });
 
     const typing = 'a name typed into the page\'s text field shows in the game\'s';
-    test(typing, { skip: noTextField }, async () => {
+    test(typing, async () => {
       const board = await phone.dump();
       await phone.tap(board, 'Ranking', 'NameInput');
       const field = phone.page.locator('#solmea-text-field');
@@ -326,10 +316,7 @@ describe('a first session on a phone, in Japanese', () => {
     assert.deepEqual(phone.errors, []);
   });
 
-  test('no button of the session lay under a banner', {
-    todo: 'at three device pixels to a CSS pixel the banners are 250 reference pixels high ' +
-      '(150 at one) and cover parts of the buttons beside them',
-  }, async () => {
+  test('no button of the session lay under a banner', async () => {
     assert.deepEqual([...phone.underBanners], [], 'buttons a banner covered in part');
   });
 
