@@ -20,7 +20,7 @@ if [ $# -eq 0 ]; then seed=${SOLMEA_FUZZ_SEED:-1}; else seed=${SOLMEA_FUZZ_SEED:
 shift || true
 jobs=${SOLMEA_FUZZ_JOBS:-$(nproc)}
 
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSOLMEA_FUZZ=ON -DSOLMEA_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target solmea_fuzzers
 
