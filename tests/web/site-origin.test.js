@@ -1,8 +1,8 @@
 // The deployment itself on an emulated phone: the ranking server serves the
 // deployable site (build-web/site/, a copy) with --web-root beside its API,
 // one origin for both, and the page finds the ranking at its own origin with
-// no ?ranking= to name it. The page comes compressed with the caching its
-// names ask for and the worker keeps the build; the board lists a record
+// no ?ranking= to name it. The game's files come compressed with the caching
+// their names ask for and the worker keeps the build; the board lists a record
 // sent to the server; with the server stopped and the phone offline a
 // reload plays the kept build with its save and the board says it is
 // unavailable; with the server back on its port and database the board
@@ -134,7 +134,8 @@ async function closeBoard() {
   await phone.waitFor((d) => !d.scenes.includes('Ranking'));
 }
 
-test('the page comes from the ranking server, compressed and cached as its names ask', async () => {
+test('the page comes from the ranking server, compressed and cached as its names ask, ' +
+  'and the worker keeps it', async () => {
   const { origin } = new URL(server.url);
   await load(() => phone.page.goto(`${origin}/`));
   const page = answers.find((answer) => answer.path === '/');
