@@ -222,37 +222,43 @@ function rankingServerBinary(environment = process.env) {
   return environment.SOLMEA_RANKING_SERVER || path.join(root, 'build', 'solmea-ranking-server');
 }
 
-// Starts the ranking server on a free loopback port over a new SQLite store
-// in a temporary folder, letting the page of `origin` use it; resolves to
-// { url, close }. close stops it and removes the folder.
-async function startRankingServer({ origin, binary = rankingServerBinary() }) {
+// Starts the ranking server on a loopback port (0: a free one) over a
+// SQLite store, dir/ranking.db; resolves to { url, port, close }. origin
+// names a page of another origin that may use it; webRoot, a site folder it
+// serves beside the ranking, on its own origin. Without dir the store is in
+// a new temporary folder, which close removes once the server has stopped;
+// a given dir is kept, so a server started again over it finds the records.
+async function startRankingServer({
+  origin, webRoot, dir, port = 0, binary = rankingServerBinary(),
+} = {}) {
   fs.accessSync(binary, fs.constants.X_OK);
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'solmea-ranking-'));
-  const log = fs.openSync(path.join(dir, 'server.log'), 'w');
-  const server = spawn(
-    binary,
-    ['--listen', '127.0.0.1:0', '--db', `sqlite:${path.join(dir, 'ranking.db')}`,
-      '--rate-limit', '0', '--allow-origin', origin],
-    { stdio: ['ignore', 'pipe', log] },
-  );
+  const ownDir = !dir;
+  if (ownDir) dir = fs.mkdtempSync(path.join(os.tmpdir(), 'solmea-ranking-'));
+  const logFile = path.join(dir, 'server.log');
+  const log = fs.openSync(logFile, 'a');
+  const args = ['--listen', `127.0.0.1:${port}`, '--db', `sqlite:${path.join(dir, 'ranking.db')}`,
+    '--rate-limit', '0'];
+  if (origin) args.push('--allow-origin', origin);
+  if (webRoot) args.push('--web-root', webRoot);
+  const server = spawn(binary, args, { stdio: ['ignore', 'pipe', log] });
   fs.closeSync(log);
   const exited = new Promise((resolve) => server.once('exit', resolve));
-  const logText = () => fs.readFileSync(path.join(dir, 'server.log'), 'utf8');
+  const logText = () => fs.readFileSync(logFile, 'utf8');
   const close = async () => {
     if (server.exitCode === null && server.signalCode === null) server.kill('SIGTERM');
     await exited;
-    fs.rmSync(dir, { recursive: true, force: true });
+    if (ownDir) fs.rmSync(dir, { recursive: true, force: true });
   };
   try {
-    const port = await new Promise((resolve, reject) => {
+    const listening = await new Promise((resolve, reject) => {
       server.once('error', reject);
       exited.then((code) => reject(new Error(`the ranking server ended (${code}): ${logText()}`)));
       readline.createInterface({ input: server.stdout }).on('line', (line) => {
-        const listening = /^listening on .*:(\d+)$/.exec(line);
-        if (listening) resolve(Number(listening[1]));
+        const match = /^listening on .*:(\d+)$/.exec(line);
+        if (match) resolve(Number(match[1]));
       });
     });
-    return { url: `http://127.0.0.1:${port}`, close };
+    return { url: `http://127.0.0.1:${listening}`, port: listening, close };
   } catch (error) {
     await close();
     throw error;
