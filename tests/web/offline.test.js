@@ -10,22 +10,22 @@
 // answer can come from the network whatever the browser's emulation covers
 // (it has not always reached service workers).
 //
-// usage: tests/web/run.sh [BUILD_WEB_DIR]   (SOLMEA_RANKING_SERVER_BINARY:
+// usage: tests/web/run.sh [BUILD_WEB_DIR]   (SOLMEA_RANKING_SERVER:
 // the ranking server, default build/solmea-ranking-server)
 'use strict';
 const assert = require('node:assert/strict');
-const { spawn, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
 const { launch } = require('./browser.js');
+const { rankingServerBinary, startRankingServer } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
-const rankingBinary = path.resolve(root,
-  process.env.SOLMEA_RANKING_SERVER_BINARY || 'build/solmea-ranking-server');
+const rankingBinary = rankingServerBinary();
 // Generous: a loaded CI machine draws WebGL in software.
 const patience = { timeout: 120_000 };
 const phone = {
@@ -34,31 +34,10 @@ const phone = {
 const labels = JSON.parse(fs.readFileSync(path.join(root, 'assets/texts/ja/labels.json'), 'utf8'));
 const recordName = 'ミオナ';
 
-// The ranking server on 127.0.0.1 (port 0: any free one), letting pages of
-// the site's origin use it; resolves once it listens, to { url, port, stop }.
-function startRanking(dbFile, siteOrigin, port = 0) {
-  const child = spawn(rankingBinary, ['--listen', `127.0.0.1:${port}`, '--db', `sqlite:${dbFile}`,
-    '--rate-limit', '0', '--allow-origin', siteOrigin], { stdio: ['ignore', 'pipe', 'ignore'] });
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.once('error', reject);
-    exited.then((code) => reject(new Error(`the ranking server stopped (${code}) before listening`)));
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /listening on 127\.0\.0\.1:(\d+)/.exec(text);
-      if (!match) return;
-      resolve({
-        port: Number(match[1]),
-        url: `http://127.0.0.1:${match[1]}`,
-        stop: () => {
-          child.kill('SIGTERM');
-          return exited;
-        },
-      });
-    });
-  });
-}
+// The ranking server on 127.0.0.1 (port 0: any free one), over the test's
+// folder's store, letting pages of the site's origin use it.
+const startRanking = (siteOrigin, port = 0) =>
+  startRankingServer({ origin: siteOrigin, dir: work, port });
 
 let work;
 let site;
@@ -89,12 +68,12 @@ before(async () => {
     `no site in ${buildDir}/site; scripts/build-web.sh makes it`);
   assert.ok(fs.existsSync(rankingBinary),
     `no ranking server at ${rankingBinary}; build it (cmake --build build --target solmea-ranking-server) ` +
-    'or set SOLMEA_RANKING_SERVER_BINARY');
+    'or set SOLMEA_RANKING_SERVER');
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'solmea-offline-'));
   fs.cpSync(path.join(buildDir, 'site'), path.join(work, 'site'), { recursive: true });
   site = await serve(path.join(work, 'site'));
   siteUrl = site.url;
-  ranking = await startRanking(path.join(work, 'ranking.db'), new URL(siteUrl).origin);
+  ranking = await startRanking(new URL(siteUrl).origin);
   const record = await fetch(`${ranking.url}/v1/classes/HiScore/objects`, {
     method: 'POST', headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ name: recordName, score: 4321 }),
@@ -111,19 +90,19 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await site?.close();
-  await ranking?.stop();
+  await ranking?.close();
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
 async function goOffline() {
   await context.setOffline(true);
   await site.close();
-  await ranking.stop();
+  await ranking.close();
 }
 
 async function goOnline() {
   site = await serve(path.join(work, 'site'), Number(new URL(siteUrl).port));
-  ranking = await startRanking(path.join(work, 'ranking.db'), new URL(siteUrl).origin, ranking.port);
+  ranking = await startRanking(new URL(siteUrl).origin, ranking.port);
   await context.setOffline(false);
 }
 
