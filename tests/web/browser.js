@@ -1,5 +1,5 @@
 // Debian's chromium under playwright-core, shared by the browser tests and
-// the first-frame benchmark.
+// the first-frame benchmark, and the wait on the running game they share.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -33,4 +33,20 @@ function launch(extraArgs = []) {
   });
 }
 
-module.exports = { chromiumPath, launch };
+// Waits until the game running in the page has a dump that satisfies the
+// predicate, a function of the dump and the value that runs in the page, and
+// returns that dump.
+async function waitForDump(page, predicate, value, options) {
+  const handle = await page.waitForFunction(
+    ({ source, value }) => {
+      if (!window.Module || !Module.started) return false;
+      const state = Module.solmeaDump();
+      return state && (0, eval)(`(${source})`)(state, value) ? state : false;
+    },
+    { source: predicate.toString(), value },
+    options,
+  );
+  return handle.jsonValue();
+}
+
+module.exports = { chromiumPath, launch, waitForDump };

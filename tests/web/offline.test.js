@@ -20,7 +20,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch } = require('./browser.js');
+const { launch, waitForDump } = require('./browser.js');
 const { rankingServerBinary, startRankingServer } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
@@ -110,18 +110,8 @@ const dump = () => page.evaluate(() => Module.solmeaDump());
 
 // Waits until the running game's dump satisfies the predicate, a function
 // of the dump and the given value that runs in the page; returns that dump.
-async function waitForGame(predicate, value = null, options = patience) {
-  const handle = await page.waitForFunction(
-    ({ source, value }) => {
-      if (!window.Module || !Module.started) return false;
-      const state = Module.solmeaDump();
-      return state && (0, eval)(`(${source})`)(state, value) ? state : false;
-    },
-    { source: predicate.toString(), value },
-    options,
-  );
-  return handle.jsonValue();
-}
+const waitForGame = (predicate, value = null, options = patience) =>
+  waitForDump(page, predicate, value, options);
 
 // The page's caches' names once the predicate (a function of them and the
 // given value, run in the page) holds; they change as workers come and go.

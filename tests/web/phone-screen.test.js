@@ -11,7 +11,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch } = require('./browser.js');
+const { launch, waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -60,18 +60,8 @@ async function openPhone({ width = 390, height = 844, ratio = 3, locale = 'ja-JP
 
 // Waits until the running game's dump satisfies the predicate (a function
 // of the dump and the value, run in the page), and returns that dump.
-async function waitForGame(page, predicate, value = null, options = patience) {
-  const handle = await page.waitForFunction(
-    ({ source, value }) => {
-      if (!window.Module || !Module.started) return false;
-      const state = Module.solmeaDump();
-      return state && (0, eval)(`(${source})`)(state, value) ? state : false;
-    },
-    { source: predicate.toString(), value },
-    options,
-  );
-  return handle.jsonValue();
-}
+const waitForGame = (page, predicate, value = null, options = patience) =>
+  waitForDump(page, predicate, value, options);
 
 // The page point of a reference point: the canvas's CSS box holds the
 // game's 1080 x 1920.

@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
+const { waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 // The reference layout the dump's rects are in.
@@ -119,17 +120,8 @@ class Phone {
     }
   }
 
-  async waitForState(predicate, value, options) {
-    const handle = await this.page.waitForFunction(
-      ({ source, value }) => {
-        if (!window.Module || !Module.started) return false;
-        const state = Module.solmeaDump();
-        return state && (0, eval)(`(${source})`)(state, value) ? state : false;
-      },
-      { source: predicate.toString(), value },
-      options,
-    );
-    return handle.jsonValue();
+  waitForState(predicate, value, options) {
+    return waitForDump(this.page, predicate, value, options);
   }
 
   // The scenes, the battle's page and what a tap would reach, in short.
