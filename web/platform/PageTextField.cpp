@@ -26,10 +26,10 @@ EM_JS(void, UnlayPageField, (), { Module['solmeaTextField'].unlay(); });
 
 // The page's HTML input, laid over the shown text input: on a phone only an
 // HTML input focused inside the player's tap opens the keyboard and its
-// input method, so the tap lands on the input itself, which then gives the
-// game's input the keyboard. Its text
-// comes back whole after every edit, the input method's composition as it
-// runs, and Return and Escape as the window's keys.
+// input method, so the tap lands on the input itself, whose focus then
+// gives the game's input the keyboard. Its text comes back whole after
+// every edit, the input method's composition as it runs, and Return and
+// Escape as the window's keys.
 class PageTextField final : public platform::TextFieldHost {
  public:
   explicit PageTextField(platform::UserInput& input) : input_(input) {
