@@ -77,9 +77,11 @@ class UserInput {
   // Tells the text field the focused input's text if it holds another.
   void SyncTextField();
   // Tells the text field where the input it lies over is shown now, if
-  // that changed: the focused one, else the first shown, topmost scene
-  // first (the game shows one at a time).
+  // that input or its place changed.
   void LayTextField();
+  // The input the text field lies over: the focused one while it is shown,
+  // else the first shown and enabled, topmost scene first (the game shows
+  // one at a time); null for none.
   TextInput* ShownInput() const;
   struct OverlayPart {
     TapOverlay* overlay = nullptr;
