@@ -1,7 +1,12 @@
 // The page's text field (web/platform/PageTextField.cpp): while one of the
-// game's text inputs has the keyboard, an <input id="solmea-text-field">
-// lies over it, focused, since on a phone only that opens the keyboard and
-// its input method. The game draws the field; the input itself is unseen.
+// game's text inputs is shown, an <input id="solmea-text-field"> lies over
+// it, unseen (the game draws the field), so that the player's tap lands on
+// the input and the browser focuses it within the tap: iOS opens the
+// keyboard and its input method only for a focus inside the gesture, and
+// the game's own focus comes a frame later. That focus gives the game's
+// input the keyboard; while the game gives it the keyboard, the input is
+// focused, and when the game takes it away the input is blurred and stays
+// laid over the field for the next tap, until the field goes.
 // Every edit sends the whole value to the game, which cuts it to the
 // field's limit and writes the cut value back; the input method's
 // composition goes to the game as it runs; Enter (the keyboard's send key)
@@ -15,9 +20,12 @@ Module['solmeaTextField'] = (function () {
   // The keys that end typing in the window, by their DOM names.
   var windowKeys = { Enter: 'Return', Escape: 'Escape' };
   var input = null;
-  // The engine's host while the field is shown; 0 while it is hidden.
+  // The engine's host while the input is laid over a field; 0 while not.
   var host = 0;
   var field = [0, 0, 0, 0];
+  // Whether a field is shown under the input, and whether it has the game's keyboard.
+  var laid = false;
+  var keyboard = false;
   var composing = false;
 
   function call(fn, text) {
@@ -61,6 +69,9 @@ Module['solmeaTextField'] = (function () {
       'padding: 0; border: 0; outline: none; opacity: 0; font-size: 16px;';
     document.body.appendChild(input);
 
+    input.addEventListener('focus', function () {
+      if (host && !keyboard) _solmea_text_field_focused(host);
+    });
     input.addEventListener('input', function (event) {
       // While composing, the value holds the composition too; its end sends it.
       if (!composing && !event.isComposing) call(_solmea_text_field_edited, input.value);
@@ -88,15 +99,38 @@ Module['solmeaTextField'] = (function () {
     if (typeof ResizeObserver !== 'undefined') new ResizeObserver(place).observe(Module['canvas']);
   }
 
+  function layOver(engineHost, rect) {
+    if (!input) make();
+    host = engineHost;
+    field = rect;
+    input.style.display = 'block';
+    place();
+  }
+
+  // Neither laid over a field nor with the keyboard: the input goes.
+  function goIfUnused() {
+    if (laid || keyboard) return;
+    host = 0;
+    if (input) input.style.display = 'none';
+  }
+
   return {
+    // A field is shown at the rect, with the game's keyboard or not yet.
+    lay: function (engineHost, rect) {
+      laid = true;
+      layOver(engineHost, rect);
+    },
+    unlay: function () {
+      laid = false;
+      goIfUnused();
+    },
+    // The game gives the field the keyboard; when the player's tap focused
+    // the input, this comes from that focus and finds it focused already.
     show: function (engineHost, rect, text) {
-      if (!input) make();
-      host = engineHost;
-      field = rect;
+      keyboard = true;
       composing = false;
+      layOver(engineHost, rect);
       input.value = text;
-      input.style.display = 'block';
-      place();
       input.focus({ preventScroll: true });
     },
     // The game's text after it cut an edit or set it; an edit the input
@@ -106,11 +140,10 @@ Module['solmeaTextField'] = (function () {
     },
     // Whatever the player had typed is the game's already.
     hide: function () {
-      host = 0;
+      keyboard = false;
       composing = false;
-      if (!input) return;
-      input.blur();
-      input.style.display = 'none';
+      if (input) input.blur();
+      goIfUnused();
     },
   };
 })();

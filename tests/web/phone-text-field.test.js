@@ -1,5 +1,7 @@
 // The ranking's name field on a phone: the page's own HTML input lies over
-// the game's field while it has the keyboard, and what is typed there, in
+// the game's field while it is shown, so that the first tap on it focuses
+// the input within the tap (iOS opens the keyboard only then), which gives
+// the game's field the keyboard; what is typed there, in
 // Latin letters, Japanese and through an input method's composition, is the
 // game's. The page is opened as a phone (390 x 844 at 3x, touch) and tapped
 // by touch where the dump of the running game shows its objects.
@@ -36,6 +38,21 @@ before(async () => {
     isMobile: true,
     hasTouch: true,
     locale: 'ja-JP',
+  });
+  // What the input's focus and the tap's events were, in order: each of
+  // the tap's events as its dispatch begins (the window's capture) and, for
+  // touchend and click, whether the input was focused as it ends (the
+  // window's bubbling listener, the dispatch's last stage).
+  await context.addInitScript(() => {
+    const log = (window.tapLog = []);
+    const focused = () => document.activeElement?.id === 'solmea-text-field';
+    for (const type of ['touchstart', 'touchend', 'mousedown', 'mouseup', 'click'])
+      window.addEventListener(type, () => log.push(`${type} begins`), true);
+    for (const type of ['touchend', 'click'])
+      window.addEventListener(type, () => log.push(`${type} ends ${focused() ? 'focused' : 'unfocused'}`));
+    document.addEventListener('focus', (event) => {
+      if (event.target.id === 'solmea-text-field') log.push('focus');
+    }, true);
   });
   page = await context.newPage();
   page.on('pageerror', (error) => errors.push(error.message));
@@ -131,11 +148,31 @@ async function assertOverTheField() {
   assert.fail(`the input is not over the field: ${misses.join(', ')}`);
 }
 
+// The game dropped the field's focus: the input is blurred and still lies
+// over the field, which is still shown, for the next tap.
+async function assertFieldDropped() {
+  await waitForGame((d) => d.objects.Ranking?.NameInput?.shown && !d.objects.Ranking.NameInput.focused);
+  await page.waitForFunction(() => document.activeElement?.id !== 'solmea-text-field', null, patience);
+  await assertOverTheField();
+}
+
+// The field went with the board: so did the input.
 async function assertFieldGone() {
-  await waitForGame((d) => d.objects.Ranking?.NameInput && !d.objects.Ranking.NameInput.focused);
   await field.waitFor({ state: 'hidden', ...patience });
   assert.equal(await field.evaluate((input) => getComputedStyle(input).display), 'none');
   assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'solmea-text-field');
+}
+
+// One tap on the name field, as a player's: no second one if it is missed.
+async function tapTheName() {
+  const state = await nameInput();
+  await tap(state.objects.Ranking.NameInput, state.banners);
+}
+
+// The page's element at the middle of the game's name field.
+async function elementOnTheField() {
+  const r = await pageRect((await dumpedName()).rect);
+  return page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.id, [r.x + r.width / 2, r.y + r.height / 2]);
 }
 
 // The steps build on each other, as one player's visit to the board.
@@ -145,13 +182,26 @@ test('the ranking opens on a phone, through the options of the battle', async ()
   await tapUntil('Main', 'OptionBtn', (d) => d.objects.Main.RankingBtn?.shown);
   const state = await tapUntil('Main', 'RankingBtn', (d) => d.objects.Ranking?.NameInput?.shown);
   assert.equal(state.objects.Ranking.NameInput.text, '');
-  assert.equal(await field.count(), 0, 'the input is made only when the game first gives a field the keyboard');
   assert.deepEqual(errors, []);
 });
 
-test('a tap on the name field lays the focused input over it, for a phone keyboard', async () => {
-  await tapUntil('Ranking', 'NameInput', (d) => d.objects.Ranking.NameInput.focused);
+test('before any tap, the unseen input lies over the shown name field, unfocused', async () => {
+  await assertOverTheField();
+  assert.equal(await elementOnTheField(), 'solmea-text-field');
+  assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'solmea-text-field');
+  assert.equal((await dumpedName()).focused, undefined);
+  assert.equal(await field.evaluate((input) => getComputedStyle(input).opacity), '0');
+});
+
+test('one tap on the name field focuses the input within the tap, for a phone keyboard', async () => {
+  await page.evaluate(() => { window.tapLog.length = 0; });
+  await tapTheName();
   await assertFieldUp();
+  const log = await page.evaluate(() => window.tapLog);
+  const focus = log.indexOf('focus');
+  assert.ok(log.indexOf('touchstart begins') === 0 && focus > 0, `focused by the tap: ${log}`);
+  assert.ok(log.indexOf('click ends focused') > focus, `focused before the tap's click ended: ${log}`);
+  assert.equal(log.filter((entry) => entry === 'focus').length, 1, `focused once: ${log}`);
   await assertOverTheField();
   // Turned on its side, the page moves the input with the game's picture.
   await page.setViewportSize({ width: 844, height: 390 });
@@ -217,14 +267,15 @@ test('Enter sends the name, and the board shows it', async () => {
   await field.fill('ミオナ');
   await waitForGame((d) => d.objects.Ranking.NameInput.text === 'ミオナ');
   await field.press('Enter');
-  await assertFieldGone();
+  await assertFieldDropped();
   const state = await waitForGame((d) =>
     Object.entries(d.objects.Ranking).some(([key, o]) => key.startsWith('NameText') && o.text === 'ミオナ'));
   assert.deepEqual(state.scenes, ['Main', 'Ranking']);
 });
 
-test('the keyboard closing leaves the text in the game; a tap elsewhere hides the input', async () => {
-  await tapUntil('Ranking', 'NameInput', (d) => d.objects.Ranking.NameInput.focused);
+test('the keyboard closing leaves the text in the game; a tap elsewhere blurs the input, closing the board hides it', async () => {
+  // Tapped once more, the field laid over by the blurred input takes the keyboard again.
+  await tapTheName();
   await assertFieldUp();
   await field.fill('ソルメア');
   await field.evaluate((input) => input.blur());
@@ -232,11 +283,12 @@ test('the keyboard closing leaves the text in the game; a tap elsewhere hides th
   assert.equal(state.objects.Ranking.NameInput.focused, true);
   assert.ok(await field.isVisible(), 'the input stays over the field for the next tap');
   await tapUntil('Ranking', 'CaptionTxt', (d) => !d.objects.Ranking.NameInput.focused);
-  await assertFieldGone();
+  await assertFieldDropped();
   state = await dumpedName();
   assert.equal(state.text, 'ソルメア');
   // Keys on the page reach the game again: Escape closes the board.
   await page.keyboard.press('Escape');
   await waitForGame((d) => !d.scenes.includes('Ranking'));
+  await assertFieldGone();
   assert.deepEqual(errors, []);
 });

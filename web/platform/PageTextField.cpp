@@ -11,7 +11,7 @@
 namespace {
 
 // The page's side of the field is web/text-field.js; `field` is this host,
-// which the page hands back with every edit until the field is hidden.
+// which the page hands back with every edit and tap until the field is gone.
 EM_JS(void, ShowPageField,
       (void* field, float x, float y, float width, float height, const char* text), {
         Module['solmeaTextField'].show(field, [ x, y, width, height ], UTF8ToString(text));
@@ -19,11 +19,17 @@ EM_JS(void, ShowPageField,
 EM_JS(void, SetPageFieldText, (const char* text),
       { Module['solmeaTextField'].setText(UTF8ToString(text)); });
 EM_JS(void, HidePageField, (), { Module['solmeaTextField'].hide(); });
+EM_JS(void, LayPageField, (void* field, float x, float y, float width, float height), {
+  Module['solmeaTextField'].lay(field, [ x, y, width, height ]);
+});
+EM_JS(void, UnlayPageField, (), { Module['solmeaTextField'].unlay(); });
 
-// The page's HTML input, laid over the focused text input: on a phone only
-// a focused HTML input opens the keyboard and its input method. Its text
-// comes back whole after every edit, the input method's composition as it
-// runs, and Return and Escape as the window's keys.
+// The page's HTML input, laid over the shown text input: on a phone only an
+// HTML input focused inside the player's tap opens the keyboard and its
+// input method, so the tap lands on the input itself, whose focus then
+// gives the game's input the keyboard. Its text comes back whole after
+// every edit, the input method's composition as it runs, and Return and
+// Escape as the window's keys.
 class PageTextField final : public platform::TextFieldHost {
  public:
   explicit PageTextField(platform::UserInput& input) : input_(input) {
@@ -38,6 +44,10 @@ class PageTextField final : public platform::TextFieldHost {
   }
   void TextChanged(std::string_view text) override { SetPageFieldText(std::string(text).c_str()); }
   void Hide() override { HidePageField(); }
+  void InputShown(const platform::ScreenRect& field) override {
+    LayPageField(this, field.x, field.y, field.width, field.height);
+  }
+  void NoInputShown() override { UnlayPageField(); }
 
   platform::UserInput& Input() { return input_; }
 
@@ -51,6 +61,10 @@ platform::UserInput& InputOf(void* field) { return static_cast<PageTextField*>(f
 
 // What web/text-field.js reports of the HTML input.
 extern "C" {
+// The player's tap focused the input where it lies over the game's.
+EMSCRIPTEN_KEEPALIVE void solmea_text_field_focused(void* field) {
+  InputOf(field).FocusInputUnderTextField();
+}
 EMSCRIPTEN_KEEPALIVE void solmea_text_field_edited(void* field, const char* text) {
   InputOf(field).TextEdited(text);
 }

@@ -51,6 +51,9 @@ void UserInput::Focus(TextInput* input) {
 void UserInput::SetTextFieldHost(TextFieldHost* host) {
   textField_ = host;
   ShowTextField();
+  laid_ = nullptr;
+  laidRect_ = {};
+  LayTextField();
 }
 
 void UserInput::ShowTextField() {
@@ -69,17 +72,44 @@ void UserInput::SyncTextField() {
   textField_->TextChanged(textFieldText_);
 }
 
-void UserInput::Refresh() {
-  if (!focused_) return;
-  // The input may have gone with its scene, so it is looked for, not asked.
-  bool shown = false;
-  for (Scene* scene : scenes_.DrawOrder())
-    scene->ForEachObject([&](GameObject& object) {
-      if (object.GetComponent<TextInput>() == focused_) shown = object.IsShown();
+TextInput* UserInput::ShownInput() const {
+  // Inputs are looked for, not asked: one may have gone with its scene.
+  bool focusedShown = false;
+  TextInput* first = nullptr;
+  const std::vector<Scene*> layers = scenes_.DrawOrder();
+  for (auto scene = layers.rbegin(); scene != layers.rend() && !focusedShown; ++scene)
+    (*scene)->ForEachObject([&](GameObject& object) {
+      auto* input = object.GetComponent<TextInput>();
+      if (!input || !object.IsShown()) return;
+      if (input == focused_) focusedShown = true;
+      if (!first && input->IsActiveAndEnabled()) first = input;
     });
-  if (!shown) Focus(nullptr);
+  return focusedShown ? focused_ : first;
+}
+
+void UserInput::LayTextField() {
+  if (!textField_) return;
+  TextInput* input = ShownInput();
+  const ScreenRect rect = input ? ScreenRectOf(input->Object()) : ScreenRect{};
+  if (input == laid_ && rect == laidRect_) return;
+  laid_ = input;
+  laidRect_ = rect;
+  if (input)
+    textField_->InputShown(rect);
+  else
+    textField_->NoInputShown();
+}
+
+void UserInput::Refresh() {
+  if (focused_ && ShownInput() != focused_) Focus(nullptr);
+  LayTextField();
   // The game may have set the text while the player types (a record found).
   SyncTextField();
+}
+
+void UserInput::FocusInputUnderTextField() {
+  // Only an input still shown: the field may have gone since it was laid.
+  if (laid_ && ShownInput() == laid_) Focus(laid_);
 }
 
 UserInput::OverlayPart UserInput::OverlayAt(float x, float y) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input/TypingState.h"
+#include "platform/scene/LayoutMath.h"
 
 namespace platform {
 
@@ -27,7 +28,9 @@ class TextInput;
 // scene first, whose scene data lists that key's name; while an input has
 // the keyboard, keys type, and Return and Escape end typing before they act.
 // The platform's text field (TextFieldHost) is told where the focused input
-// lies and what it holds, and is hidden when the keyboard goes.
+// lies and what it holds, and is hidden when the keyboard goes; it is also
+// told where a text input is shown before it has the keyboard, so that it
+// can take the tap on it.
 // Overlays (see TapOverlay.h) lie over every scene: a press on one goes to
 // it alone, and only a release on the same part of it taps it.
 class UserInput {
@@ -50,6 +53,10 @@ class UserInput {
   // takes it within its limits, and the field is told the text as kept when
   // that differs.
   void TextEdited(std::string_view utf8);
+  // The player tapped the platform's text field where it lies over a shown
+  // input (see TextFieldHost::InputShown): that input takes the keyboard,
+  // as a tap on it would give it.
+  void FocusInputUnderTextField();
 
   // Forgets an input that is no longer shown, as after a scene change. The
   // engine calls it after every step.
@@ -69,6 +76,13 @@ class UserInput {
   void ShowTextField();
   // Tells the text field the focused input's text if it holds another.
   void SyncTextField();
+  // Tells the text field where the input it lies over is shown now, if
+  // that input or its place changed.
+  void LayTextField();
+  // The input the text field lies over: the focused one while it is shown,
+  // else the first shown and enabled, topmost scene first (the game shows
+  // one at a time); null for none.
+  TextInput* ShownInput() const;
   struct OverlayPart {
     TapOverlay* overlay = nullptr;
     std::uint64_t part = 0;
@@ -82,6 +96,9 @@ class UserInput {
   std::string textFieldText_;
   std::vector<TapOverlay*> overlays_;
   TextInput* focused_ = nullptr;
+  // The input the text field was last told is shown, and where.
+  TextInput* laid_ = nullptr;
+  ScreenRect laidRect_;
   TypingState typing_;
   // The press in progress: where it went down, whether it drags a list, and
   // where the list last followed it to.

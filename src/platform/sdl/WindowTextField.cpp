@@ -26,6 +26,10 @@ class SdlTextField final : public TextFieldHost {
   // The window's text is the engine's own; SDL keeps none of it.
   void TextChanged(std::string_view) override {}
   void Hide() override { SDL_StopTextInput(); }
+  // A click on the field reaches the window, which gives it the keyboard;
+  // SDL's text input opens only then.
+  void InputShown(const ScreenRect&) override {}
+  void NoInputShown() override {}
 
  private:
   SDL_Renderer* renderer_;

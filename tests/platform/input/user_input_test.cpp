@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ class Bands final : public platform::TapOverlay {
   std::vector<std::uint64_t> tapped;
 };
 
-// A platform's text field that writes down what it is told, in order.
+// A platform's text field that writes down what it is told, in order: of
+// the keyboard in `told`, of the shown input's place in `laid` (none: no
+// input shown).
 class RecordingField final : public platform::TextFieldHost {
  public:
   void Show(const platform::ScreenRect& field, std::string_view text) override {
@@ -72,8 +75,11 @@ class RecordingField final : public platform::TextFieldHost {
   }
   void TextChanged(std::string_view text) override { told.push_back("text " + std::string(text)); }
   void Hide() override { told.push_back("hide"); }
+  void InputShown(const platform::ScreenRect& field) override { laid.emplace_back(field); }
+  void NoInputShown() override { laid.emplace_back(std::nullopt); }
   std::vector<std::string> told;
   platform::ScreenRect rect;
+  std::vector<std::optional<platform::ScreenRect>> laid;
 };
 
 class UserInputTest : public ::testing::Test {
@@ -200,6 +206,55 @@ TEST_F(UserInputTest, TheTextFieldLiesOverTheFocusedInputWithItsTextAndGoesWithT
   scene->Find("Name")->SetActive(false);
   harness.Tick();
   EXPECT_EQ(field.told, (std::vector<std::string>{"show ミオ", "hide", "show ミオナ", "hide"}));
+  Input().SetTextFieldHost(nullptr);
+}
+
+TEST_F(UserInputTest, TheTextFieldLiesOverAShownInputAndItsTapGivesThatInputTheKeyboard) {
+  auto* name = scene->Find("Name")->GetComponent<platform::TextInput>();
+  name->SetText("ミオ");
+  const platform::ScreenRect at{100, 800, 500, 100}, moved{200, 800, 500, 100};
+  RecordingField field;
+  Input().SetTextFieldHost(&field);  // told at once where the input is shown
+  harness.Tick();                    // nothing moved: nothing more to tell
+  EXPECT_EQ(field.laid, (std::vector<std::optional<platform::ScreenRect>>{at}));
+  EXPECT_EQ(Input().Typing().input, nullptr) << "shown is not focused";
+
+  Input().FocusInputUnderTextField();  // the player tapped the platform's field
+  EXPECT_EQ(Input().Typing().input, name);
+  EXPECT_EQ(field.rect, at);
+  Input().TextEdited("ミオナ");
+  EXPECT_EQ(name->Text(), "ミオナ");
+  Input().FocusInputUnderTextField();  // tapped again: it has the keyboard already
+
+  scene->Find("Name")->GetLayout().position[0] += 100;
+  harness.Tick();
+  Tap(1000, 50);  // elsewhere: the keyboard goes, the input stays shown
+  harness.Tick();
+  EXPECT_EQ(Input().Typing().input, nullptr);
+  scene->Find("Name")->SetActive(false);
+  harness.Tick();
+  Input().FocusInputUnderTextField();  // a tap on a field already gone
+  EXPECT_EQ(Input().Typing().input, nullptr);
+  scene->Find("Name")->SetActive(true);
+  harness.Tick();
+
+  EXPECT_EQ(field.told, (std::vector<std::string>{"hide", "show ミオ", "hide"}));
+  EXPECT_EQ(field.laid,
+            (std::vector<std::optional<platform::ScreenRect>>{at, moved, std::nullopt, moved}));
+  Input().SetTextFieldHost(nullptr);
+}
+
+TEST_F(UserInputTest, TheFocusedInputLosingItsSceneHidesTheTextFieldThenTellsItNoneIsShown) {
+  RecordingField field;
+  Input().SetTextFieldHost(&field);
+  Tap(300, 850);
+  harness.Library().Add("Dialog", Dialog);
+  harness.Scenes().LoadScene("Dialog");
+  harness.Tick();
+  EXPECT_EQ(Input().Typing().input, nullptr);
+  EXPECT_EQ(field.told, (std::vector<std::string>{"hide", "show ", "hide"}));
+  EXPECT_EQ(field.laid, (std::vector<std::optional<platform::ScreenRect>>{
+                            platform::ScreenRect{100, 800, 500, 100}, std::nullopt}));
   Input().SetTextFieldHost(nullptr);
 }
 
