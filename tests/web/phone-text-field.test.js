@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch } = require('./browser.js');
+const { launch, waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -67,18 +67,8 @@ after(async () => {
 // Waits until the running game's dump satisfies the predicate, a function
 // of the dump and the given value that runs in the page, and returns that
 // dump.
-async function waitForGame(predicate, value = null, options = patience) {
-  const handle = await page.waitForFunction(
-    ({ source, value }) => {
-      if (!window.Module || !Module.started) return false;
-      const state = Module.solmeaDump();
-      return state && (0, eval)(`(${source})`)(state, value) ? state : false;
-    },
-    { source: predicate.toString(), value },
-    options,
-  );
-  return handle.jsonValue();
-}
+const waitForGame = (predicate, value = null, options = patience) =>
+  waitForDump(page, predicate, value, options);
 
 const nameInput = () => waitForGame((d) => d.objects.Ranking?.NameInput);
 const dumpedName = async () => (await nameInput()).objects.Ranking.NameInput;
