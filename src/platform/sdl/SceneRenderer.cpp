@@ -91,16 +91,19 @@ void SceneRenderer::SetPixelScale(float pixelScale) {
   font_.SetPixelScale(pixelScale);
 }
 
-void SceneRenderer::PrefetchPictures(const SceneData& scene) {
-  for (const ObjectData& object : scene.objects) PrefetchObject(object, ReferenceScreen);
-  for (const auto& [name, object] : scene.templates) PrefetchObject(object, ReferenceScreen);
+void SceneRenderer::PrefetchPictures(const SceneData& scene, const DeferredObject& deferred) {
+  for (const ObjectData& object : scene.objects) PrefetchObject(object, ReferenceScreen, deferred);
+  for (const auto& [name, object] : scene.templates)
+    PrefetchObject(object, ReferenceScreen, deferred);
 }
 
-void SceneRenderer::PrefetchObject(const ObjectData& object, const ScreenRect& parent) {
+void SceneRenderer::PrefetchObject(const ObjectData& object, const ScreenRect& parent,
+                                   const DeferredObject& deferred) {
+  if (deferred && deferred(object)) return;
   const ScreenRect rect = PlaceInParent(object.layout, parent);
   if (!object.layout.image.empty())
     images_.Prefetch(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
-  for (const ObjectData& child : object.children) PrefetchObject(child, rect);
+  for (const ObjectData& child : object.children) PrefetchObject(child, rect, deferred);
 }
 
 void SceneRenderer::DrawWithEveryPicture(std::span<Scene* const> scenes,
