@@ -258,8 +258,21 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   } else {
     ClearAround(clips_.front(), OpaqueBackground(scenes));
   }
-  for (Scene* scene : scenes)
+  for (Scene* scene : scenes) {
+    images_.DrawingScene(scene->Name());
     for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);
+  }
+  images_.DrawingScene({});
+  // A whole frame shows every picture the scenes need: those of a scene gone
+  // since the last one, and not drawn again, go too.
+  if (!region) {
+    drawnScenes_.swap(lastScenes_);
+    drawnScenes_.clear();
+    for (Scene* scene : scenes) drawnScenes_.push_back(scene->Name());
+    for (const std::string& gone : lastScenes_)
+      if (std::find(drawnScenes_.begin(), drawnScenes_.end(), gone) == drawnScenes_.end())
+        images_.DropScene(gone);
+  }
   for (const Overlay& overlay : overlays) {
     Layout layout;
     layout.image = overlay.image;

@@ -138,6 +138,8 @@ class SceneRenderer {
   std::u16string units_;
   std::vector<ScreenRect> clips_;
   std::optional<FrameKey> lastFrame_;
+  // The scenes of the last whole frame, and of the one before it.
+  std::vector<std::string> drawnScenes_, lastScenes_;
   bool keepsDrawnFrame_ = false;
   bool region_ = false;  // the frame being drawn is a region over the last
   FrameKey frame_;
