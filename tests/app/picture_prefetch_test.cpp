@@ -31,7 +31,7 @@ TEST(PicturePrefetch, OfTheEnemiesOnlyTheOneFoughtNowAndTheNextAreMadeAhead) {
       {9, {10, 1}},   // stage 10, then 11, which shows character 1 again
       {18, {9, 10}},  // stage 19, then the last
       {19, {10}},     // the last stage, fought again
-      {-3, {1, 2}},   // a broken count starts at stage 1
+      {-3, {10}},     // a broken count, as the battle reads it: the last stage
       {250, {10}},
   };
   for (const Case& c : cases) {
