@@ -15,7 +15,7 @@ struct PrefetchPlan {
   // The scenes, first to last.
   std::vector<std::string> order;
   // Per scene, the objects whose pictures (their children's too) are made
-  // only when shown: no tap from the title or the battle reaches them.
+  // only when shown: more than a tap from the title or the battle.
   std::map<std::string, std::set<std::string>> deferred;
 
   bool Defers(const std::string& scene, const std::string& object) const;

@@ -1,6 +1,5 @@
 #include "app/WindowGame.h"
 
-#include <algorithm>
 #include <fstream>
 #include <ostream>
 
@@ -44,9 +43,10 @@ class WindowHost final : public DriverHost {
   platform::sdl::SdlGameLoop& loop_;
 };
 
-// Bytes the pictures' textures may take: about the title's and the battle
-// scene's pictures (18 MiB at 540 x 960), or with --preload those of the
-// ranking and much of the gallery too (all the scenes' take 67 MiB).
+// Bytes the pictures' textures may take: the title's, the battle's with the
+// enemies it leads to and its pages, and the ranking's (13 MiB at 540 x 960,
+// PlanPrefetch), and room for what frames ask for besides; with --preload,
+// much of the rest too (all the scenes' take 67 MiB).
 constexpr std::size_t PictureBudget = 16u << 20;
 constexpr std::size_t PreloadPictureBudget = 40u << 20;
 
