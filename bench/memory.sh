@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Peak memory of a battle played to its end and drawn on SDL's offscreen
 # driver: the maximum resident set size that /usr/bin/time -v reports for
-# tools/screenshots/battle_won.txt, three runs by default and three with
-# --preload, each on a fresh data folder.
+# tools/screenshots/battle_won.txt, ten runs by default and ten with
+# --preload, each on a fresh data folder (SOLMEA_MEMORY_RUNS=N for other
+# counts). A run takes a fraction of a second; how far the picture thread
+# has got when it ends decides most of the spread, hence the ten.
 #
 #   bench/memory.sh [BUILD_DIR...]
 #
@@ -15,7 +17,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 builds=("$@")
 [[ ${#builds[@]} -gt 0 ]] || builds=("$root/build")
 script="$root/tools/screenshots/battle_won.txt"
-runs="${SOLMEA_MEMORY_RUNS:-3}"
+runs="${SOLMEA_MEMORY_RUNS:-10}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,11 +1,12 @@
 #include "app/WindowGame.h"
 
-#include <algorithm>
 #include <fstream>
 #include <ostream>
 
 #include "app/HeadlessDriver.h"
+#include "app/PicturePrefetch.h"
 #include "game/GameTexts.h"
+#include "game/SaveKeys.h"
 #include "game/SessionState.h"
 #include "game/TextKeys.h"
 #include "platform/device/PageDevice.h"
@@ -42,24 +43,12 @@ class WindowHost final : public DriverHost {
   platform::sdl::SdlGameLoop& loop_;
 };
 
-// Bytes the pictures' textures may take: about the title's and the battle
-// scene's pictures (18 MiB at 540 x 960), or with --preload those of the
-// ranking and much of the gallery too (all the scenes' take 67 MiB).
+// Bytes the pictures' textures may take: the title's, the battle's with the
+// enemies it leads to and its pages, and the ranking's (13 MiB at 540 x 960,
+// PlanPrefetch), and room for what frames ask for besides; with --preload,
+// much of the rest too (all the scenes' take 67 MiB).
 constexpr std::size_t PictureBudget = 16u << 20;
 constexpr std::size_t PreloadPictureBudget = 40u << 20;
-
-// The scenes whose pictures are made ahead of time, first to last: the
-// title, the battle it leads to, then what a tap there opens. The budget
-// decides how far down the list they go.
-std::vector<std::string> PrefetchOrder(const std::vector<std::string>& scenes) {
-  std::vector<std::string> order{"AdMob", "Main", "Ranking", "Gallary"};
-  for (const std::string& name : scenes)
-    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-  std::erase_if(order, [&](const std::string& name) {
-    return std::find(scenes.begin(), scenes.end(), name) == scenes.end();
-  });
-  return order;
-}
 
 // Each shown banner: its game's picture with the game's name and its line
 // of copy in the game's language, where the house ads place it.
@@ -144,8 +133,12 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
       platform::sdl::SdlGameLoop::Hooks{
           .overlays = [this] { return BannerOverlays(game_->Layers().Ads(), game_->Texts()); }});
   renderer_->SetPixelScale(window_->PixelScale());
-  for (const std::string& name : PrefetchOrder(game_->Scenes().SceneNames()))
-    renderer_->PrefetchPictures(game_->Scenes().Get(name));
+  const PrefetchPlan plan = PlanPrefetch(game_->Scenes().SceneNames(),
+                                         game::Read(game_->Save(), game::SaveKeys::ClearInt));
+  for (const std::string& name : plan.order)
+    renderer_->PrefetchPictures(game_->Scenes().Get(name), [&](const platform::ObjectData& object) {
+      return plan.Defers(name, object.name);
+    });
   // The first step loads the start scene, as a phone's launch would.
   game_->Tick(platform::FixedStepLoop::StepSeconds);
 }

@@ -33,10 +33,9 @@ void Main::Describe(platform::FieldBinder& b) {
   b.Object("ZibunKao01", ZibunKao01);
   b.Object("ZibunKao02", ZibunKao02);
   for (int c = 1; c <= CharacterCount; ++c) {
-    const std::string n = std::to_string(c);
-    for (int v = 1; v <= 3; ++v) b.Object("Kyara" + n + std::to_string(v), Kyara[c][v]);
-    for (int v = 1; v <= 2; ++v) b.Object("Kao" + n + std::to_string(v), Kao[c][v]);
-    b.Object("BGM" + n, BGMTracks[c]);
+    for (int v = 1; v <= 3; ++v) b.Object(EnemyBodyName(c, v), Kyara[c][v]);
+    for (int v = 1; v <= 2; ++v) b.Object(EnemyFaceName(c, v), Kao[c][v]);
+    b.Object("BGM" + std::to_string(c), BGMTracks[c]);
   }
   b.Object("SE1", SE1);
   b.Object("SE2", SE2);

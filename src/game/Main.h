@@ -34,6 +34,14 @@ struct GameTexts;
 class Main final : public platform::Component {
  public:
   static constexpr int CharacterCount = 10;
+  // The objects of character c's pictures in the battle: its bodies, strong
+  // to beaten (1..3), and its faces, calm and hit (1..2).
+  static std::string EnemyBodyName(int character, int body) {
+    return "Kyara" + std::to_string(character) + std::to_string(body);
+  }
+  static std::string EnemyFaceName(int character, int face) {
+    return "Kao" + std::to_string(character) + std::to_string(face);
+  }
 
   explicit Main(const GameTexts& texts) : texts_(texts) {}
 

@@ -12,6 +12,11 @@ constexpr std::int32_t CharacterOfStage(std::int32_t stage) {
   return stage > 10 ? stage - 10 : stage;
 }
 constexpr bool IsStage(std::int32_t stage) { return stage >= 1 && stage <= StageCount; }
+// The stage a battle is fought at once `cleared` stages are won: the next
+// one, or the last stage again after it.
+constexpr std::int32_t StageAfterCleared(std::int32_t cleared) {
+  return cleared >= 0 && cleared <= 18 ? cleared + 1 : StageCount;
+}
 
 // The enemy keeps its strong picture while its hit points are at least this
 // (half its starting hit points). Single precision on purpose: the battle

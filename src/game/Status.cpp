@@ -21,8 +21,7 @@ void Main::Status() {
   // The stage follows the last one cleared; the defeated-enemy page keeps
   // showing the stage it has just recorded.
   if (s.PageInt != 10) {
-    const std::int32_t cleared = Read(save, SaveKeys::ClearInt);
-    s.TekiInt = cleared >= 0 && cleared <= 18 ? cleared + 1 : StageCount;
+    s.TekiInt = StageAfterCleared(Read(save, SaveKeys::ClearInt));
   }
 
   s.STR = Read(save, SaveKeys::STR);

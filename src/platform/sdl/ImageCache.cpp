@@ -43,6 +43,7 @@ const ImageCache::Image* ImageCache::Get(std::string_view path, float width, flo
   const KeyLess::View key{path, WholePixels(width), WholePixels(height)};
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.lastUsed = frame_;
+    if (it->second.scene != drawingScene_) it->second.scene = drawingScene_;
     return &it->second.image;
   }
   if (failed_.contains(path)) return nullptr;
@@ -124,10 +125,22 @@ void ImageCache::EvictOverBudget() {
           (oldest == textures_.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     if (oldest == textures_.end()) return;
-    SDL_DestroyTexture(oldest->second.image.texture);
-    bytes_ -= oldest->second.bytes;
-    textures_.erase(oldest);
+    Drop(oldest);
   }
+}
+
+void ImageCache::DropScene(std::string_view scene) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    const auto next = std::next(it);
+    if (it->second.scene == scene && it->second.lastUsed < frame_) Drop(it);
+    it = next;
+  }
+}
+
+void ImageCache::Drop(Textures::iterator entry) {
+  SDL_DestroyTexture(entry->second.image.texture);
+  bytes_ -= entry->second.bytes;
+  textures_.erase(entry);
 }
 
 }  // namespace platform::sdl

@@ -27,7 +27,9 @@ namespace platform::sdl {
 // there yet is asked for first and drawn as soon as it arrives. The textures
 // stay within a budget of bytes: what is asked for ahead of time must fit,
 // and what a frame needs pushes out the pictures unused the longest. A
-// picture that cannot be read is reported once and drawn as nothing.
+// picture last drawn for a scene goes with that scene, unless the frame
+// after it draws it too. A picture that cannot be read is reported once
+// and drawn as nothing.
 class ImageCache {
  public:
   struct Image {
@@ -54,6 +56,11 @@ class ImageCache {
     ++frame_;
     missed_ = false;
   }
+  // The scene whose pictures are asked for next; empty for none (overlays).
+  void DrawingScene(std::string_view scene) { drawingScene_ = scene; }
+  // Drops the pictures last drawn for `scene`, which is gone, that the
+  // frame being drawn has not drawn.
+  void DropScene(std::string_view scene);
   // Whether the frame being drawn has gone without a picture on its way.
   bool MissedPictures() const { return missed_; }
   // Waits for the pictures frames have gone without, and collects them with
@@ -82,6 +89,7 @@ class ImageCache {
     Image image;
     std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
+    std::string scene;  // last drawn for; empty: only made ahead of time, or an overlay
   };
   struct Asked {
     std::size_t bytes = 0;
@@ -98,14 +106,16 @@ class ImageCache {
       return Of(a) < Of(b);
     }
   };
+  using Textures = std::map<PictureKey, Entry, KeyLess>;
 
   void WaitWhile(const std::function<bool()>& waiting);
   void Add(PictureWorker::Done done);
   void EvictOverBudget();
+  void Drop(Textures::iterator entry);
 
   SDL_Renderer* renderer_;
   std::size_t budget_;
-  std::map<PictureKey, Entry, KeyLess> textures_;
+  Textures textures_;
   std::map<PictureKey, Asked, KeyLess> asked_;
   std::set<std::string, std::less<>> failed_;
   std::size_t bytes_ = 0;
@@ -114,6 +124,7 @@ class ImageCache {
   std::uint64_t frame_ = 0;
   std::uint64_t arrivals_ = 0;
   bool missed_ = false;
+  std::string drawingScene_;
   PictureWorker worker_;
 };
 

@@ -91,16 +91,19 @@ void SceneRenderer::SetPixelScale(float pixelScale) {
   font_.SetPixelScale(pixelScale);
 }
 
-void SceneRenderer::PrefetchPictures(const SceneData& scene) {
-  for (const ObjectData& object : scene.objects) PrefetchObject(object, ReferenceScreen);
-  for (const auto& [name, object] : scene.templates) PrefetchObject(object, ReferenceScreen);
+void SceneRenderer::PrefetchPictures(const SceneData& scene, const DeferredObject& deferred) {
+  for (const ObjectData& object : scene.objects) PrefetchObject(object, ReferenceScreen, deferred);
+  for (const auto& [name, object] : scene.templates)
+    PrefetchObject(object, ReferenceScreen, deferred);
 }
 
-void SceneRenderer::PrefetchObject(const ObjectData& object, const ScreenRect& parent) {
+void SceneRenderer::PrefetchObject(const ObjectData& object, const ScreenRect& parent,
+                                   const DeferredObject& deferred) {
+  if (deferred && deferred(object)) return;
   const ScreenRect rect = PlaceInParent(object.layout, parent);
   if (!object.layout.image.empty())
     images_.Prefetch(object.layout.image, rect.width * pixelScale_, rect.height * pixelScale_);
-  for (const ObjectData& child : object.children) PrefetchObject(child, rect);
+  for (const ObjectData& child : object.children) PrefetchObject(child, rect, deferred);
 }
 
 void SceneRenderer::DrawWithEveryPicture(std::span<Scene* const> scenes,
@@ -255,8 +258,21 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   } else {
     ClearAround(clips_.front(), OpaqueBackground(scenes));
   }
-  for (Scene* scene : scenes)
+  for (Scene* scene : scenes) {
+    images_.DrawingScene(scene->Name());
     for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);
+  }
+  images_.DrawingScene({});
+  // A whole frame shows every picture the scenes need: those of a scene gone
+  // since the last one, and not drawn again, go too.
+  if (!region) {
+    drawnScenes_.swap(lastScenes_);
+    drawnScenes_.clear();
+    for (Scene* scene : scenes) drawnScenes_.push_back(scene->Name());
+    for (const std::string& gone : lastScenes_)
+      if (std::find(drawnScenes_.begin(), drawnScenes_.end(), gone) == drawnScenes_.end())
+        images_.DropScene(gone);
+  }
   for (const Overlay& overlay : overlays) {
     Layout layout;
     layout.image = overlay.image;

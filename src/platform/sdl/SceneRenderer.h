@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,11 +85,14 @@ class SceneRenderer {
                             const TypingState& typing);
   // Asks for every picture the scene's objects and templates name, at the
   // size it is drawn, while the budget has room, so that its first showing
-  // need not wait for them.
-  void PrefetchPictures(const SceneData& scene);
+  // need not wait for them. An object `deferred` names is left out, with
+  // its children: its pictures are made when a frame shows them.
+  using DeferredObject = std::function<bool(const ObjectData&)>;
+  void PrefetchPictures(const SceneData& scene, const DeferredObject& deferred = nullptr);
 
  private:
-  void PrefetchObject(const ObjectData& object, const ScreenRect& parent);
+  void PrefetchObject(const ObjectData& object, const ScreenRect& parent,
+                      const DeferredObject& deferred);
   void DrawObject(GameObject& object, const ScreenRect& parent, const TypingState& typing);
   void DrawPicture(const Layout& layout, const ScreenRect& rect, bool dimmed);
   void DrawLabel(Label& label, const ScreenRect& rect);
@@ -134,6 +138,8 @@ class SceneRenderer {
   std::u16string units_;
   std::vector<ScreenRect> clips_;
   std::optional<FrameKey> lastFrame_;
+  // The scenes of the last whole frame, and of the one before it.
+  std::vector<std::string> drawnScenes_, lastScenes_;
   bool keepsDrawnFrame_ = false;
   bool region_ = false;  // the frame being drawn is a region over the last
   FrameKey frame_;

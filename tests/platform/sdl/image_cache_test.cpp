@@ -93,4 +93,30 @@ TEST_F(ImageCacheTest, APictureThatCannotBeReadIsReportedOnceAndDrawnAsNothing) 
   EXPECT_EQ(log.find("cannot read", log.find("cannot read") + 1), std::string::npos) << log;
 }
 
+TEST_F(ImageCacheTest, AGoneScenesPicturesGoUnlessTheFrameAfterDrawsThemToo) {
+  ImageCache& cache = Cache(8u << 20);
+  cache.Prefetch("ui/check_on.svg", 40.0f, 40.0f);  // made ahead, never drawn yet
+  cache.WaitForAllPictures();
+  cache.DrawingScene("Title");
+  ASSERT_NE(Drawn(cache, "ui/arrow.svg", 30, 30), nullptr);
+  ASSERT_NE(Drawn(cache, "ui/panel.svg", 100, 50), nullptr);
+  ASSERT_NE(Drawn(cache, "ui/button_blue.svg", 60, 30), nullptr);
+  cache.DrawingScene("Battle");
+  ASSERT_NE(Drawn(cache, "ui/button_gray.svg", 60, 30), nullptr);
+  cache.Collect();
+
+  // The title has gone; the battle's frame draws the panel too.
+  cache.StartFrame();
+  cache.DrawingScene("Battle");
+  EXPECT_NE(cache.Get("ui/panel.svg", 100.0f, 50.0f), nullptr);
+  cache.DrawingScene({});
+  EXPECT_NE(cache.Get("ui/button_blue.svg", 60.0f, 30.0f), nullptr) << "an overlay's now";
+  cache.DropScene("Title");
+  EXPECT_EQ(cache.Bytes(), (40u * 40u + 100u * 50u + 60u * 30u + 60u * 30u) * 4u);
+  cache.StartFrame();
+  EXPECT_EQ(cache.Get("ui/arrow.svg", 30.0f, 30.0f), nullptr) << "went with the title";
+  EXPECT_NE(cache.Get("ui/check_on.svg", 40.0f, 40.0f), nullptr) << "made ahead: kept";
+  EXPECT_NE(cache.Get("ui/button_gray.svg", 60.0f, 30.0f), nullptr) << "the battle's: kept";
+}
+
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Which pictures the window makes ahead of time: those of the title, of the
+// battle it leads to and of the pages a tap there opens, so that their first
+// showing need not wait. The budget decides how far down the list they go.
+struct PrefetchPlan {
+  // The scenes, first to last.
+  std::vector<std::string> order;
+  // Per scene, the objects whose pictures (their children's too) are made
+  // only when shown: more than a tap from the title or the battle.
+  std::map<std::string, std::set<std::string>> deferred;
+
+  bool Defers(const std::string& scene, const std::string& object) const;
+};
+
+// The plan for `scenes` (the game's scene names) when `clearedStages` stages
+// are won: of the battle's enemies, only the one fought now and the one after
+// it; of the gallery, its first page and not the characters' own pages.
+PrefetchPlan PlanPrefetch(const std::vector<std::string>& scenes, std::int32_t clearedStages);
+
+}  // namespace app
