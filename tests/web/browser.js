@@ -1,5 +1,6 @@
 // Debian's chromium under playwright-core, shared by the browser tests and
-// the first-frame benchmark, and the wait on the running game they share.
+// the first-frame benchmark, and what they share: the wait on the running
+// game and the count of a screenshot's colours.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -49,4 +50,24 @@ async function waitForDump(page, predicate, value, options) {
   return handle.jsonValue();
 }
 
-module.exports = { chromiumPath, launch, waitForDump };
+// How many colours (to 4 bits a channel) a PNG screenshot holds and how much
+// of it the commonest one covers, decoded by the page's browser.
+function screenshotColours(page, png) {
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context2d = canvas.getContext('2d');
+    context2d.drawImage(image, 0, 0);
+    const pixels = context2d.getImageData(0, 0, image.width, image.height).data;
+    const counts = new Map();
+    for (let i = 0; i < pixels.length; i += 4) {
+      const key = ((pixels[i] >> 4) << 8) | ((pixels[i + 1] >> 4) << 4) | (pixels[i + 2] >> 4);
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    return { colours: counts.size, commonest: Math.max(...counts.values()) / (pixels.length / 4) };
+  }, png.toString('base64'));
+}
+
+module.exports = { chromiumPath, launch, screenshotColours, waitForDump };

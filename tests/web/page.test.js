@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch, waitForDump } = require('./browser.js');
+const { launch, screenshotColours, waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -104,21 +104,7 @@ function centre(object) {
 // of it the commonest one covers.
 async function screenshot(name) {
   const png = await page.locator('canvas').screenshot({ path: path.join(shotsDir, `${name}.png`) });
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context2d = canvas.getContext('2d');
-    context2d.drawImage(image, 0, 0);
-    const pixels = context2d.getImageData(0, 0, image.width, image.height).data;
-    const counts = new Map();
-    for (let i = 0; i < pixels.length; i += 4) {
-      const key = ((pixels[i] >> 4) << 8) | ((pixels[i + 1] >> 4) << 4) | (pixels[i + 2] >> 4);
-      counts.set(key, (counts.get(key) || 0) + 1);
-    }
-    return { colours: counts.size, commonest: Math.max(...counts.values()) / (pixels.length / 4) };
-  }, png.toString('base64'));
+  return screenshotColours(page, png);
 }
 
 async function assertDrawn(name) {

@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
-const { waitForDump } = require('./browser.js');
+const { screenshotColours, waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 // The reference layout the dump's rects are in.
@@ -179,22 +179,7 @@ class Phone {
     const png = await this.page
       .locator('#canvas')
       .screenshot({ path: path.join(dir, `${name}.png`), scale: 'css' });
-    return this.page.evaluate(async (data) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${data}`;
-      await image.decode();
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const context2d = canvas.getContext('2d');
-      context2d.drawImage(image, 0, 0);
-      const pixels = context2d.getImageData(0, 0, image.width, image.height).data;
-      const counts = new Map();
-      for (let i = 0; i < pixels.length; i += 4) {
-        const key = ((pixels[i] >> 4) << 8) | ((pixels[i + 1] >> 4) << 4) | (pixels[i + 2] >> 4);
-        counts.set(key, (counts.get(key) || 0) + 1);
-      }
-      const commonest = Math.max(...counts.values()) / (pixels.length / 4);
-      return { colours: counts.size, commonest };
-    }, png.toString('base64'));
+    return screenshotColours(this.page, png);
   }
 
   // A screenshot that must show the game drawn: at least 32 colours, and
