@@ -245,8 +245,7 @@ async function startRankingServer({
 // Steps of one session, which build on each other: test(name, [options,]
 // fn) as node:test's, but once a step fails the later ones are skipped
 // instead of each waiting out its time-out on a game that is not where they
-// expect. A step marked todo (a known fault) only looks, so its failure
-// skips nothing.
+// expect.
 function sessionSteps(test) {
   let failed = null;
   return (name, options, fn = options) => {
@@ -256,7 +255,7 @@ function sessionSteps(test) {
       try {
         return await fn(t);
       } catch (error) {
-        if (!settings.todo) failed = name;
+        failed = name;
         throw error;
       }
     });
