@@ -14,16 +14,17 @@ const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
 const { launch, waitForDump } = require('./browser.js');
+const { openPhone } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
 // Generous: a loaded CI machine draws WebGL in software.
 const patience = { timeout: 120_000 };
-const reference = { width: 1080, height: 1920 };
 
 let server;
 let browser;
+let phone;
 let page;
 let field;
 const errors = [];
@@ -32,18 +33,11 @@ before(async () => {
   fs.mkdirSync(shotsDir, { recursive: true });
   server = await serve(buildDir);
   browser = await launch();
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3,
-    isMobile: true,
-    hasTouch: true,
-    locale: 'ja-JP',
-  });
   // What the input's focus and the tap's events were, in order: each of
   // the tap's events as its dispatch begins (the window's capture) and, for
   // touchend and click, whether the input was focused as it ends (the
   // window's bubbling listener, the dispatch's last stage).
-  await context.addInitScript(() => {
+  const tapLog = () => {
     const log = (window.tapLog = []);
     const focused = () => document.activeElement?.id === 'solmea-text-field';
     for (const type of ['touchstart', 'touchend', 'mousedown', 'mouseup', 'click'])
@@ -53,8 +47,9 @@ before(async () => {
     document.addEventListener('focus', (event) => {
       if (event.target.id === 'solmea-text-field') log.push('focus');
     }, true);
-  });
-  page = await context.newPage();
+  };
+  phone = await openPhone(browser, { locale: 'ja-JP', initScripts: [tapLog] });
+  page = phone.page;
   page.on('pageerror', (error) => errors.push(error.message));
   field = page.locator('#solmea-text-field');
 });
@@ -73,28 +68,11 @@ const waitForGame = (predicate, value = null, options = patience) =>
 const nameInput = () => waitForGame((d) => d.objects.Ranking?.NameInput);
 const dumpedName = async () => (await nameInput()).objects.Ranking.NameInput;
 
-// A reference rect as the page's CSS box: the game's picture keeps its
-// shape inside the canvas and is centred there.
+// A reference rect as the page's CSS box.
 async function pageRect([x, y, width, height]) {
-  const box = await page.locator('canvas').boundingBox();
-  const scale = Math.min(box.width / reference.width, box.height / reference.height);
-  const left = box.x + (box.width - reference.width * scale) / 2;
-  const top = box.y + (box.height - reference.height * scale) / 2;
-  return { x: left + x * scale, y: top + y * scale, width: width * scale, height: height * scale };
-}
-
-// A tap on the middle of the part of the object that no ad banner covers:
-// on a phone's tall screen the top banner reaches over the battle's menu bar.
-async function tap(object, banners) {
-  const [x, y, width, height] = object.rect;
-  let top = y;
-  let bottom = y + height;
-  for (const { rect: [, by, , bh] } of banners) {
-    if (by <= top && top < by + bh) top = by + bh;
-    if (by < bottom && bottom <= by + bh) bottom = by;
-  }
-  const r = await pageRect([x, top, width, bottom - top]);
-  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+  const from = await phone.pointAt(x, y);
+  const to = await phone.pointAt(x + width, y + height);
+  return { x: from.x, y: from.y, width: to.x - from.x, height: to.y - from.y };
 }
 
 // Taps the object of that scene once a tap would reach it, and again while
@@ -104,7 +82,7 @@ async function tapUntil(scene, name, done) {
   for (let tries = 1; ; ++tries) {
     const state = await waitForGame(
       (d, [s, n]) => d.objects[s]?.[n]?.shown && d.objects[s][n].enabled !== false, [scene, name]);
-    await tap(state.objects[scene][name], state.banners);
+    await phone.tap(state, scene, name);
     try {
       return await waitForGame(done, null, { timeout: 5_000 });
     } catch (error) {
@@ -156,7 +134,7 @@ async function assertFieldGone() {
 // One tap on the name field, as a player's: no second one if it is missed.
 async function tapTheName() {
   const state = await nameInput();
-  await tap(state.objects.Ranking.NameInput, state.banners);
+  await phone.tap(state, 'Ranking', 'NameInput');
 }
 
 // The page's element at the middle of the game's name field.

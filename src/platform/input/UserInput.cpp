@@ -53,7 +53,7 @@ void UserInput::SetTextFieldHost(TextFieldHost* host) {
   ShowTextField();
   laid_ = nullptr;
   laidRect_ = {};
-  LayTextField();
+  LayTextField(ShownInput());
 }
 
 void UserInput::ShowTextField() {
@@ -87,9 +87,8 @@ TextInput* UserInput::ShownInput() const {
   return focusedShown ? focused_ : first;
 }
 
-void UserInput::LayTextField() {
+void UserInput::LayTextField(TextInput* input) {
   if (!textField_) return;
-  TextInput* input = ShownInput();
   const ScreenRect rect = input ? ScreenRectOf(input->Object()) : ScreenRect{};
   if (input == laid_ && rect == laidRect_) return;
   laid_ = input;
@@ -101,8 +100,13 @@ void UserInput::LayTextField() {
 }
 
 void UserInput::Refresh() {
-  if (focused_ && ShownInput() != focused_) Focus(nullptr);
-  LayTextField();
+  // Without a text field there is only a focus to check.
+  if (!focused_ && !textField_) return;
+  // One look serves both: an input no longer shown loses the keyboard, and
+  // the field then lies over the first shown one, as the look found it.
+  TextInput* shown = ShownInput();
+  if (focused_ && shown != focused_) Focus(nullptr);
+  LayTextField(shown);
   // The game may have set the text while the player types (a record found).
   SyncTextField();
 }

@@ -76,9 +76,9 @@ class UserInput {
   void ShowTextField();
   // Tells the text field the focused input's text if it holds another.
   void SyncTextField();
-  // Tells the text field where the input it lies over is shown now, if
-  // that input or its place changed.
-  void LayTextField();
+  // Tells the text field where it lies now, over `input` (from ShownInput)
+  // or over none, if that input or its place changed.
+  void LayTextField(TextInput* input);
   // The input the text field lies over: the focused one while it is shown,
   // else the first shown and enabled, topmost scene first (the game shows
   // one at a time); null for none.
