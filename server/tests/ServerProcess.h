@@ -20,8 +20,13 @@ namespace rankserver::testing {
 // output read for the "listening on" line and its log kept in a file.
 class ServerProcess final {
  public:
-  ServerProcess(std::vector<std::string> args, const std::filesystem::path& logFile) {
-    args.insert(args.begin(), SOLMEA_RANKING_SERVER);
+#ifdef SOLMEA_RANKING_SERVER
+  ServerProcess(std::vector<std::string> args, const std::filesystem::path& logFile)
+      : ServerProcess(SOLMEA_RANKING_SERVER, std::move(args), logFile) {}
+#endif
+  ServerProcess(const std::filesystem::path& binary, std::vector<std::string> args,
+                const std::filesystem::path& logFile) {
+    args.insert(args.begin(), binary.string());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "PostgresTestSchema.h"
+#include "ServerProcess.h"
 #include "app/GameApp.h"
 #include "game/SessionState.h"
 #include "platform/cloud/RemoteCloudStore.h"
@@ -27,11 +25,8 @@
 #include "ranking/RankingSceneManager.h"
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
-#include "support/FreePort.h"
 #include "support/NewProcess.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -94,9 +89,7 @@ class RealServerBackend final : public RankingBackend {
   RealServerBackend() { Start("sqlite:" + (dir_.Path() / "server.sqlite").string()); }
   // The server stops before its schema is dropped (members go after this).
   ~RealServerBackend() override {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (server_) server_->Stop(SIGTERM);
   }
   std::string ServerUrl() const override { return url_; }
   void Seed(const std::filesystem::path&,
@@ -124,28 +117,27 @@ class RealServerBackend final : public RankingBackend {
     Start(schema_->Url());
   }
 
+  // On a port the server picks itself and prints: a port probed free and
+  // handed over may be taken by another test's connection in between.
   void Start(const std::string& db) {
-    const int port = testsupport::FreePort();
-    url_ = "http://127.0.0.1:" + std::to_string(port);
-    std::vector<std::string> args = {
-        Binary().string(), "--listen", "127.0.0.1:" + std::to_string(port), "--db", db,
-        "--rate-limit",    "0"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    httplib::Client client(url_);
-    for (int i = 0; i < 500; ++i) {
-      if (auto res = client.Get("/v1/health"); res && res->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server_ = std::make_unique<rankserver::testing::ServerProcess>(
+        Binary(),
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db, "--rate-limit", "0"},
+        dir_.Path() / "server.log");
+    const int port = server_->Port();
+    if (port <= 0) {
+      server_->Wait();
+      server_.reset();
+      ADD_FAILURE() << "the ranking server did not start";
+      return;
     }
-    ADD_FAILURE() << "the ranking server did not start";
+    url_ = "http://127.0.0.1:" + std::to_string(port);
   }
 
   TempDir dir_;
   std::unique_ptr<rankserver::testing::PostgresTestSchema> schema_;
   std::string url_;
-  pid_t pid_ = 0;
+  std::unique_ptr<rankserver::testing::ServerProcess> server_;
 };
 
 // The whole game in a data folder, started as a new process would be and
