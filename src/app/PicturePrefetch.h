@@ -8,9 +8,10 @@
 
 namespace app {
 
-// Which pictures the window makes ahead of time: those of the title, of the
-// battle it leads to and of the pages a tap there opens, so that their first
-// showing need not wait. The budget decides how far down the list they go.
+// Which pictures the window makes ahead of time: those of the scene the
+// player is in and of the scenes and pages a tap there opens, so that their
+// first showing need not wait. The budget decides how far down the list
+// they go.
 struct PrefetchPlan {
   // The scenes, first to last.
   std::vector<std::string> order;
@@ -24,6 +25,10 @@ struct PrefetchPlan {
 // The plan for `scenes` (the game's scene names) when `clearedStages` stages
 // are won: of the battle's enemies, only the one fought now and the one after
 // it; of the gallery, its first page and not the characters' own pages.
+// Every scene, the title and the battle first.
 PrefetchPlan PlanPrefetch(const std::vector<std::string>& scenes, std::int32_t clearedStages);
+// The same for a player in `scene`: that scene, then those a tap there opens.
+PrefetchPlan PlanPrefetchFrom(const std::string& scene, const std::vector<std::string>& scenes,
+                              std::int32_t clearedStages);
 
 }  // namespace app

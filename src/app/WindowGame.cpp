@@ -43,12 +43,13 @@ class WindowHost final : public DriverHost {
   platform::sdl::SdlGameLoop& loop_;
 };
 
-// Bytes the pictures' textures may take: the title's, the battle's with the
-// enemies it leads to and its pages, and the ranking's (13 MiB at 540 x 960,
-// PlanPrefetch), and room for what frames ask for besides; with --preload,
-// much of the rest too (all the scenes' take 67 MiB).
-constexpr std::size_t PictureBudget = 16u << 20;
-constexpr std::size_t PreloadPictureBudget = 40u << 20;
+// Screens' worth of pixels the pictures' textures may take: the scene the
+// player is in and much of what a tap there opens (from the battle: the
+// battle with two enemies and its pages, 3.9 screens, then the ranking's and
+// the gallery's, 3 more); with --preload, most of every scene (all of them
+// take 32 screens).
+constexpr float PictureBudgetScreens = 5.0f;
+constexpr float PreloadPictureBudgetScreens = 20.0f;
 
 // Each shown banner: its game's picture with the game's name and its line
 // of copy in the game's language, where the house ads place it.
@@ -127,20 +128,40 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
 
   renderer_ = std::make_unique<platform::sdl::SceneRenderer>(
       window_->Renderer(), fontRef, options.assetDir, window_->PixelScale(),
-      window.preloadPictures ? PreloadPictureBudget : PictureBudget);
+      window.preloadPictures ? PreloadPictureBudgetScreens : PictureBudgetScreens);
   loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
       game_->Engine(), game_->Clock(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
-          .overlays = [this] { return BannerOverlays(game_->Layers().Ads(), game_->Texts()); }});
+          .overlays = [this] { return BannerOverlays(game_->Layers().Ads(), game_->Texts()); },
+          .beforeDrawing =
+              [this] {
+                if (game_->Engine().Scenes().Loads() != plannedAtLoad_) PrefetchAroundShownScene();
+              }});
   renderer_->SetPixelScale(window_->PixelScale());
-  const PrefetchPlan plan = PlanPrefetch(game_->Scenes().SceneNames(),
-                                         game::Read(game_->Save(), game::SaveKeys::ClearInt));
+  if (window.preloadPictures)
+    Prefetch(PlanPrefetch(game_->Scenes().SceneNames(),
+                          game::Read(game_->Save(), game::SaveKeys::ClearInt)));
+  // The first step loads the start scene, as a phone's launch would.
+  game_->Tick(platform::FixedStepLoop::StepSeconds);
+  PrefetchAroundShownScene();
+}
+
+void WindowGame::Prefetch(const PrefetchPlan& plan) {
   for (const std::string& name : plan.order)
     renderer_->PrefetchPictures(game_->Scenes().Get(name), [&](const platform::ObjectData& object) {
       return plan.Defers(name, object.name);
     });
-  // The first step loads the start scene, as a phone's launch would.
-  game_->Tick(platform::FixedStepLoop::StepSeconds);
+}
+
+void WindowGame::PrefetchAroundShownScene() {
+  const platform::SceneManager& scenes = game_->Engine().Scenes();
+  plannedAtLoad_ = scenes.Loads();
+  const std::vector<platform::Scene*> loaded = scenes.LoadedScenes();
+  if (loaded.empty()) return;
+  // Asked again after every load: a won battle has a new enemy to come, and
+  // a scene left behind has made room.
+  Prefetch(PlanPrefetchFrom(loaded.back()->Name(), game_->Scenes().SceneNames(),
+                            game::Read(game_->Save(), game::SaveKeys::ClearInt)));
 }
 
 WindowGame::~WindowGame() = default;

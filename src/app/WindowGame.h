@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -20,6 +21,8 @@ class Device;
 }  // namespace platform
 
 namespace app {
+
+struct PrefetchPlan;
 
 struct WindowOptions {
   // Non-empty: draw on SDL's offscreen driver and write the final frame here.
@@ -67,6 +70,10 @@ class WindowGame {
   int Play(std::istream& script, std::ostream& out, std::ostream& err);
 
  private:
+  void Prefetch(const PrefetchPlan& plan);
+  // The pictures of the scene on top and of those a tap there opens.
+  void PrefetchAroundShownScene();
+
   std::unique_ptr<platform::sdl::SdlWindow> window_;
   // The window's device, or on a web page the page's.
   std::unique_ptr<platform::Device> device_;
@@ -76,6 +83,7 @@ class WindowGame {
   std::unique_ptr<platform::sdl::SceneRenderer> renderer_;
   std::unique_ptr<platform::sdl::SdlGameLoop> loop_;
   bool drawn_ = false;
+  std::uint64_t plannedAtLoad_ = 0;  // the scene loads the prefetch last planned for
 };
 
 // Plays in a window until it is closed; with a screenshot file, plays the

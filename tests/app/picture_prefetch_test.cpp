@@ -21,6 +21,27 @@ TEST(PicturePrefetch, TheTitleAndTheBattleComeFirstThenWhatTheyOpen) {
       << "only the scenes there are";
 }
 
+TEST(PicturePrefetch, FromAScenePlansThatSceneThenWhatATapThereOpens) {
+  struct Case {
+    const char* from;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"AdMob", {"AdMob", "Main"}},
+      {"Main", {"Main", "Ranking", "Gallary", "HouseAd", "ReviewDialog"}},
+      {"Gallary", {"Gallary", "Main"}},
+      {"Ranking", {"Ranking", "Main"}},
+      {"HouseAd", {"HouseAd", "Main"}},  // over the battle: back to it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::PlanPrefetchFrom(c.from, GameScenes, 0).order, c.order) << c.from;
+  EXPECT_EQ(app::PlanPrefetchFrom("Main", {"Main", "Gallary"}, 0).order,
+            (std::vector<std::string>{"Main", "Gallary"}))
+      << "only the scenes there are";
+  EXPECT_TRUE(app::PlanPrefetchFrom("Main", GameScenes, 0).Defers("Main", "Kyara51"))
+      << "the enemies battles away wait, as in the whole plan";
+}
+
 TEST(PicturePrefetch, OfTheEnemiesOnlyTheOneFoughtNowAndTheNextAreMadeAhead) {
   struct Case {
     int cleared;

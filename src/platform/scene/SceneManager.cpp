@@ -130,6 +130,7 @@ void SceneManager::ApplyPendingRequests() {
       // and OnEnable can already find it.
       const SceneData& data = library_.Get(request.scene);
       scenes_.push_back(std::make_unique<Scene>(request.scene, &data, engine_, registry_));
+      ++loads_;
       Scene& scene = *scenes_.back();
       SceneBuilder builder(scene, engine_, registry_, &spares);
       SceneBuilder::Activate(builder.Build(data.objects, nullptr));

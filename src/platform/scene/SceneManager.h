@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ class SceneManager {
   void LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
   void UnloadScene(const std::string& name);
   bool HasPendingRequests() const { return !pending_.empty(); }
+  // Scenes loaded so far, counting a scene loaded again: a host that plans
+  // around the scene shown looks again when this changes.
+  std::uint64_t Loads() const { return loads_; }
 
   // Loaded scenes in load order; the last one is the topmost.
   std::vector<Scene*> LoadedScenes() const;
@@ -70,6 +74,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Request> pending_;
   std::vector<Component*> frameComponents_;  // reused every frame
+  std::uint64_t loads_ = 0;
 };
 
 }  // namespace platform

@@ -92,32 +92,34 @@ void ImageCache::Add(PictureWorker::Done done) {
     if (asked->second.urgent) --urgentAsked_;
     asked_.erase(asked);
   }
-  SDL_Surface* surface = done.raster.surface;
+  SDL_Surface* surface = done.raster.surface.get();
   // Asked twice (ahead of time, then by a frame): the first one made counts.
-  if (textures_.contains(done.key)) {
-    if (surface) SDL_FreeSurface(surface);
-    return;
-  }
+  if (textures_.contains(done.key)) return;
   if (!surface) {
     if (failed_.insert(done.key.path).second)
       LogWarning("cannot read the picture " + done.key.path + ": " + done.raster.problem);
     return;
   }
+  const bool opaque = done.raster.opaque;
+  const std::size_t bytes = BytesOf(done.key.width, done.key.height);
+  // Room first, so the new texture and its surface are never held beside a
+  // picture about to go.
+  EvictOverBudget(bytes);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
+  // The surface goes at once: a full-screen picture is not held twice longer.
+  done.raster = {};
   if (!texture) {
     if (failed_.insert(done.key.path).second)
       LogWarning("cannot make a texture of " + done.key.path + ": " + SDL_GetError());
     return;
   }
-  const std::size_t bytes = BytesOf(done.key.width, done.key.height);
   bytes_ += bytes;
   ++arrivals_;
-  textures_.emplace(std::move(done.key), Entry{{texture, done.raster.opaque}, bytes, frame_});
+  textures_.emplace(std::move(done.key), Entry{{texture, opaque}, bytes, frame_, {}});
 }
 
-void ImageCache::EvictOverBudget() {
-  while (bytes_ > budget_) {
+void ImageCache::EvictOverBudget(std::size_t incoming) {
+  while (bytes_ + incoming > budget_) {
     // The picture unused the longest, but none the last frame drew.
     auto oldest = textures_.end();
     for (auto it = textures_.begin(); it != textures_.end(); ++it)

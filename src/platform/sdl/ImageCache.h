@@ -110,7 +110,8 @@ class ImageCache {
 
   void WaitWhile(const std::function<bool()>& waiting);
   void Add(PictureWorker::Done done);
-  void EvictOverBudget();
+  // Drops the pictures unused the longest until `incoming` more bytes fit.
+  void EvictOverBudget(std::size_t incoming = 0);
   void Drop(Textures::iterator entry);
 
   SDL_Renderer* renderer_;

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 struct SDL_Surface;
 
 namespace platform::sdl {
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // A picture made ready to be copied without scaling: decoded (or, for a
 // vector picture, rasterised at the size it is drawn) and then stretched
@@ -13,9 +19,13 @@ namespace platform::sdl {
 // more than the picture's own transparency asks. Uses no renderer, so any
 // thread may make one.
 struct PictureRaster {
-  SDL_Surface* surface = nullptr;  // 32-bit ARGB, owned by whoever takes it
-  bool opaque = false;             // every pixel fully opaque: copied, not blended
-  std::string problem;             // why there is no surface
+  // Holds the surface's pixels when the surface is a view over a decoded
+  // one turned into ARGB where it lay, so that a full-screen picture is
+  // never held twice while it is made.
+  SurfacePtr pixelOwner;
+  SurfacePtr surface;   // 32-bit ARGB; none when the picture could not be made
+  bool opaque = false;  // every pixel fully opaque: copied, not blended
+  std::string problem;  // why there is no surface
 };
 
 PictureRaster RasterisePicture(const std::filesystem::path& file, int width, int height);

@@ -30,8 +30,6 @@ PictureWorker::~PictureWorker() {
   wake_.notify_one();
   thread_.join();
 #endif
-  for (Done& done : done_)
-    if (done.raster.surface) SDL_FreeSurface(done.raster.surface);
 }
 
 void PictureWorker::Ask(PictureKey key, bool urgent) {
@@ -56,8 +54,6 @@ void PictureWorker::Forget() {
     doneBytes_ = 0;
   }
   idle_.notify_all();
-  for (Done& done : dropped)
-    if (done.raster.surface) SDL_FreeSurface(done.raster.surface);
 }
 
 std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
@@ -105,7 +101,7 @@ void PictureWorker::MakeNext(std::unique_lock<std::mutex>& lock) {
   PictureRaster raster = RasterisePicture(assetDir_ / key.path, key.width, key.height);
   lock.lock();
   doneBytes_ += BytesOf(raster);
-  done_.push_back({std::move(key), raster});
+  done_.push_back({std::move(key), std::move(raster)});
   busy_ = false;
   idle_.notify_all();
 }

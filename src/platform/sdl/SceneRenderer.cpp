@@ -64,15 +64,23 @@ T* Enabled(const GameObject& object) {
   return component && component->Enabled() ? component : nullptr;
 }
 
+// Bytes of ARGB texture that many screens take at this scale.
+std::size_t BytesOfScreens(float screens, float pixelScale) {
+  const double pixels =
+      static_cast<double>(ReferenceScreen.width) * ReferenceScreen.height * pixelScale * pixelScale;
+  return static_cast<std::size_t>(screens * pixels * 4.0);
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
                              const std::filesystem::path& assetDir, float pixelScale,
-                             std::size_t pictureBudget)
+                             float pictureBudgetScreens)
     : renderer_(renderer),
       font_(font),
-      images_(renderer, assetDir, pictureBudget),
-      pixelScale_(pixelScale) {
+      images_(renderer, assetDir, BytesOfScreens(pictureBudgetScreens, pixelScale)),
+      pixelScale_(pixelScale),
+      pictureBudgetScreens_(pictureBudgetScreens) {
   // The software renderer draws into a surface that keeps the last frame;
   // a GPU's back buffers do not, so there every frame is drawn whole.
   SDL_RendererInfo info{};
@@ -87,6 +95,7 @@ void SceneRenderer::SetPixelScale(float pixelScale) {
   if (pixelScale == pixelScale_) return;
   // The pictures were rasterised for the old size.
   images_.Clear();
+  images_.SetBudget(BytesOfScreens(pictureBudgetScreens_, pixelScale));
   pixelScale_ = pixelScale;
   font_.SetPixelScale(pixelScale);
 }

@@ -58,9 +58,11 @@ struct Overlay {
 // later on top; disabled buttons are drawn dimmed.
 class SceneRenderer {
  public:
-  // `pictureBudget`: bytes the pictures' textures may take together.
+  // `pictureBudgetScreens`: how many whole screens' worth of pixels the
+  // pictures' textures may take together, at the size they are drawn, so
+  // that the budget follows the window.
   SceneRenderer(SDL_Renderer* renderer, SdlFont& font, const std::filesystem::path& assetDir,
-                float pixelScale, std::size_t pictureBudget);
+                float pixelScale, float pictureBudgetScreens);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -132,6 +134,7 @@ class SceneRenderer {
   SdlFont& font_;
   ImageCache images_;
   float pixelScale_;
+  float pictureBudgetScreens_;
   std::uint32_t atlasGeneration_ = 0;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

@@ -41,16 +41,21 @@ SDL_Rect InkBounds(SDL_Surface* surface) {
   return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// The raster size for a label drawn at this many physical pixels.
-int RasterIndex(float physicalSize) { return physicalSize > 80.0f ? 1 : 0; }
+// The raster size for a label drawn at this many physical pixels: the
+// smallest one drawn at most a quarter larger. Text drawn small in a small
+// window then costs a quarter of the atlas, and is scaled down less.
+int RasterIndex(float physicalSize) {
+  if (physicalSize <= 40.0f) return 0;
+  return physicalSize <= 80.0f ? 1 : 2;
+}
 
 }  // namespace
 
 SdlFont::SdlFont(const FontFace& face) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw SdlError("SDL_ttf");
-  // One face for both raster sizes: FreeType keeps megabytes of tables per
+  // One face for every raster size: FreeType keeps megabytes of tables per
   // face of a CJK font, and only the size changes between them.
-  font_ = TTF_OpenFontIndex(face.file.c_str(), RasterSizes[0], face.index);
+  font_ = TTF_OpenFontIndex(face.file.c_str(), RasterSizes[MasterIndex], face.index);
   if (!font_) throw SdlError("cannot open the font " + face.file.string());
   // Light hinting keeps shapes true when the glyphs are scaled.
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
@@ -80,9 +85,9 @@ float SdlFont::Baseline(float size) { return ((LineSpacing - 1.0f) * 0.5f + EmAs
 float SdlFont::AdvanceAtMaster(char32_t codePoint) {
   if (auto it = advances_.find(codePoint); it != advances_.end()) return it->second;
   int minX, maxX, minY, maxY, advance = 0;
-  if (TTF_GlyphMetrics32(AtSize(0), codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
+  if (TTF_GlyphMetrics32(AtSize(MasterIndex), codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
     advance = 0;
-  const float ems = static_cast<float>(advance) / static_cast<float>(RasterSizes[0]);
+  const float ems = static_cast<float>(advance) / static_cast<float>(RasterSizes[MasterIndex]);
   advances_.emplace(codePoint, ems);
   return ems;
 }
@@ -120,7 +125,7 @@ GlyphMetrics SdlFont::Glyph(char32_t codePoint, float size) {
     rasterClears_ = atlas_.Clears();
   }
   const int sizeIndex = RasterIndex(size * pixelScale_);
-  const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 1) | sizeIndex;
+  const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 2) | sizeIndex;
   auto it = rasters_.find(key);
   if (it == rasters_.end()) it = rasters_.emplace(key, Rasterise(codePoint, sizeIndex)).first;
   const Raster& r = it->second;

@@ -47,9 +47,12 @@ class SdlFont final : public Font {
   // The face set to a raster size.
   TTF_Font* AtSize(int sizeIndex);
 
-  static constexpr int RasterSizes[2] = {64, 128};
+  static constexpr int RasterSizes[3] = {32, 64, 128};
+  // The size advances are measured at, whole pixels at this size, so that
+  // layout does not depend on the size a label is drawn at.
+  static constexpr int MasterIndex = 1;
   TTF_Font* font_ = nullptr;
-  int fontSizeIndex_ = 0;
+  int fontSizeIndex_ = MasterIndex;
   GlyphAtlas atlas_;
   std::unordered_map<char32_t, float> advances_;
   std::unordered_map<std::uint64_t, Raster> rasters_;

@@ -58,6 +58,7 @@ void SdlGameLoop::DrawFrame() {
 }
 
 bool SdlGameLoop::DrawFrameIfChanged() {
+  if (hooks_.beforeDrawing) hooks_.beforeDrawing();
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =
       hooks_.overlays ? hooks_.overlays() : std::vector<Overlay>{};

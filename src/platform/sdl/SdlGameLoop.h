@@ -26,6 +26,8 @@ class SdlGameLoop {
   struct Hooks {
     // What is drawn over the scenes this frame (ad banners).
     std::function<std::vector<Overlay>()> overlays;
+    // After a frame's steps, before it is drawn or skipped.
+    std::function<void()> beforeDrawing;
   };
 
   SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window, SceneRenderer& renderer,

@@ -44,7 +44,7 @@ TEST(SceneRendererInput, ALongNameScrollsToItsCaretWhileTyped) {
   platform::sdl::SdlWindow window({.title = "test", .width = 540, .height = 960, .hidden = true});
   platform::sdl::SdlFont font(platform::sdl::FindJapaneseFont());
   platform::sdl::SceneRenderer renderer(window.Renderer(), font, SOLMEA_ASSET_DIR,
-                                        window.PixelScale(), 16u << 20);
+                                        window.PixelScale(), 8.0f);
   testsupport::TempDir work;
   std::vector<platform::Scene*> scenes{harness.Scenes().GetScene("T")};
   const auto shoot = [&](const platform::TypingState& typing) {
