@@ -5,8 +5,10 @@
 namespace platform::sdl {
 namespace {
 
-// Finished surfaces the main thread has not taken: two full screens' worth.
-constexpr std::size_t MostDoneBytes = 8u << 20;
+// Finished surfaces the main thread has not taken: a full screen's worth at
+// 540 x 960. The worker waits beyond it, so that a busy main thread does not
+// hold pictures twice, as surfaces and as textures; it always makes one.
+constexpr std::size_t MostDoneBytes = 2u << 20;
 
 std::size_t BytesOf(const PictureRaster& raster) {
   return raster.surface ? static_cast<std::size_t>(raster.surface->pitch) * raster.surface->h : 0;
