@@ -24,11 +24,11 @@ const std::map<std::string, std::vector<std::string>, std::less<>> NextScenes = 
 };
 
 // A battle's win leads to the next stage's enemy; any other is battles away.
-// A character's page opens from the gallery's first page, two taps from the
-// battle.
-std::map<std::string, std::set<std::string>> Deferred(std::int32_t clearedStages) {
+// The tutorial's page shows only before the tutorial is done. A character's
+// page opens from the gallery's first page, two taps from the battle.
+std::map<std::string, std::set<std::string>> Deferred(const Progress& progress) {
   std::map<std::string, std::set<std::string>> deferred;
-  const std::int32_t stage = game::StageAfterCleared(clearedStages);
+  const std::int32_t stage = game::StageAfterCleared(progress.clearedStages);
   const std::int32_t now = game::CharacterOfStage(stage);
   const std::int32_t next = game::CharacterOfStage(std::min(stage + 1, game::StageCount));
   std::set<std::string>& battle = deferred["Main"];
@@ -37,6 +37,7 @@ std::map<std::string, std::set<std::string>> Deferred(std::int32_t clearedStages
     for (int v = 1; v <= 3; ++v) battle.insert(game::Main::EnemyBodyName(c, v));
     for (int v = 1; v <= 2; ++v) battle.insert(game::Main::EnemyFaceName(c, v));
   }
+  if (progress.tutorialDone) battle.insert("PageObj05");
   deferred["Gallary"] = {"KyaraMode"};
   return deferred;
 }
@@ -54,21 +55,21 @@ std::vector<std::string> OfTheScenes(const std::vector<std::string>& wanted,
 
 }  // namespace
 
-PrefetchPlan PlanPrefetch(const std::vector<std::string>& scenes, std::int32_t clearedStages) {
+PrefetchPlan PlanPrefetch(const std::vector<std::string>& scenes, const Progress& progress) {
   std::vector<std::string> wanted = {"AdMob", "Main", "Ranking", "Gallary"};
   wanted.insert(wanted.end(), scenes.begin(), scenes.end());
-  return {OfTheScenes(wanted, scenes), Deferred(clearedStages)};
+  return {OfTheScenes(wanted, scenes), Deferred(progress)};
 }
 
 PrefetchPlan PlanPrefetchFrom(const std::string& scene, const std::vector<std::string>& scenes,
-                              std::int32_t clearedStages) {
+                              const Progress& progress) {
   std::vector<std::string> wanted = {scene};
   const auto next = NextScenes.find(scene);
   if (next != NextScenes.end())
     wanted.insert(wanted.end(), next->second.begin(), next->second.end());
   else
     wanted.push_back("Main");
-  return {OfTheScenes(wanted, scenes), Deferred(clearedStages)};
+  return {OfTheScenes(wanted, scenes), Deferred(progress)};
 }
 
 }  // namespace app

@@ -22,13 +22,20 @@ struct PrefetchPlan {
   bool Defers(const std::string& scene, const std::string& object) const;
 };
 
-// The plan for `scenes` (the game's scene names) when `clearedStages` stages
-// are won: of the battle's enemies, only the one fought now and the one after
-// it; of the gallery, its first page and not the characters' own pages.
-// Every scene, the title and the battle first.
-PrefetchPlan PlanPrefetch(const std::vector<std::string>& scenes, std::int32_t clearedStages);
+// What the save says of the player that decides what is near.
+struct Progress {
+  std::int32_t clearedStages = 0;
+  bool tutorialDone = false;
+};
+
+// The plan for `scenes` (the game's scene names) at that progress: of the
+// battle's enemies, only the one fought now and the one after it; its
+// tutorial page only while the tutorial is to come; of the gallery, its
+// first page and not the characters' own pages. Every scene, the title and
+// the battle first.
+PrefetchPlan PlanPrefetch(const std::vector<std::string>& scenes, const Progress& progress);
 // The same for a player in `scene`: that scene, then those a tap there opens.
 PrefetchPlan PlanPrefetchFrom(const std::string& scene, const std::vector<std::string>& scenes,
-                              std::int32_t clearedStages);
+                              const Progress& progress);
 
 }  // namespace app

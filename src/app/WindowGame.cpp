@@ -43,12 +43,14 @@ class WindowHost final : public DriverHost {
   platform::sdl::SdlGameLoop& loop_;
 };
 
-// Screens' worth of pixels the pictures' textures may take: the scene the
-// player is in and much of what a tap there opens (from the battle: the
-// battle with two enemies and its pages, 3.9 screens, then the ranking's and
-// the gallery's, 3 more); with --preload, most of every scene (all of them
-// take 32 screens).
-constexpr float PictureBudgetScreens = 5.0f;
+// Screens' worth of pixels the pictures' textures may take (a screen is
+// 2.07 MB at 540 x 960): the scene the player is in and what a tap there
+// opens, as far as it goes. From the title: the title, 1.1 screens, then the
+// battle; from the battle: the battle with two enemies and its status page,
+// 4.1 screens, then the ranking's 0.8, the gallery's 1.5 and the house ad's
+// 3.5. What is not made ahead shows a frame or two after its page, as it
+// arrives. With --preload, most of every scene (all of them take 32 screens).
+constexpr float PictureBudgetScreens = 4.5f;
 constexpr float PreloadPictureBudgetScreens = 20.0f;
 
 // Each shown banner: its game's picture with the game's name and its line
@@ -138,12 +140,15 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
                 if (game_->Engine().Scenes().Loads() != plannedAtLoad_) PrefetchAroundShownScene();
               }});
   renderer_->SetPixelScale(window_->PixelScale());
-  if (window.preloadPictures)
-    Prefetch(PlanPrefetch(game_->Scenes().SceneNames(),
-                          game::Read(game_->Save(), game::SaveKeys::ClearInt)));
+  if (window.preloadPictures) Prefetch(PlanPrefetch(game_->Scenes().SceneNames(), SavedProgress()));
   // The first step loads the start scene, as a phone's launch would.
   game_->Tick(platform::FixedStepLoop::StepSeconds);
   PrefetchAroundShownScene();
+}
+
+Progress WindowGame::SavedProgress() {
+  return {.clearedStages = game::Read(game_->Save(), game::SaveKeys::ClearInt),
+          .tutorialDone = game::Read(game_->Save(), game::SaveKeys::StartTuF)};
 }
 
 void WindowGame::Prefetch(const PrefetchPlan& plan) {
@@ -160,8 +165,7 @@ void WindowGame::PrefetchAroundShownScene() {
   if (loaded.empty()) return;
   // Asked again after every load: a won battle has a new enemy to come, and
   // a scene left behind has made room.
-  Prefetch(PlanPrefetchFrom(loaded.back()->Name(), game_->Scenes().SceneNames(),
-                            game::Read(game_->Save(), game::SaveKeys::ClearInt)));
+  Prefetch(PlanPrefetchFrom(loaded.back()->Name(), game_->Scenes().SceneNames(), SavedProgress()));
 }
 
 WindowGame::~WindowGame() = default;

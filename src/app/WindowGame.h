@@ -23,6 +23,7 @@ class Device;
 namespace app {
 
 struct PrefetchPlan;
+struct Progress;
 
 struct WindowOptions {
   // Non-empty: draw on SDL's offscreen driver and write the final frame here.
@@ -70,6 +71,7 @@ class WindowGame {
   int Play(std::istream& script, std::ostream& out, std::ostream& err);
 
  private:
+  Progress SavedProgress();
   void Prefetch(const PrefetchPlan& plan);
   // The pictures of the scene on top and of those a tap there opens.
   void PrefetchAroundShownScene();

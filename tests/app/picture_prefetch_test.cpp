@@ -14,10 +14,10 @@ const std::vector<std::string> GameScenes{"AdMob",   "Gallary",      "HouseAd", 
                                           "Ranking", "ReviewDialog", "Extra"};
 
 TEST(PicturePrefetch, TheTitleAndTheBattleComeFirstThenWhatTheyOpen) {
-  EXPECT_EQ(PlanPrefetch(GameScenes, 0).order,
+  EXPECT_EQ(PlanPrefetch(GameScenes, {}).order,
             (std::vector<std::string>{"AdMob", "Main", "Ranking", "Gallary", "HouseAd",
                                       "ReviewDialog", "Extra"}));
-  EXPECT_EQ(PlanPrefetch({"Main", "AdMob"}, 0).order, (std::vector<std::string>{"AdMob", "Main"}))
+  EXPECT_EQ(PlanPrefetch({"Main", "AdMob"}, {}).order, (std::vector<std::string>{"AdMob", "Main"}))
       << "only the scenes there are";
 }
 
@@ -34,11 +34,11 @@ TEST(PicturePrefetch, FromAScenePlansThatSceneThenWhatATapThereOpens) {
       {"HouseAd", {"HouseAd", "Main"}},  // over the battle: back to it
   };
   for (const Case& c : cases)
-    EXPECT_EQ(app::PlanPrefetchFrom(c.from, GameScenes, 0).order, c.order) << c.from;
-  EXPECT_EQ(app::PlanPrefetchFrom("Main", {"Main", "Gallary"}, 0).order,
+    EXPECT_EQ(app::PlanPrefetchFrom(c.from, GameScenes, {}).order, c.order) << c.from;
+  EXPECT_EQ(app::PlanPrefetchFrom("Main", {"Main", "Gallary"}, {}).order,
             (std::vector<std::string>{"Main", "Gallary"}))
       << "only the scenes there are";
-  EXPECT_TRUE(app::PlanPrefetchFrom("Main", GameScenes, 0).Defers("Main", "Kyara51"))
+  EXPECT_TRUE(app::PlanPrefetchFrom("Main", GameScenes, {}).Defers("Main", "Kyara51"))
       << "the enemies battles away wait, as in the whole plan";
 }
 
@@ -56,7 +56,7 @@ TEST(PicturePrefetch, OfTheEnemiesOnlyTheOneFoughtNowAndTheNextAreMadeAhead) {
       {250, {10}},
   };
   for (const Case& c : cases) {
-    const app::PrefetchPlan plan = PlanPrefetch(GameScenes, c.cleared);
+    const app::PrefetchPlan plan = PlanPrefetch(GameScenes, {.clearedStages = c.cleared});
     for (int character = 1; character <= 10; ++character) {
       const bool ahead = std::find(c.ahead.begin(), c.ahead.end(), character) != c.ahead.end();
       const std::string n = std::to_string(character);
@@ -67,6 +67,11 @@ TEST(PicturePrefetch, OfTheEnemiesOnlyTheOneFoughtNowAndTheNextAreMadeAhead) {
     EXPECT_FALSE(plan.Defers("Gallary", "Kyara11")) << "a name of the battle, not the gallery";
     EXPECT_TRUE(plan.Defers("Gallary", "KyaraMode")) << "a character's own page";
   }
+}
+
+TEST(PicturePrefetch, TheTutorialsPageIsMadeAheadOnlyWhileTheTutorialIsToCome) {
+  EXPECT_FALSE(PlanPrefetch(GameScenes, {.tutorialDone = false}).Defers("Main", "PageObj05"));
+  EXPECT_TRUE(PlanPrefetch(GameScenes, {.tutorialDone = true}).Defers("Main", "PageObj05"));
 }
 
 }  // namespace
