@@ -9,6 +9,7 @@
 #include "game/SaveKeys.h"
 #include "game/SessionState.h"
 #include "game/TextKeys.h"
+#include "platform/core/Threads.h"
 #include "platform/device/PageDevice.h"
 #include "platform/device/SystemLanguage.h"
 #include "platform/sdl/FontLookup.h"
@@ -50,7 +51,13 @@ class WindowHost final : public DriverHost {
 // 4.1 screens, then the ranking's 0.8, the gallery's 1.5 and the house ad's
 // 3.5. What is not made ahead shows a frame or two after its page, as it
 // arrives. With --preload, most of every scene (all of them take 32 screens).
+#if !SOLMEA_HAS_THREADS
+// A build without a picture thread (the page) makes each picture ahead of
+// time on its one thread, in a frame's time: it makes less ahead.
+constexpr float PictureBudgetScreens = 2.0f;
+#else
 constexpr float PictureBudgetScreens = 4.5f;
+#endif
 constexpr float PreloadPictureBudgetScreens = 20.0f;
 
 // Each shown banner: its game's picture with the game's name and its line
