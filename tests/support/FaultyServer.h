@@ -5,10 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "support/FreePort.h"
+#include "support/RefusingPort.h"
 
 namespace testsupport {
 
@@ -33,7 +34,8 @@ class FaultyServer {
                         std::chrono::milliseconds delay = std::chrono::seconds(2))
       : fault_(fault), body_(std::move(body)), delay_(delay) {
     if (fault_ == Fault::Refuses) {
-      port_ = testsupport::FreePort();
+      refusing_.emplace();
+      port_ = refusing_->Port();
       return;
     }
     const auto handler = [this](const httplib::Request&, httplib::Response& res) { Answer(res); };
@@ -117,6 +119,7 @@ class FaultyServer {
   std::string body_;
   std::chrono::milliseconds delay_;
   httplib::Server server_;
+  std::optional<RefusingPort> refusing_;  // holds the port of Fault::Refuses
   int port_ = 0;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
