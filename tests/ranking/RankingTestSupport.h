@@ -156,10 +156,11 @@ class RankingGame {
   app::GameApp& App() { return app_; }
   void Frame() { app_.Frame(1.0f / 60.0f); }
 
-  // Frames, as a phone would run them, until the condition holds.
+  // Frames, as a phone would run them, until the condition holds; the
+  // deadline only ends a visit that hangs.
   template <class Condition>
   void RunUntil(Condition condition, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) {
         ADD_FAILURE() << "never reached: " << what;

@@ -38,7 +38,10 @@ class FaultyServer {
       port_ = refusing_->Port();
       return;
     }
-    const auto handler = [this](const httplib::Request&, httplib::Response& res) { Answer(res); };
+    const auto handler = [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      Answer(res);
+    };
     server_.Get(".*", handler);
     server_.Post(".*", handler);
     server_.Put(".*", handler);
@@ -58,6 +61,8 @@ class FaultyServer {
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // Body bytes handed to clients so far.
   std::size_t BytesSent() const { return bytesSent_; }
+  // Requests that reached the server so far.
+  int Requests() const { return requests_; }
 
   // Far more than any client should read, small enough that a client
   // which reads it all does not take the machine's memory with it.
@@ -124,6 +129,7 @@ class FaultyServer {
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<std::size_t> bytesSent_{0};
+  std::atomic<int> requests_{0};
 };
 
 }  // namespace testsupport
