@@ -245,6 +245,28 @@ long ResidentKiB(pid_t pid) {
   return -1;
 }
 
+// Whether every thread of a process waits (none runs or is ready to),
+// within the test's patience.
+bool WaitUntilIdle(pid_t pid) {
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    bool idle = true;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto close = line.rfind(')');
+      if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
+        idle = false;
+    }
+    if (idle) return true;
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // The sockets a process has open.
 std::size_t OpenSockets(pid_t pid) {
   std::size_t sockets = 0;
@@ -264,25 +286,34 @@ TEST(HostileClientProcess, EndlessBodiesAreCutAtTheLimitAndTheServerStaysSmall) 
                        log);
   const int port = server.Port();
   ASSERT_GT(port, 0);
-  const long before = ResidentKiB(server.Pid());
   const std::string chunk(65536, 'x');
   const std::string chunkLine = "10000\r\n" + chunk + "\r\n";
   const std::string heads[] = {
       std::string(kCreate) + "Transfer-Encoding: chunked\r\n\r\n",
       std::string(kCreate) + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
   };
-  std::vector<std::thread> senders;
-  for (int i = 0; i < 4; ++i) {
-    senders.emplace_back([&, i] {
-      RawConnection client(port);
-      client.Send(heads[i % 2]);
-      // Up to 200 MB each, or until the server stops reading.
-      std::size_t sent = 0;
-      while (sent < (std::size_t{200} << 20) && client.Send(chunkLine)) sent += chunkLine.size();
-      EXPECT_LT(sent, std::size_t{200} << 20);
-    });
-  }
-  for (auto& sender : senders) sender.join();
+  const auto sendEndlessBodies = [&] {
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i) {
+      senders.emplace_back([&, i] {
+        RawConnection client(port);
+        client.Send(heads[i % 2]);
+        // Up to 200 MB each, or until the server stops reading.
+        std::size_t sent = 0;
+        while (sent < (std::size_t{200} << 20) && client.Send(chunkLine)) sent += chunkLine.size();
+        EXPECT_LT(sent, std::size_t{200} << 20);
+      });
+    }
+    for (auto& sender : senders) sender.join();
+  };
+  // Once first, so that what the server sets up on first use is in place,
+  // and measured only while none of its threads has work: on a loaded
+  // machine its threads are still starting when it prints its port.
+  sendEndlessBodies();
+  ASSERT_TRUE(WaitUntilIdle(server.Pid()));
+  const long before = ResidentKiB(server.Pid());
+  sendEndlessBodies();
+  ASSERT_TRUE(WaitUntilIdle(server.Pid()));
   const long after = ResidentKiB(server.Pid());
   EXPECT_LT(after - before, 8 * 1024) << before << " KiB before, " << after << " KiB after";
   httplib::Client client("127.0.0.1", port);

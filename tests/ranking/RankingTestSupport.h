@@ -140,6 +140,11 @@ class RealServerBackend final : public RankingBackend {
   std::unique_ptr<rankserver::testing::ServerProcess> server_;
 };
 
+// Time-outs for a store over a server that works: far past any answer a
+// loaded machine gives, so that only the tests of the time-outs meet them.
+inline constexpr platform::RemoteCloudStore::Timeouts kPatientTimeouts{
+    std::chrono::seconds(60), std::chrono::seconds(60), std::chrono::seconds(120)};
+
 // The whole game in a data folder, started as a new process would be and
 // taken straight to the battle scene, with the ranking opened on demand.
 class RankingGame {
