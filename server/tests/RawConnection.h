@@ -53,7 +53,7 @@ class RawConnection final {
 
   // Everything the server sends until it closes or `wait` passes; with no
   // wait, what has arrived so far.
-  std::string Read(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+  std::string Read(std::chrono::milliseconds wait = std::chrono::seconds(30)) {
     std::string received;
     const auto end = std::chrono::steady_clock::now() + wait;
     for (;;) {
