@@ -53,11 +53,18 @@ bool RoomFor(std::size_t connections) {
 // the server's; a server that works answers at once.
 constexpr auto kPatience = 30s;
 
+// Short time-outs for the tests of the time-outs; otherwise ones past the
+// test's patience, which a loaded machine that leaves the server's threads
+// waiting for their turn never meets.
+constexpr auto kShortRequestTime = 4s;
+constexpr auto kShortIdleTime = 2s;
+constexpr auto kLongTime = 2 * kPatience;
+
 class HostileClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_ = OpenStore(database_.Db());
-    StartServer(4s, 2s);
+    StartServer(kLongTime, kLongTime);
   }
 
   void StartServer(std::chrono::seconds requestTimeout, std::chrono::seconds idleTimeout) {
@@ -177,17 +184,23 @@ std::vector<SlowClient> StartSlowClients(int port, int count, bool manyAddresses
 
 TEST_F(HostileClientTest, SlowClientsOfOneAddressStarveNoOneAndAreCut) {
   if (!RoomFor(256)) GTEST_SKIP() << "the descriptor limit does not allow 256 connections";
+  StartServer(kShortRequestTime, kLongTime);
+  const auto started = std::chrono::steady_clock::now();
   auto slow = StartSlowClients(Port(), 256, false, "GET /v1/health HTTP/1.1\r\nHost: t\r\n");
   if (HasFailure()) return;
   // Another address is served while the slow ones are held: none of them has
-  // been cut for its time yet.
+  // been cut for its time yet (which a machine too slow to tell lets pass).
   ExpectHealthAnswered(Port());
+  const bool inTheirTime = std::chrono::steady_clock::now() - started < kShortRequestTime;
   for (auto& client : slow) {
     client.Take();
-    EXPECT_NE(Statuses(client.received), std::vector<int>{408}) << "cut before another was served";
+    if (inTheirTime) {
+      EXPECT_NE(Statuses(client.received), std::vector<int>{408})
+          << "cut before another was served";
+    }
   }
-  // The held ones trickle a header line more often than the idle time-out:
-  // activity does not keep them, their request's time runs out.
+  // The held ones keep trickling header lines: activity does not keep them,
+  // their request's time runs out.
   const auto giveUp = std::chrono::steady_clock::now() + kPatience;
   for (;;) {
     bool waiting = false;
@@ -216,9 +229,8 @@ TEST_F(HostileClientTest, SlowClientsOfOneAddressStarveNoOneAndAreCut) {
 
 TEST_F(HostileClientTest, AThousandClientsOfManyAddressesStarveNoOne) {
   if (!RoomFor(1024)) GTEST_SKIP() << "the descriptor limit does not allow 1,024 connections";
-  // Time-outs past the test's patience: a server that made the health check
-  // wait for the idle ones to go would fail it.
-  StartServer(2 * kPatience, 2 * kPatience);
+  // A server that made the health check wait for the idle ones to go, past
+  // the test's patience, fails it.
   auto idle = StartSlowClients(Port(), 1024, true, "POST /v1/classes/HiScore/objects HTTP/1.1\r\n");
   if (HasFailure()) return;
   ExpectHealthAnswered(Port());
@@ -229,6 +241,7 @@ TEST_F(HostileClientTest, AThousandClientsOfManyAddressesStarveNoOne) {
 }
 
 TEST_F(HostileClientTest, AnIdleKeptAliveConnectionIsClosed) {
+  StartServer(kShortRequestTime, kShortIdleTime);
   RawConnection client(Port());
   ASSERT_TRUE(client.Send("GET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n"));
   const auto answer = client.Read(kPatience);
