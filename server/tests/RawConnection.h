@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -50,16 +51,16 @@ class RawConnection final {
     return true;
   }
 
-  // Everything the server sends until it closes or `wait` passes.
-  std::string Read(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+  // Everything the server sends until it closes or `wait` passes; with no
+  // wait, what has arrived so far.
+  std::string Read(std::chrono::milliseconds wait = std::chrono::seconds(30)) {
     std::string received;
     const auto end = std::chrono::steady_clock::now() + wait;
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
       pollfd ready{socket_, POLLIN, 0};
-      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+      if (poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0) break;
       char buffer[65536];
       const auto got = recv(socket_, buffer, sizeof buffer, 0);
       if (got <= 0) {

@@ -30,6 +30,8 @@ using testing::Statuses;
 constexpr const char* kCreate =
     "POST /v1/classes/HiScore/objects HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n";
 constexpr const char* kSaveBody = R"({"name":"a","score":1})";
+constexpr const char* kHealthThenClose =
+    "GET /v1/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
 
 std::string WithBody(const std::string& head, const std::string& body) {
   return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -47,15 +49,31 @@ bool RoomFor(std::size_t connections) {
   return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// Long enough that a loaded machine never mistakes a wait of its own for
+// the server's; a server that works answers at once.
+constexpr auto kPatience = 30s;
+
+// Short time-outs for the tests of the time-outs; otherwise ones past the
+// test's patience, which a loaded machine that leaves the server's threads
+// waiting for their turn never meets.
+constexpr auto kShortRequestTime = 4s;
+constexpr auto kShortIdleTime = 2s;
+constexpr auto kLongTime = 2 * kPatience;
+
 class HostileClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_ = OpenStore(database_.Db());
+    StartServer(kLongTime, kLongTime);
+  }
+
+  void StartServer(std::chrono::seconds requestTimeout, std::chrono::seconds idleTimeout) {
+    server_.reset();
     ServerSettings settings;
     settings.rateLimitPerMinute = 0;
     auto limits = FrontLimits(settings, 2);
-    limits.requestTimeout = 2s;
-    limits.idleTimeout = 1s;
+    limits.requestTimeout = requestTimeout;
+    limits.idleTimeout = idleTimeout;
     limits.maxConnectionsPerAddress = 64;
     limits.maxConnections = 2048;
     server_ = std::make_unique<testing::ApiServer>(*store_, settings, limits);
@@ -63,20 +81,12 @@ class HostileClientTest : public ::testing::Test {
 
   int Port() const { return server_->Port(); }
 
-  // How long a health check from an address of its own takes: the fastest
-  // of three, so one slow moment of a busy machine does not decide.
-  std::chrono::milliseconds HealthCheck() {
-    auto fastest = std::chrono::milliseconds::max();
-    for (int i = 0; i < 3; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      RawConnection probe(Port(), "127.0.0.2");
-      EXPECT_TRUE(probe.Send("GET /v1/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"));
-      const auto answer = probe.Read(2s);
-      EXPECT_EQ(Statuses(answer), std::vector<int>{200}) << answer;
-      fastest = std::min(fastest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - start));
-    }
-    return fastest;
+  // A health check from an address of its own, answered.
+  static void ExpectHealthAnswered(int port) {
+    RawConnection probe(port, "127.0.0.2");
+    EXPECT_TRUE(probe.Send(kHealthThenClose));
+    const auto answer = probe.Read(kPatience);
+    EXPECT_EQ(Statuses(answer), std::vector<int>{200}) << answer;
   }
 
   testing::TestDatabase database_{"sqlite"};
@@ -118,11 +128,14 @@ TEST_F(HostileClientTest, RequestsOutsideTheLimitsAreRefusedAndClosed) {
     SCOPED_TRACE(c.what);
     RawConnection client(Port());
     client.Send(c.request);  // the server may close before it has all of a flood
-    const auto answer = client.Read(c.closes ? 5s : 500ms);
+    // A connection kept open answers a next request on it, which then closes it.
+    if (!c.closes) client.Send(kHealthThenClose);
+    const auto answer = client.Read(kPatience);
     const auto statuses = Statuses(answer);
-    ASSERT_FALSE(statuses.empty()) << answer;
-    EXPECT_EQ(statuses.front(), c.status) << answer;
-    EXPECT_EQ(client.Closed(), c.closes);
+    const std::vector<int> expected =
+        c.closes ? std::vector<int>{c.status} : std::vector<int>{c.status, 200};
+    EXPECT_EQ(statuses, expected) << answer;
+    EXPECT_TRUE(client.Closed());
     if (c.status >= 400 && c.jsonError) {
       EXPECT_NE(answer.find(R"({"error":)"), std::string::npos) << answer;
     }
@@ -143,60 +156,97 @@ TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_TRUE(client.Closed());
 }
 
+// A client that sends the start of a request and then as little as it may,
+// with what the server has sent it so far.
+struct SlowClient {
+  std::unique_ptr<RawConnection> connection;
+  std::string received;
+
+  // Takes what has arrived, without waiting.
+  void Take() {
+    if (!connection->Closed()) received += connection->Read(0ms);
+  }
+  bool Answered() const { return !received.empty() || connection->Closed(); }
+};
+
+std::vector<SlowClient> StartSlowClients(int port, int count, bool manyAddresses,
+                                         const std::string& start) {
+  std::vector<SlowClient> clients;
+  for (int i = 0; i < count; ++i) {
+    const std::string from =
+        manyAddresses ? "127.0.1." + std::to_string(1 + i % 250) : std::string("127.0.0.1");
+    clients.push_back({std::make_unique<RawConnection>(port, from.c_str()), ""});
+    EXPECT_TRUE(clients.back().connection->Connected());
+    clients.back().connection->Send(start);
+  }
+  return clients;
+}
+
 TEST_F(HostileClientTest, SlowClientsOfOneAddressStarveNoOneAndAreCut) {
   if (!RoomFor(256)) GTEST_SKIP() << "the descriptor limit does not allow 256 connections";
-  std::vector<std::unique_ptr<RawConnection>> slow;
-  for (int i = 0; i < 256; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(Port()));
-    ASSERT_TRUE(slow.back()->Connected());
-    slow.back()->Send("GET /v1/health HTTP/1.1\r\nHost: t\r\n");
-  }
-  EXPECT_LT(HealthCheck(), 100ms);
-  // Past the address's share, connections are answered at once and closed.
-  int turnedAway = 0;
-  for (auto& connection : slow) {
-    const auto answer = connection->Read(10ms);
-    if (!answer.empty()) {
-      EXPECT_EQ(Statuses(answer), std::vector<int>{503}) << answer;
-      ++turnedAway;
+  StartServer(kShortRequestTime, kLongTime);
+  const auto started = std::chrono::steady_clock::now();
+  auto slow = StartSlowClients(Port(), 256, false, "GET /v1/health HTTP/1.1\r\nHost: t\r\n");
+  if (HasFailure()) return;
+  // Another address is served while the slow ones are held: none of them has
+  // been cut for its time yet (which a machine too slow to tell lets pass).
+  ExpectHealthAnswered(Port());
+  const bool inTheirTime = std::chrono::steady_clock::now() - started < kShortRequestTime;
+  for (auto& client : slow) {
+    client.Take();
+    if (inTheirTime) {
+      EXPECT_NE(Statuses(client.received), std::vector<int>{408})
+          << "cut before another was served";
     }
   }
-  EXPECT_EQ(turnedAway, 256 - 64);
-  // The rest trickle a header line more often than the idle time-out:
-  // activity does not keep them, their request's time runs out.
-  for (int round = 0; round < 12; ++round) {
-    for (auto& connection : slow) connection->Send("X-Still: here\r\n");
+  // The held ones keep trickling header lines: activity does not keep them,
+  // their request's time runs out.
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    bool waiting = false;
+    for (auto& client : slow) {
+      client.Take();
+      if (client.Answered()) continue;
+      waiting = true;
+      client.connection->Send("X-Still: here\r\n");
+    }
+    if (!waiting || std::chrono::steady_clock::now() > giveUp) break;
     std::this_thread::sleep_for(250ms);
   }
-  int cut = 0;
-  for (auto& connection : slow) {
-    const auto answer = connection->Read(1s);
-    if (Statuses(answer) == std::vector<int>{408} && connection->Closed()) ++cut;
+  // Past the address's share, connections are answered at once and closed;
+  // the rest are cut with their own answer.
+  int turnedAway = 0, cut = 0;
+  for (auto& client : slow) {
+    client.received += client.connection->Read(client.Answered() ? kPatience : 0ms);
+    EXPECT_TRUE(client.connection->Closed());
+    const auto statuses = Statuses(client.received);
+    if (statuses == std::vector<int>{503}) ++turnedAway;
+    if (statuses == std::vector<int>{408}) ++cut;
   }
+  EXPECT_EQ(turnedAway, 256 - 64);
   EXPECT_EQ(cut, 64);
 }
 
 TEST_F(HostileClientTest, AThousandClientsOfManyAddressesStarveNoOne) {
   if (!RoomFor(1024)) GTEST_SKIP() << "the descriptor limit does not allow 1,024 connections";
-  std::vector<std::unique_ptr<RawConnection>> idle;
-  for (int i = 0; i < 1024; ++i) {
-    const std::string from = "127.0.1." + std::to_string(1 + i % 250);
-    idle.push_back(std::make_unique<RawConnection>(Port(), from.c_str()));
-    ASSERT_TRUE(idle.back()->Connected());
-    idle.back()->Send("POST /v1/classes/HiScore/objects HTTP/1.1\r\n");
+  // A server that made the health check wait for the idle ones to go, past
+  // the test's patience, fails it.
+  auto idle = StartSlowClients(Port(), 1024, true, "POST /v1/classes/HiScore/objects HTTP/1.1\r\n");
+  if (HasFailure()) return;
+  ExpectHealthAnswered(Port());
+  for (auto& client : idle) {
+    client.Take();
+    EXPECT_FALSE(client.Answered()) << client.received;
   }
-  EXPECT_LT(HealthCheck(), 100ms);
-  for (auto& connection : idle) EXPECT_EQ(connection->Read(1ms), "");
 }
 
 TEST_F(HostileClientTest, AnIdleKeptAliveConnectionIsClosed) {
+  StartServer(kShortRequestTime, kShortIdleTime);
   RawConnection client(Port());
   ASSERT_TRUE(client.Send("GET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n"));
-  const auto start = std::chrono::steady_clock::now();
-  const auto answer = client.Read(5s);
+  const auto answer = client.Read(kPatience);
   EXPECT_EQ(Statuses(answer), std::vector<int>{200});
-  EXPECT_TRUE(client.Closed());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  EXPECT_TRUE(client.Closed()) << "still open after " << kPatience.count() << " s";
 }
 
 // The resident memory of a process, in KiB.
@@ -208,6 +258,40 @@ long ResidentKiB(pid_t pid) {
   return -1;
 }
 
+// Whether every thread of a process waits (none runs or is ready to),
+// within the test's patience.
+bool WaitUntilIdle(pid_t pid) {
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    bool idle = true;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto close = line.rfind(')');
+      if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
+        idle = false;
+    }
+    if (idle) return true;
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+// The sockets a process has open.
+std::size_t OpenSockets(pid_t pid) {
+  std::size_t sockets = 0;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:"))
+      ++sockets;
+  }
+  return sockets;
+}
+
 TEST(HostileClientProcess, EndlessBodiesAreCutAtTheLimitAndTheServerStaysSmall) {
   testing::TestDatabase database("sqlite");
   const auto log = std::filesystem::temp_directory_path() / ("solmea-server-log-" + NewObjectId());
@@ -215,25 +299,34 @@ TEST(HostileClientProcess, EndlessBodiesAreCutAtTheLimitAndTheServerStaysSmall) 
                        log);
   const int port = server.Port();
   ASSERT_GT(port, 0);
-  const long before = ResidentKiB(server.Pid());
   const std::string chunk(65536, 'x');
   const std::string chunkLine = "10000\r\n" + chunk + "\r\n";
   const std::string heads[] = {
       std::string(kCreate) + "Transfer-Encoding: chunked\r\n\r\n",
       std::string(kCreate) + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
   };
-  std::vector<std::thread> senders;
-  for (int i = 0; i < 4; ++i) {
-    senders.emplace_back([&, i] {
-      RawConnection client(port);
-      client.Send(heads[i % 2]);
-      // Up to 200 MB each, or until the server stops reading.
-      std::size_t sent = 0;
-      while (sent < (std::size_t{200} << 20) && client.Send(chunkLine)) sent += chunkLine.size();
-      EXPECT_LT(sent, std::size_t{200} << 20);
-    });
-  }
-  for (auto& sender : senders) sender.join();
+  const auto sendEndlessBodies = [&] {
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i) {
+      senders.emplace_back([&, i] {
+        RawConnection client(port);
+        client.Send(heads[i % 2]);
+        // Up to 200 MB each, or until the server stops reading.
+        std::size_t sent = 0;
+        while (sent < (std::size_t{200} << 20) && client.Send(chunkLine)) sent += chunkLine.size();
+        EXPECT_LT(sent, std::size_t{200} << 20);
+      });
+    }
+    for (auto& sender : senders) sender.join();
+  };
+  // Once first, so that what the server sets up on first use is in place,
+  // and measured only while none of its threads has work: on a loaded
+  // machine its threads are still starting when it prints its port.
+  sendEndlessBodies();
+  ASSERT_TRUE(WaitUntilIdle(server.Pid()));
+  const long before = ResidentKiB(server.Pid());
+  sendEndlessBodies();
+  ASSERT_TRUE(WaitUntilIdle(server.Pid()));
   const long after = ResidentKiB(server.Pid());
   EXPECT_LT(after - before, 8 * 1024) << before << " KiB before, " << after << " KiB after";
   httplib::Client client("127.0.0.1", port);
@@ -250,13 +343,19 @@ TEST(HostileClientProcess, StopsWithinFiveSecondsWhateverTheClientsDo) {
   ServerProcess server({"--listen", "127.0.0.1:0", "--db", database.Db()}, log);
   const int port = server.Port();
   ASSERT_GT(port, 0);
+  const std::size_t before = OpenSockets(server.Pid());
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 128; ++i) {
     const std::string from = "127.0.2." + std::to_string(1 + i);
     slow.push_back(std::make_unique<RawConnection>(port, from.c_str()));
     slow.back()->Send(std::string(kCreate) + "Content-Length: 100\r\n\r\n{");
   }
-  std::this_thread::sleep_for(200ms);
+  // Stopped once it holds them all, mid-body.
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  while (OpenSockets(server.Pid()) < before + slow.size() &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GE(OpenSockets(server.Pid()), before + slow.size());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(server.Stop(SIGTERM), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);

@@ -46,8 +46,9 @@ struct ClientLog {
   std::size_t answeredSaves = 0;
 };
 
-// Creates records and updates its own until a request fails (the kill).
-ClientLog Drive(int port, int client, std::uint64_t seed) {
+// Creates records and updates its own until a request fails (the kill),
+// counting its answered saves in `answeredByAll` too.
+ClientLog Drive(int port, int client, std::uint64_t seed, std::atomic<std::size_t>& answeredByAll) {
   ClientLog log;
   httplib::Client http("127.0.0.1", port);
   http.set_keep_alive(true);
@@ -70,6 +71,7 @@ ClientLog Drive(int port, int client, std::uint64_t seed) {
       }
       log.answered[id] = value;
       ++log.answeredSaves;
+      ++answeredByAll;
     } else {
       auto result = http.Post("/v1/classes/HiScore/objects", body, "application/json");
       if (!result || result->status != 201) {
@@ -79,6 +81,7 @@ ClientLog Drive(int port, int client, std::uint64_t seed) {
       const std::string id = nlohmann::json::parse(result->body).at("objectId");
       log.answered[id] = value;
       ++log.answeredSaves;
+      ++answeredByAll;
       own.push_back(id);
     }
   }
@@ -200,11 +203,18 @@ TEST_P(ServerCrash, EveryAnsweredSaveSurvivesAKillAndNothingHalfWritten) {
   for (int round = 1; round <= kRounds && port_ > 0; ++round) {
     std::vector<ClientLog> logs(kClients);
     std::vector<std::thread> clients;
+    std::atomic<std::size_t> answeredSoFar{0};
+    const auto started = std::chrono::steady_clock::now();
     for (int c = 0; c < kClients; ++c)
       clients.emplace_back(
-          [&, c, clientSeed = random()] { logs[c] = Drive(port_, c, clientSeed); });
-    // Some moment while the saves pour in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 1700));
+          [&, c, clientSeed = random()] { logs[c] = Drive(port_, c, clientSeed, answeredSoFar); });
+    // Some moment while the saves pour in, and not before the first is
+    // answered, however slowly a loaded machine starts them.
+    const auto moment = started + std::chrono::milliseconds(300 + random() % 1700);
+    while (answeredSoFar == 0 &&
+           std::chrono::steady_clock::now() < started + std::chrono::minutes(1))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_until(moment);
     EXPECT_EQ(server->Stop(SIGKILL), 128 + SIGKILL);
     for (auto& client : clients) client.join();
     std::size_t answered = 0;

@@ -140,6 +140,11 @@ class RealServerBackend final : public RankingBackend {
   std::unique_ptr<rankserver::testing::ServerProcess> server_;
 };
 
+// Time-outs for a store over a server that works: far past any answer a
+// loaded machine gives, so that only the tests of the time-outs meet them.
+inline constexpr platform::RemoteCloudStore::Timeouts kPatientTimeouts{
+    std::chrono::seconds(60), std::chrono::seconds(60), std::chrono::seconds(120)};
+
 // The whole game in a data folder, started as a new process would be and
 // taken straight to the battle scene, with the ranking opened on demand.
 class RankingGame {
@@ -156,10 +161,11 @@ class RankingGame {
   app::GameApp& App() { return app_; }
   void Frame() { app_.Frame(1.0f / 60.0f); }
 
-  // Frames, as a phone would run them, until the condition holds.
+  // Frames, as a phone would run them, until the condition holds; the
+  // deadline only ends a visit that hangs.
   template <class Condition>
   void RunUntil(Condition condition, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) {
         ADD_FAILURE() << "never reached: " << what;

@@ -32,7 +32,8 @@ class RankingScene : public ::testing::TestWithParam<Factory> {
   }
   // Each game stands for a new process: the rank numbers start at 0.
   std::unique_ptr<RankingGame> NewGame() {
-    return std::make_unique<RankingGame>(data.Path(), backend->ServerUrl());
+    return std::make_unique<RankingGame>(data.Path(), backend->ServerUrl(),
+                                         testsupport::kPatientTimeouts);
   }
   void Seed(const std::vector<std::pair<std::string, double>>& records) {
     backend->Seed(data.Path(), records);

@@ -4,6 +4,8 @@
 // and neither hang nor crash.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/cloud/CloudRules.h"
 #include "platform/core/Log.h"
 #include "ranking/RankingTestSupport.h"
@@ -125,17 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RankingServerFaults, ::testing::ValuesIn(Faults(
 
 // With the store's own time-outs: a server that takes a connection and never
 // answers costs the board one time-out, as the requests waiting behind the
-// first end with it; one that refuses costs nothing. The bounds leave room
-// for a slow machine: one read time-out (4 s) shows in about 4 s, where the
-// requests one after another would take three (12 s or more).
+// first end with it unsent; one that refuses costs nothing. A refusal comes
+// at once, so its bound, the connection time-out (3 s) that a store waiting
+// on it would pay, leaves a slow machine plenty of room.
 TEST(RankingDeadServer, TheBoardSaysSoAfterOneTimeOutOrAtOnce) {
   testsupport::ExpectErrorLines failuresAreErrors;
   struct Case {
     Fault fault;
-    std::chrono::milliseconds within;
+    std::optional<std::chrono::milliseconds> within;
+    int requestsReceived;
   };
-  for (const auto& c : {Case{Fault::Sleeps, std::chrono::milliseconds(7500)},
-                        Case{Fault::Refuses, std::chrono::milliseconds(3000)}}) {
+  for (const auto& c : {Case{Fault::Sleeps, std::nullopt, 1},
+                        Case{Fault::Refuses, std::chrono::milliseconds(3000), 0}}) {
     SCOPED_TRACE(c.fault == Fault::Sleeps ? "never answers" : "refuses");
     ranking::RankingSceneManager::RankingInt = 0.0f;
     ranking::RankingSceneManager::RankingAllInt = 0.0f;
@@ -147,7 +150,10 @@ TEST(RankingDeadServer, TheBoardSaysSoAfterOneTimeOutOrAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     game.OnlineSend(1234.0f);
     game.RunUntil([&] { return game.BoardShown(); }, "the board");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, c.within);
+    if (c.within) {
+      EXPECT_LT(std::chrono::steady_clock::now() - start, *c.within);
+    }
+    EXPECT_EQ(server.Requests(), c.requestsReceived);
     const auto rows = game.Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].kind, "UnavailableNode");

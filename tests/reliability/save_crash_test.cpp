@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -61,10 +62,20 @@ void Report(int fd, const char* store, FlushStep step, const nlohmann::json& val
   if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
 }
 
+// Where the child waits for the parent: after it has reported `step` for
+// the `count`th time, until a byte arrives on `goFd`. The parent's kill then
+// comes a chosen moment after the step however busy the machine is, where
+// waiting for the report alone would let the flush finish first.
+struct Hold {
+  FlushStep step;
+  int count;
+  int goFd;
+};
+
 // The child: the whole game on the data folder, played battle after battle
 // until it is killed. `fileLimit` stands in for a full disk.
 [[noreturn]] void PlayAndReport(const fs::path& dir, std::uint64_t seed, int reportFd, int logFd,
-                                std::optional<rlim_t> fileLimit) {
+                                std::optional<rlim_t> fileLimit, std::optional<Hold> hold) {
   dup2(logFd, STDERR_FILENO);
   if (fileLimit) {
     signal(SIGXFSZ, SIG_IGN);
@@ -79,12 +90,19 @@ void Report(int fd, const char* store, FlushStep step, const nlohmann::json& val
     options.seed = seed;
     options.localeId = "en_US";
     app::GameApp game(options);
-    game.Save().WatchFlushes([reportFd](FlushStep step, const nlohmann::json& values) {
-      Report(reportFd, "save", step, values);
-    });
-    game.Prefs().WatchFlushes([reportFd](FlushStep step, const nlohmann::json& values) {
-      Report(reportFd, "prefs", step, values);
-    });
+    // Both stores count towards the hold, from whichever thread they report on.
+    std::atomic<int> held{0};
+    const auto watch = [&](const char* store) {
+      return [&, store](FlushStep step, const nlohmann::json& values) {
+        Report(reportFd, store, step, values);
+        if (hold && step == hold->step && ++held == hold->count) {
+          char go = 0;
+          [[maybe_unused]] const auto read = ::read(hold->goFd, &go, 1);
+        }
+      };
+    };
+    game.Save().WatchFlushes(watch("save"));
+    game.Prefs().WatchFlushes(watch("prefs"));
     // A player who spends points often, so that the saves come thick and fast.
     SoakPlayer player(game, seed, SoakPlayer::Habits{.statusVisitOneIn = 2});
     player.Launch();
@@ -178,28 +196,35 @@ class SaveCrashTest : public ::testing::Test {
 
     for (int round = 0; round < rounds && !HasFatalFailure(); ++round) {
       const std::string at = "round " + std::to_string(round);
-      int reports[2], logs[2];
+      int reports[2], logs[2], go[2];
       EXPECT_EQ(pipe2(reports, O_CLOEXEC), 0);
       EXPECT_EQ(pipe2(logs, O_CLOEXEC), 0);
+      EXPECT_EQ(pipe2(go, O_CLOEXEC), 0);
       std::optional<rlim_t> limit;
       if (limits)
         limit = std::uniform_int_distribution<rlim_t>(limits->first, limits->second)(random);
       const std::uint64_t childSeed = random() + 1;
-      pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) PlayAndReport(dir_, childSeed, reports[1], logs[1], limit);
-      close(reports[1]);
-      close(logs[1]);
 
       // Kill after a random number of finished flushes (none: during the
       // launch) and a random moment later; or, one round in three, right as a
       // flush starts writing, to land inside its write and renames; or, one in
       // three, right as the game hands a flush to the writer thread, while it
-      // waits behind the one being written or before its write began.
+      // waits behind the one being written or before its write began. In
+      // those two the child waits at that step until the parent is ready.
       const int kind = round % 3;
       const bool atAWrite = kind != 0;
       const int flushesBeforeKill = std::uniform_int_distribution<int>(atAWrite, 4)(random);
       const char* counted = kind == 0 ? " written " : kind == 1 ? " writing " : " queued ";
+      std::optional<Hold> hold;
+      if (atAWrite)
+        hold = Hold{kind == 1 ? FlushStep::Writing : FlushStep::Queued, flushesBeforeKill, go[0]};
+
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) PlayAndReport(dir_, childSeed, reports[1], logs[1], limit, hold);
+      close(reports[1]);
+      close(logs[1]);
+      close(go[0]);
       std::string reportText, logText;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (CountOf(reportText, counted) + (atAWrite ? 0 : CountOf(reportText, " failed ")) <
@@ -209,6 +234,7 @@ class SaveCrashTest : public ::testing::Test {
         ReadSome(logs[0], logText, 0);
       }
       const int maxDelayMicros = atAWrite ? 300 : 3000;
+      [[maybe_unused]] const auto sent = write(go[1], "g", 1);
       std::this_thread::sleep_for(
           std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxDelayMicros)(random)));
       kill(child, SIGKILL);
@@ -220,6 +246,7 @@ class SaveCrashTest : public ::testing::Test {
       }
       close(reports[0]);
       close(logs[0]);
+      close(go[1]);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
           << at << ": the game stopped by itself, status " << status << "\n"
           << logText;

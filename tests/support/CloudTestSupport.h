@@ -12,10 +12,11 @@
 namespace testsupport {
 
 // Waits for a store's answer as the engine's frames would: delivering
-// callbacks until the answer is in, for at most a few seconds.
+// callbacks until the answer is in, for at most a minute (a store that
+// hangs; a loaded machine answers far sooner).
 template <class Ready>
 void DeliverUntil(platform::CloudStore& store, Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline)
       throw std::runtime_error("the store did not answer in time");

@@ -5,10 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "support/FreePort.h"
+#include "support/RefusingPort.h"
 
 namespace testsupport {
 
@@ -33,10 +34,14 @@ class FaultyServer {
                         std::chrono::milliseconds delay = std::chrono::seconds(2))
       : fault_(fault), body_(std::move(body)), delay_(delay) {
     if (fault_ == Fault::Refuses) {
-      port_ = testsupport::FreePort();
+      refusing_.emplace();
+      port_ = refusing_->Port();
       return;
     }
-    const auto handler = [this](const httplib::Request&, httplib::Response& res) { Answer(res); };
+    const auto handler = [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      Answer(res);
+    };
     server_.Get(".*", handler);
     server_.Post(".*", handler);
     server_.Put(".*", handler);
@@ -56,6 +61,8 @@ class FaultyServer {
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // Body bytes handed to clients so far.
   std::size_t BytesSent() const { return bytesSent_; }
+  // Requests that reached the server so far.
+  int Requests() const { return requests_; }
 
   // Far more than any client should read, small enough that a client
   // which reads it all does not take the machine's memory with it.
@@ -117,10 +124,12 @@ class FaultyServer {
   std::string body_;
   std::chrono::milliseconds delay_;
   httplib::Server server_;
+  std::optional<RefusingPort> refusing_;  // holds the port of Fault::Refuses
   int port_ = 0;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<std::size_t> bytesSent_{0};
+  std::atomic<int> requests_{0};
 };
 
 }  // namespace testsupport

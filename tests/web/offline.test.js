@@ -22,6 +22,7 @@ const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
 const { launch, waitForDump } = require('./browser.js');
 const { rankingServerBinary, startRankingServer } = require('./phone.js');
+const { onAPortTheKernelKeepsFree } = require('./ports.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -71,9 +72,10 @@ before(async () => {
     'or set SOLMEA_RANKING_SERVER');
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'solmea-offline-'));
   fs.cpSync(path.join(buildDir, 'site'), path.join(work, 'site'), { recursive: true });
-  site = await serve(path.join(work, 'site'));
+  // Both come back on their ports after the offline steps.
+  site = await onAPortTheKernelKeepsFree((port) => serve(path.join(work, 'site'), port));
   siteUrl = site.url;
-  ranking = await startRanking(new URL(siteUrl).origin);
+  ranking = await onAPortTheKernelKeepsFree((port) => startRanking(new URL(siteUrl).origin, port));
   const record = await fetch(`${ranking.url}/v1/classes/HiScore/objects`, {
     method: 'POST', headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ name: recordName, score: 4321 }),

@@ -20,6 +20,7 @@ const { launch } = require('./browser.js');
 const {
   openPhone, patience, rankingServerBinary, sessionSteps, startRankingServer, tappable,
 } = require('./phone.js');
+const { onAPortTheKernelKeepsFree } = require('./ports.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -49,7 +50,8 @@ before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'solmea-site-origin-'));
   siteDir = path.join(work, 'site');
   fs.cpSync(path.join(buildDir, 'site'), siteDir, { recursive: true });
-  server = await startRankingServer({ webRoot: siteDir, dir: work });
+  // It comes back on its port for the last step.
+  server = await onAPortTheKernelKeepsFree((port) => startRankingServer({ webRoot: siteDir, dir: work, port }));
   browser = await launch();
   phone = await openPhone(browser);
   phone.page.on('response', (response) => {

@@ -12,9 +12,11 @@ namespace platform::sdl {
 
 SdlWindow::SdlWindow(const Options& options) {
   if (options.hidden) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Over the environment's SDL_VIDEODRIVER, which a desktop session may
+    // set: a hidden window never needs the display.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // Drawn in memory only: no GL driver is needed to show the frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
   // Linear filtering keeps scaled pictures and glyphs smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

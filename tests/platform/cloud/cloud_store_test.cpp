@@ -45,7 +45,7 @@ class EmbeddedStore final : public StoreUnderTest {
 
 class RemoteStore final : public StoreUnderTest {
  public:
-  RemoteStore() : store_({server_.Url()}) {}
+  RemoteStore() : store_({server_.Url(), testsupport::kPatientTimeouts}) {}
   platform::CloudStore& Store() override { return store_; }
 
  private:
@@ -57,7 +57,7 @@ class RemoteStore final : public StoreUnderTest {
 class ServerStore final : public StoreUnderTest {
  public:
   explicit ServerStore(std::unique_ptr<testsupport::RealServerBackend> server)
-      : server_(std::move(server)), store_({server_->ServerUrl()}) {}
+      : server_(std::move(server)), store_({server_->ServerUrl(), testsupport::kPatientTimeouts}) {}
   platform::CloudStore& Store() override { return store_; }
 
  private:

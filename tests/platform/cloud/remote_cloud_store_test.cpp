@@ -10,6 +10,7 @@
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
 #include "support/FaultyServer.h"
+#include "support/RefusingPort.h"
 
 namespace platform {
 namespace {
@@ -110,12 +111,8 @@ TEST_F(RemoteCloudStoreTest, FailedAnswersTellWhatTheGameMayDoNext) {
 
 TEST(RemoteCloudStoreReach, AServerThatIsDownOrSlowIsUnavailable) {
   SetLogThreshold(LogLevel::Error);
-  std::string downUrl;
-  {
-    testsupport::FakeRankingServer gone;
-    downUrl = gone.Url();
-  }
-  RemoteCloudStore down({downUrl});
+  const testsupport::RefusingPort gone;
+  RemoteCloudStore down({gone.Url()});
   EXPECT_EQ(CountNow(down, CloudQuery("HiScore").WhereGreaterThan("score", 0.0)).error->kind,
             CloudError::Kind::Unavailable);
 

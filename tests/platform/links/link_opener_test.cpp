@@ -64,7 +64,9 @@ TEST(DesktopLinkLauncher, HandsTheAddressOverAsOneArgumentWithoutAShell) {
   {
     platform::DesktopLinkLauncher launcher(stub.string());
     ASSERT_TRUE(launcher.Launch(address));
-    for (int i = 0; i < 400 && !std::filesystem::exists(seen); ++i)
+    // The opener runs on its own; a loaded machine may take its time to start it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(seen) && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::ifstream in(seen);

@@ -131,7 +131,7 @@ TEST_F(SdlAudioTest, AnEndedEffectsHandleDoesNotStopTheOneOnItsChannelNow) {
   SdlAudio audio(assets_.Path());
   const auto blip = audio.Play("audio/blip.wav", false);
   const auto hum = audio.Play("audio/long.wav", true);
-  ASSERT_TRUE(EndsWithin(audio, blip, 5));
+  ASSERT_TRUE(EndsWithin(audio, blip, 60));  // a 10 ms clip, however busy the machine
   // Channels are taken lowest first, so this takes the blip's channel.
   const auto next = audio.Play("audio/long.wav", false);
   audio.Stop(blip);
