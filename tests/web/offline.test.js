@@ -19,7 +19,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
-const { serve } = require('./static-server.js');
+const { serve, siteFiles } = require('./static-server.js');
 const { launch, waitForDump } = require('./browser.js');
 const { rankingServerBinary, startRankingServer } = require('./phone.js');
 const { onAPortTheKernelKeepsFree } = require('./ports.js');
@@ -51,15 +51,6 @@ let pageUrl;
 let saved;
 const errors = [];
 
-// The files the site's worker must keep: everything but itself and the
-// compressed siblings, as paths.
-function siteFiles(dir) {
-  return fs.readdirSync(dir, { recursive: true })
-    .filter((name) => fs.statSync(path.join(dir, name)).isFile())
-    .filter((name) => !/\.(br|gz)$/.test(name) && name !== 'sw.js')
-    .map((name) => `/${name.split(path.sep).join('/')}`)
-    .sort();
-}
 const cacheName = (dir) => /const SOLMEA_CACHE = "([^"]+)"/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 const loaderName = (dir) => /<script async src="(solmea\.[0-9a-f]{16}\.js)">/
   .exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];

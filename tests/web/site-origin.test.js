@@ -21,6 +21,7 @@ const {
   openPhone, patience, rankingServerBinary, sessionSteps, startRankingServer, tappable,
 } = require('./phone.js');
 const { onAPortTheKernelKeepsFree } = require('./ports.js');
+const { siteFiles } = require('./static-server.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -73,16 +74,6 @@ after(async () => {
   await server?.close();
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
-
-// The site's files the worker must keep: all but itself and the compressed
-// siblings, as paths.
-function siteFiles(dir) {
-  return fs.readdirSync(dir, { recursive: true })
-    .filter((name) => fs.statSync(path.join(dir, name)).isFile())
-    .filter((name) => !/\.(br|gz)$/.test(name) && name !== 'sw.js')
-    .map((name) => `/${name.split(path.sep).join('/')}`)
-    .sort();
-}
 
 // The paths the page's caches hold, once they are the whole site (the
 // worker fills its cache as it installs), or as they are after the patience.

@@ -145,7 +145,17 @@ function serve(root, port = 0) {
   });
 }
 
-module.exports = { serve };
+// The files a site folder's service worker must keep: every file but the
+// worker itself and the compressed siblings, as sorted URL paths.
+function siteFiles(dir) {
+  return fs.readdirSync(dir, { recursive: true })
+    .filter((name) => fs.statSync(path.join(dir, name)).isFile())
+    .filter((name) => !/\.(br|gz)$/.test(name) && name !== 'sw.js')
+    .map((name) => `/${name.split(path.sep).join('/')}`)
+    .sort();
+}
+
+module.exports = { serve, siteFiles };
 
 if (require.main === module) {
   const [dir, port] = process.argv.slice(2);
