@@ -20,10 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "OpenStore.h"
-#include "RankingApi.h"
-#include "RateLimiter.h"
-#include "ServerSettings.h"
+#include "api/RankingApi.h"
+#include "app/ServerSettings.h"
+#include "http/RateLimiter.h"
+#include "store/OpenStore.h"
 #include "support/TempDir.h"
 
 namespace {

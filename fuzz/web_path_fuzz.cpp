@@ -22,7 +22,7 @@
 #include <string_view>
 #include <utility>
 
-#include "StaticSite.h"
+#include "site/StaticSite.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <random>
 
 #include "BenchScores.h"
-#include "OpenStore.h"
-#include "SqliteDb.h"
+#include "store/OpenStore.h"
+#include "store/SqliteDb.h"
 
 namespace {
 

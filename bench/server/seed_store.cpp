@@ -7,7 +7,7 @@
 #include <string>
 
 #include "BenchScores.h"
-#include "OpenStore.h"
+#include "store/OpenStore.h"
 
 int main(int argc, char** argv) {
   std::string db;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "HttpFront.h"
-#include "RankingApi.h"
-#include "RateLimiter.h"
-#include "ScoreStore.h"
-#include "ServerSettings.h"
+#include "api/RankingApi.h"
+#include "app/ServerSettings.h"
+#include "http/HttpFront.h"
+#include "http/RateLimiter.h"
+#include "store/ScoreStore.h"
 
 namespace rankserver::testing {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "OpenStore.h"
 #include "PostgresTestSchema.h"
-#include "ScoreStore.h"
+#include "store/OpenStore.h"
+#include "store/ScoreStore.h"
 
 namespace rankserver::testing {
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "api/Cors.h"
+#include "app/ServerSettings.h"
+#include "core/SummarisedLog.h"
+#include "http/HttpMessage.h"
+#include "http/RateLimiter.h"
+#include "store/ScoreStore.h"
+
+namespace rankserver {
+
+// The HTTP JSON API of the ranking (docs/ranking-server.md): the routes of
+// class "HiScore" over a store, the per-client limit and a JSON error body
+// for every refusal. It checks every value before the store sees it and
+// never shows one record's id to anyone but its owner. It takes whole
+// requests: limits on size and time belong to the HTTP front.
+class RankingApi final {
+ public:
+  RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings);
+
+  // Every answer, with the cross-origin headers the settings allow.
+  HttpAnswer Handle(const HttpRequest& request);
+  // Saves wait for their commit; reads and refusals do not wait long.
+  static bool MayWait(const HttpRequest& request);
+  // Whether the path is the API's: all of /v1/, found or not. Any other
+  // may be a file of the web build.
+  static bool Owns(const std::string& path);
+
+ private:
+  HttpAnswer Route(const HttpRequest& request);
+  HttpAnswer CreateObject(const HttpRequest& request);
+  HttpAnswer UpdateObject(const HttpRequest& request, const std::string& id);
+  HttpAnswer GetObject(const HttpRequest& request, const std::string& id);
+  HttpAnswer ListObjects(const HttpRequest& request);
+  HttpAnswer CountObjects(const HttpRequest& request);
+  static HttpAnswer MalformedId();
+
+  ScoreStore& store_;
+  RateLimiter& limiter_;
+  ServerSettings settings_;
+  CorsPolicy cors_;
+  // A failing store fails every request: one line a minute per kind.
+  SummarisedLog createLog_{std::chrono::minutes(1)};
+  SummarisedLog updateLog_{std::chrono::minutes(1)};
+  SummarisedLog readLog_{std::chrono::minutes(1)};
+};
+
+}  // namespace rankserver

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/HttpFront.h"
+
+namespace rankserver {
+
+// What the operator chooses on the command line. The defaults are the safe
+// ones: loopback only, SQLite beside the working folder, 30 requests a
+// minute per client.
+struct ServerSettings {
+  std::string host = "127.0.0.1";
+  int port = 8480;
+  std::string db = "sqlite:solmea-ranking.db";
+  int maxNameLength = 32;
+  int rateLimitPerMinute = 30;
+  std::size_t maxBodyBytes = 4096;
+  int threads = 128;  // answering requests; connections cost none
+  std::size_t maxConnections = 4096;
+  std::size_t maxConnectionsPerAddress = 64;
+  // Origins whose pages may read and save (CORS); none by default.
+  std::vector<std::string> allowedOrigins;
+  // The web build's folder, served beside the API; none by default.
+  std::string webRoot;
+};
+
+// Parsed settings, or the message that says what is wrong.
+struct SettingsResult {
+  std::optional<ServerSettings> settings;
+  std::string error;
+  bool help = false;
+};
+
+SettingsResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+// The HTTP front's limits for these settings, on a machine with this many
+// cores.
+HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores);
+
+}  // namespace rankserver

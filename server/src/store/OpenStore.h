@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "store/ScoreStore.h"
+
+namespace rankserver {
+
+// Opens the store that the --db setting names: sqlite:PATH or a PostgreSQL
+// URL. Throws StoreError when it cannot be opened.
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db);
+
+// The --db setting as it may be logged: a SQLite path as given, a
+// PostgreSQL URL as its host, port, database and user, never its password.
+std::string DescribeStore(const std::string& db);
+
+}  // namespace rankserver

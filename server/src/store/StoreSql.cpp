@@ -1,0 +1,49 @@
+#include "store/StoreSql.h"
+
+namespace rankserver {
+namespace {
+
+std::string Placeholder(StoreSql::Dialect dialect, int number) {
+  return (dialect == StoreSql::Dialect::Sqlite ? "?" : "$") + std::to_string(number);
+}
+
+}  // namespace
+
+std::string StoreSql::Schema(Dialect dialect) {
+  const bool sqlite = dialect == Dialect::Sqlite;
+  // seq orders equal scores by creation; the id is random and only looked up.
+  std::string sql = sqlite ? "CREATE TABLE IF NOT EXISTS hiscore (seq INTEGER PRIMARY KEY, "
+                           : "CREATE TABLE IF NOT EXISTS hiscore ("
+                             "seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ";
+  sql += "object_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, score ";
+  sql += sqlite ? "REAL" : "DOUBLE PRECISION";
+  sql += " NOT NULL);";
+  // One index serves both boards: read backwards for the descending one,
+  // with only runs of equal scores put in creation order. It also serves
+  // the count's scan inside its one leaf range.
+  sql += "CREATE INDEX IF NOT EXISTS hiscore_by_score ON hiscore (score, seq);";
+  sql += sqlite ? "CREATE TABLE IF NOT EXISTS hiscore_rank_nodes (id INTEGER PRIMARY KEY, "
+                  "n INTEGER NOT NULL);"
+                : "CREATE TABLE IF NOT EXISTS hiscore_rank_nodes (id BIGINT PRIMARY KEY, "
+                  "n BIGINT NOT NULL);";
+  return sql;
+}
+
+std::string StoreSql::Count(Dialect dialect, int rangeCount, bool scanLeaf) {
+  // One branch per range keeps every branch an index range scan.
+  std::string sql = "SELECT COALESCE(SUM(n), 0) FROM (";
+  int number = 1;
+  for (int i = 0; i < rangeCount; ++i) {
+    if (i > 0) sql += " UNION ALL ";
+    sql += "SELECT n FROM hiscore_rank_nodes WHERE id > " + Placeholder(dialect, number++);
+    sql += " AND id <= " + Placeholder(dialect, number++);
+  }
+  if (scanLeaf) {
+    sql += " UNION ALL SELECT 1 AS n FROM hiscore WHERE score > " + Placeholder(dialect, number++);
+    sql += " AND score < " + Placeholder(dialect, number++);
+  }
+  sql += ") AS counted";
+  return sql;
+}
+
+}  // namespace rankserver

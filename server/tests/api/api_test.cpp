@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ApiServer.h"
+#include "TestStores.h"
+#include "api/ObjectId.h"
+#include "api/Validation.h"
+
+namespace rankserver {
+namespace {
+
+using nlohmann::json;
+using testing::ApiServer;
+using testing::KindName;
+
+constexpr const char* kObjects = "/v1/classes/HiScore/objects";
+constexpr const char* kJson = "application/json";
+
+std::string Body(const std::string& name, double score) {
+  return json{{"name", name}, {"score", score}}.dump();
+}
+
+class ApiTest : public testing::StoreKindTest {
+ protected:
+  void SetUp() override {
+    StoreKindTest::SetUp();
+    if (IsSkipped()) return;
+    ServerSettings settings;
+    settings.rateLimitPerMinute = 0;
+    server_ = std::make_unique<ApiServer>(Store(), settings);
+    client_ = server_->Client();
+  }
+
+  httplib::Client& Http() { return *client_; }
+
+  // POSTs a record and returns its id.
+  std::string Create(const std::string& name, double score) {
+    const auto res = Http().Post(kObjects, Body(name, score), kJson);
+    EXPECT_EQ(res->status, 201) << res->body;
+    return json::parse(res->body).at("objectId");
+  }
+
+ private:
+  std::unique_ptr<ApiServer> server_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_P(ApiTest, EveryOperationAnswersAsAgreed) {
+  const auto health = Http().Get("/v1/health");
+  EXPECT_EQ(health->status, 200);
+  EXPECT_EQ(json::parse(health->body), (json{{"ok", true}}));
+
+  const auto created = Http().Post(kObjects, Body("ミオナ", 1234.5), kJson);
+  ASSERT_EQ(created->status, 201);
+  EXPECT_EQ(created->get_header_value("Content-Type"), kJson);
+  const std::string id = json::parse(created->body).at("objectId");
+  EXPECT_TRUE(IsObjectId(id));
+
+  const auto path = std::string(kObjects) + "/" + id;
+  auto got = Http().Get(path);
+  ASSERT_EQ(got->status, 200);
+  EXPECT_EQ(json::parse(got->body),
+            (json{{"objectId", id}, {"name", "ミオナ"}, {"score", 1234.5}}));
+
+  const auto updated = Http().Put(path, Body("名無し", 999999999999999.0), kJson);
+  ASSERT_EQ(updated->status, 200);
+  EXPECT_EQ(json::parse(updated->body), (json{{"objectId", id}}));
+  got = Http().Get(path);
+  // Whole scores go out as integers, exactly.
+  EXPECT_EQ(got->body, R"({"name":"名無し","objectId":")" + id + R"(","score":999999999999999})");
+
+  Create("second", 3000);
+  const auto list = Http().Get(std::string(kObjects) + "?order=desc&limit=30");
+  ASSERT_EQ(list->status, 200);
+  EXPECT_EQ(json::parse(list->body),
+            json::parse(R"({"results": [{"name": "名無し", "score": 999999999999999},
+                                        {"name": "second", "score": 3000}]})"));
+
+  // The rank of SumDamage 999999986991104 (the float nearest 1e15): one above.
+  const auto count = Http().Get("/v1/classes/HiScore/count?scoreGreaterThan=999999986991104");
+  ASSERT_EQ(count->status, 200);
+  EXPECT_EQ(json::parse(count->body), (json{{"count", 1}}));
+  EXPECT_EQ(json::parse(Http().Get("/v1/classes/HiScore/count?scoreGreaterThan=0")->body),
+            (json{{"count", 2}}));
+}
+
+TEST_P(ApiTest, ListsAndCountsNeverShowIds) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(Create("p", i));
+  for (const auto& path : {std::string(kObjects), std::string(kObjects) + "?order=asc&limit=100",
+                           std::string("/v1/classes/HiScore/count?scoreGreaterThan=-1")}) {
+    const auto res = Http().Get(path);
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.find("objectId"), std::string::npos) << path;
+    for (const auto& id : ids) EXPECT_EQ(res->body.find(id), std::string::npos) << path;
+  }
+}
+
+TEST_P(ApiTest, BoardsDefaultToTheFirst30Descending) {
+  std::vector<NewScore> scores;
+  for (int i = 1; i <= 45; ++i) scores.push_back({"p" + std::to_string(i), i * 1.0});
+  Store().Import(scores);
+  const struct {
+    std::string query;
+    std::size_t rows;
+    double first;
+  } cases[] = {
+      {"", 30, 45}, {"?order=asc", 30, 1}, {"?limit=100", 45, 45}, {"?limit=1&order=asc", 1, 1}};
+  for (const auto& c : cases) {
+    const auto res = Http().Get(std::string(kObjects) + c.query);
+    ASSERT_EQ(res->status, 200) << c.query;
+    const auto results = json::parse(res->body).at("results");
+    EXPECT_EQ(results.size(), c.rows) << c.query;
+    EXPECT_EQ(results.front().at("score"), c.first) << c.query;
+  }
+}
+
+// Every bad request gets a 4xx with a JSON error that says what is wrong,
+// and leaves the store as it was.
+TEST_P(ApiTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
+  const auto id = Create("kept", 500);
+  const auto before = Store().Top(BoardOrder::Descending, 100);
+  const auto record = std::string(kObjects) + "/" + id;
+  const auto forged = std::string(kObjects) + "/" + NewObjectId();
+  const std::string longName(33, 'a');
+
+  const struct {
+    const char* what;
+    std::string method;
+    std::string path;
+    std::string body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"oversized body", "POST", kObjects,
+       R"({"name":"a","score":1,"pad":")" + std::string(5000, 'x') + "\"}", 413, "too large"},
+      {"invalid UTF-8", "POST", kObjects, "{\"name\":\"\xFF\xFE\",\"score\":1}", 400,
+       "not valid JSON"},
+      {"lone surrogate", "POST", kObjects, R"({"name":"\ud800","score":1})", 400, "not valid JSON"},
+      {"NUL in name", "POST", kObjects, R"({"name":"a\u0000b","score":1})", 400, "control"},
+      {"empty name", "POST", kObjects, R"({"name":"","score":1})", 400, "empty"},
+      {"long name", "POST", kObjects, Body(longName, 1), 400, "longer than 32"},
+      {"NaN", "POST", kObjects, R"({"name":"a","score":NaN})", 400, "not valid JSON"},
+      {"NaN as text", "POST", kObjects, R"({"name":"a","score":"NaN"})", 400, "must be a number"},
+      {"infinite", "POST", kObjects, R"({"name":"a","score":1e400})", 400, "out of range"},
+      {"negative", "POST", kObjects, R"({"name":"a","score":-1})", 400, "from 0 to"},
+      {"huge", "POST", kObjects, R"({"name":"a","score":1000000000000000})", 400, "from 0 to"},
+      {"unknown key", "POST", kObjects, R"({"name":"a","score":1,"objectId":"x"})", 400,
+       "unknown key"},
+      {"repeated key", "POST", kObjects, R"({"name":"a","score":1,"score":2})", 400, "repeats"},
+      {"no score", "POST", kObjects, R"({"name":"a"})", 400, "no \"score\""},
+      {"not an object", "POST", kObjects, R"([{"name":"a","score":1}])", 400, "JSON object"},
+      {"empty body", "POST", kObjects, "", 400, "not valid JSON"},
+      {"other class", "POST", "/v1/classes/_User/objects", Body("a", 1), 404, "unknown class"},
+      {"query on create", "POST", std::string(kObjects) + "?where=1", Body("a", 1), 400,
+       "unknown query parameter"},
+      {"forged id", "PUT", forged, Body("intruder", 999), 404, "unknown object"},
+      {"uppercase id", "PUT", std::string(kObjects) + "/" + std::string(32, 'A'), Body("a", 1), 400,
+       "malformed object id"},
+      {"short id", "PUT", std::string(kObjects) + "/abc", Body("a", 1), 400, "malformed object id"},
+      {"SQL as id", "PUT", std::string(kObjects) + "/'%20OR%20'1'='1", Body("a", 1), 400,
+       "malformed object id"},
+      {"bad body on a real id", "PUT", record, R"({"name":"a","score":-5})", 400, "from 0 to"},
+      {"forged id read", "GET", forged, "", 404, "unknown object"},
+      {"malformed id read", "GET", std::string(kObjects) + "/zz", "", 400, "malformed object id"},
+      {"limit 0", "GET", std::string(kObjects) + "?limit=0", "", 400, "limit"},
+      {"limit 101", "GET", std::string(kObjects) + "?limit=101", "", 400, "limit"},
+      {"limit text", "GET", std::string(kObjects) + "?limit=30;DROP", "", 400, "limit"},
+      {"sideways order", "GET", std::string(kObjects) + "?order=score", "", 400, "order"},
+      {"twice", "GET", std::string(kObjects) + "?limit=1&limit=2", "", 400, "more than once"},
+      {"count without X", "GET", "/v1/classes/HiScore/count", "", 400, "required"},
+      {"count of NaN", "GET", "/v1/classes/HiScore/count?scoreGreaterThan=nan", "", 400, "finite"},
+      {"count of inf", "GET", "/v1/classes/HiScore/count?scoreGreaterThan=inf", "", 400, "finite"},
+      {"count of text", "GET", "/v1/classes/HiScore/count?scoreGreaterThan=1%20OR%201", "", 400,
+       "finite"},
+      {"count, other class", "GET", "/v1/classes/Other/count?scoreGreaterThan=1", "", 404,
+       "unknown class"},
+      {"no such route", "DELETE", record, "", 404, "not found"},
+  };
+  for (const auto& c : cases) {
+    const auto res = c.method == "POST"  ? Http().Post(c.path, c.body, kJson)
+                     : c.method == "PUT" ? Http().Put(c.path, c.body, kJson)
+                     : c.method == "GET" ? Http().Get(c.path)
+                                         : Http().Delete(c.path);
+    ASSERT_TRUE(res) << c.what << ": " << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, c.status) << c.what << ": " << res->body;
+    const auto body = json::parse(res->body, nullptr, false);
+    ASSERT_TRUE(body.is_object() && body.contains("error")) << c.what << ": " << res->body;
+    EXPECT_NE(body.at("error").get<std::string>().find(c.error), std::string::npos)
+        << c.what << ": " << res->body;
+  }
+
+  const auto after = Store().Top(BoardOrder::Descending, 100);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.front().name, "kept");
+  EXPECT_EQ(after.front().score, 500);
+  EXPECT_EQ(Store().CountAbove(-1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ApiTest, ::testing::Values("sqlite", "postgresql"), KindName);
+
+TEST(ApiRateLimit, AClientPastItsLimitIsToldWhenToComeBack) {
+  testing::TestDatabase database("sqlite");
+  auto store = OpenStore(database.Db());
+  ServerSettings settings;
+  settings.rateLimitPerMinute = 3;
+  ApiServer server(*store, settings);
+  auto client = server.Client();
+  const auto count = "/v1/classes/HiScore/count?scoreGreaterThan=0";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(client->Get(count)->status, 200) << i;
+
+  const auto refused = client->Post(kObjects, Body("a", 1), kJson);
+  EXPECT_EQ(refused->status, 429);
+  // One request comes back every 60 / 3 seconds.
+  EXPECT_EQ(refused->get_header_value("Retry-After"), "20");
+  EXPECT_NE(json::parse(refused->body).at("error").get<std::string>().find("too many"),
+            std::string::npos);
+  EXPECT_EQ(store->CountAbove(-1), 0);
+  // Health checks are not counted against the client.
+  EXPECT_EQ(client->Get("/v1/health")->status, 200);
+}
+
+}  // namespace
+}  // namespace rankserver

@@ -1,0 +1,71 @@
+#include "app/ServerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "store/OpenStore.h"
+#include "store/PostgresScoreStore.h"
+
+namespace rankserver {
+namespace {
+
+TEST(ServerSettings, DefaultsAreLoopbackSqliteAndThirtyAMinute) {
+  const auto parsed = ParseCommandLine({});
+  ASSERT_TRUE(parsed.settings);
+  EXPECT_EQ(parsed.settings->host, "127.0.0.1");
+  EXPECT_EQ(parsed.settings->port, 8480);
+  EXPECT_EQ(parsed.settings->db, "sqlite:solmea-ranking.db");
+  EXPECT_EQ(parsed.settings->maxNameLength, 32);
+  EXPECT_EQ(parsed.settings->rateLimitPerMinute, 30);
+  EXPECT_EQ(parsed.settings->maxBodyBytes, 4096u);
+}
+
+TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
+  const auto parsed =
+      ParseCommandLine({"--listen", "[::1]:0", "--db", "postgresql://h/db", "--max-name-length",
+                        "16", "--rate-limit", "0", "--max-body-bytes", "8192", "--threads", "4",
+                        "--web-root", "build-web/site"});
+  ASSERT_TRUE(parsed.settings) << parsed.error;
+  EXPECT_EQ(parsed.settings->host, "::1");
+  EXPECT_EQ(parsed.settings->port, 0);
+  EXPECT_EQ(parsed.settings->db, "postgresql://h/db");
+  EXPECT_EQ(parsed.settings->maxNameLength, 16);
+  EXPECT_EQ(parsed.settings->rateLimitPerMinute, 0);
+  EXPECT_EQ(parsed.settings->maxBodyBytes, 8192u);
+  EXPECT_EQ(parsed.settings->threads, 4);
+  EXPECT_EQ(parsed.settings->webRoot, "build-web/site");
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--listen", "8480"},      {"--listen", "127.0.0.1:99999"},
+      {"--listen", "::1:8480"},  {"--db", "mysql://x"},
+      {"--db", "sqlite:"},       {"--max-name-length", "0"},
+      {"--rate-limit", "-1"},    {"--rate-limit", "30x"},
+      {"--max-body-bytes", "1"}, {"--threads"},
+      {"--verbose", "yes"},      {"--web-root", ""},
+  };
+  for (const auto& args : bad) {
+    const auto refused = ParseCommandLine(args);
+    EXPECT_FALSE(refused.settings) << args.front();
+    EXPECT_FALSE(refused.error.empty()) << args.front();
+  }
+}
+
+TEST(ServerSettings, PostgresPasswordsNeverReachTheLog) {
+  const struct {
+    std::string db;
+    std::string shown;
+  } cases[] = {
+      {"sqlite:/var/lib/ranking.db", "sqlite:/var/lib/ranking.db"},
+      {"postgresql://ranker:s3cret@db.example:5433/scores",
+       "postgresql host=db.example port=5433 dbname=scores user=ranker"},
+      {"postgresql:///scores?host=/run/pg&password=s3cret",
+       "postgresql host=/run/pg dbname=scores"},
+      {"postgresql://ranker:s3cret@[", "postgresql (unreadable connection settings)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeStore(c.db), c.shown) << c.shown;
+
+  EXPECT_EQ(PostgresScoreStore::Scrub("auth failed for s3cret\n", "postgresql://u:s3cret@h/d"),
+            "auth failed for ***");
+}
+
+}  // namespace
+}  // namespace rankserver

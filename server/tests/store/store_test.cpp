@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include "TestStores.h"
+#include "api/ObjectId.h"
+#include "api/Validation.h"
+#include "store/SqliteScoreStore.h"
+
+namespace rankserver {
+namespace {
+
+using testing::KindName;
+using StoreTest = testing::StoreKindTest;
+
+// Counts the way the definition reads, to hold the count tree to.
+std::int64_t BruteCount(const std::vector<double>& scores, double x) {
+  return std::count_if(scores.begin(), scores.end(), [&](double s) { return s > x; });
+}
+
+// Thresholds around every score, plus the extremes of what a client may ask.
+std::vector<double> ThresholdsAround(const std::vector<double>& scores) {
+  std::vector<double> xs = {-1e300, -1, -0.0, 0, 5e-324, 0.5, kMaxScore, 1e15, 1e300};
+  for (const double s : scores) {
+    xs.push_back(s);
+    xs.push_back(std::nextafter(s, -1e300));
+    xs.push_back(std::nextafter(s, 1e300));
+  }
+  return xs;
+}
+
+TEST_P(StoreTest, CreateFindAndUpdateOneRecord) {
+  const auto id = Store().Create("ミオナ", 1234.5);
+  EXPECT_TRUE(IsObjectId(id)) << id;
+  const auto other = Store().Create("b", 1);
+  EXPECT_NE(id, other);
+
+  auto found = Store().Find(id);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->objectId, id);
+  EXPECT_EQ(found->name, "ミオナ");
+  EXPECT_EQ(found->score, 1234.5);
+
+  EXPECT_TRUE(Store().Update(id, "名無し", 3000));
+  found = Store().Find(id);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, "名無し");
+  EXPECT_EQ(found->score, 3000);
+  EXPECT_EQ(Store().CountAbove(0), 2);
+}
+
+TEST_P(StoreTest, UnknownIdsFindNothingAndUpdateNothing) {
+  const auto kept = Store().Create("kept", 10);
+  const auto forged = NewObjectId();
+  EXPECT_FALSE(Store().Find(forged));
+  EXPECT_FALSE(Store().Update(forged, "intruder", 999));
+  EXPECT_EQ(Store().CountAbove(-1), 1);
+  EXPECT_EQ(Store().Find(kept)->score, 10);
+}
+
+TEST_P(StoreTest, BoardsSortByScoreThenByCreation) {
+  const std::vector<std::pair<std::string, double>> records = {{"first 50", 50},  {"100", 100},
+                                                               {"second 50", 50}, {"0", 0},
+                                                               {"third 50", 50},  {"75.5", 75.5}};
+  for (const auto& [name, score] : records) Store().Create(name, score);
+
+  const auto names = [](const std::vector<BoardRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(Store().Top(BoardOrder::Descending, 30)),
+            (Names{"100", "75.5", "first 50", "second 50", "third 50", "0"}));
+  EXPECT_EQ(names(Store().Top(BoardOrder::Ascending, 30)),
+            (Names{"0", "first 50", "second 50", "third 50", "75.5", "100"}));
+  EXPECT_EQ(names(Store().Top(BoardOrder::Descending, 3)), (Names{"100", "75.5", "first 50"}));
+  EXPECT_EQ(Store().Top(BoardOrder::Descending, 1).front().score, 100);
+}
+
+TEST_P(StoreTest, AnUpdatedRecordKeepsItsPlaceAmongEqualScores) {
+  const auto early = Store().Create("early", 10);
+  Store().Create("late", 20);
+  Store().Update(early, "early", 20);
+  EXPECT_EQ(Store().Top(BoardOrder::Descending, 2).front().name, "early");
+}
+
+TEST_P(StoreTest, ABoardOf45RecordsShowsItsFirst30) {
+  std::vector<NewScore> scores;
+  for (int i = 1; i <= 45; ++i) scores.push_back({"p" + std::to_string(i), i * 10.0});
+  Store().Import(scores);
+  const auto rows = Store().Top(BoardOrder::Descending, 30);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows.front().score, 450);
+  EXPECT_EQ(rows.back().score, 160);
+}
+
+TEST_P(StoreTest, AnEmptyStoreCountsNothing) {
+  for (const double x : {-1.0, 0.0, 1.0}) EXPECT_EQ(Store().CountAbove(x), 0) << x;
+  EXPECT_TRUE(Store().Top(BoardOrder::Descending, 30).empty());
+}
+
+// The count tree must agree with a plain count after creates, imports and
+// updates that move scores up, down, to 0, to the top and onto each other.
+TEST_P(StoreTest, RankCountsMatchAPlainCountThroughSaves) {
+  std::mt19937_64 random(7);
+  std::vector<double> pool = {0,         -0.0,         5e-324, 0.25, 1,    1,
+                              2,         3.5,          1000,   1000, 4096, 999999986991104.0,
+                              kMaxScore, 123456789.125};
+  std::uniform_real_distribution<double> magnitude(0, 15);
+  for (int i = 0; i < 40; ++i) pool.push_back(std::floor(std::pow(10.0, magnitude(random))));
+  for (int i = 0; i < 20; ++i) pool.push_back(std::pow(10.0, magnitude(random)));
+  const auto pick = [&] { return pool[random() % pool.size()]; };
+
+  std::vector<std::string> ids;
+  std::vector<double> scores;
+  for (int i = 0; i < 60; ++i) {
+    scores.push_back(pick() + 0.0);
+    ids.push_back(Store().Create("c", scores.back()));
+  }
+  std::vector<NewScore> imported;
+  for (int i = 0; i < 60; ++i) {
+    imported.push_back({"i", pick()});
+    scores.push_back(imported.back().score + 0.0);
+  }
+  Store().Import(imported);
+  for (int i = 0; i < 60; ++i) {
+    const auto which = random() % ids.size();
+    scores[which] = pick() + 0.0;
+    ASSERT_TRUE(Store().Update(ids[which], "u", scores[which]));
+  }
+
+  for (const double x : ThresholdsAround(scores)) {
+    ASSERT_EQ(Store().CountAbove(x), BruteCount(scores, x)) << "x = " << x;
+  }
+}
+
+TEST_P(StoreTest, ConcurrentSavesKeepCountsExact) {
+  constexpr int kThreads = 8;
+  constexpr int kSavesEach = 25;
+  std::vector<std::vector<double>> finalScores(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Every thread moves its own records across the same few scores, so
+      // saves meet on the same count nodes.
+      std::vector<std::string> ids;
+      for (int i = 0; i < kSavesEach; ++i) {
+        const double score = (i * 7 + t) % 5 * 100.0;
+        if (i % 3 == 0 || ids.empty()) {
+          ids.push_back(Store().Create("t", score));
+          finalScores[t].push_back(score);
+        } else {
+          Store().Update(ids.back(), "t", score);
+          finalScores[t].back() = score;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::vector<double> all;
+  for (const auto& scores : finalScores) all.insert(all.end(), scores.begin(), scores.end());
+  for (const double x : {-1.0, 0.0, 50.0, 100.0, 250.0, 300.0, 400.0}) {
+    EXPECT_EQ(Store().CountAbove(x), BruteCount(all, x)) << x;
+  }
+}
+
+// Updates of one record that meet in one commit: each must take away the
+// count of the score the one before it left, so the record is counted once,
+// at its final score, beside a neighbour that no update touched.
+TEST_P(StoreTest, ConcurrentUpdatesOfOneRecordCountItOnce) {
+  const auto id = Store().Create("contested", 1);
+  Store().Create("bystander", 500);
+  constexpr int kThreads = 8;
+  constexpr int kUpdatesEach = 20;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kUpdatesEach; ++i) {
+        EXPECT_TRUE(Store().Update(id, "contested", (t * kUpdatesEach + i) % 9 * 250.0 + 0.5));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const double final = Store().Find(id)->score;
+  const std::vector<double> scores = {final, 500};
+  for (const double x : ThresholdsAround(scores)) {
+    ASSERT_EQ(Store().CountAbove(x), BruteCount(scores, x)) << "x = " << x;
+  }
+}
+
+TEST_P(StoreTest, SqlInNamesIsStoredAsText) {
+  const std::string names[] = {"'; DROP TABLE hiscore; --", "\" OR 1=1 --", "x\\'); DELETE --",
+                               "{\"a\",\"b\"}"};
+  for (const auto& name : names) Store().Import({{name, 1}});
+  for (const auto& name : names) {
+    const auto id = Store().Create(name, 2);
+    EXPECT_EQ(Store().Find(id)->name, name);
+  }
+  EXPECT_EQ(Store().CountAbove(-1), 8);
+  std::vector<std::string> stored;
+  for (const auto& row : Store().Top(BoardOrder::Ascending, 8)) stored.push_back(row.name);
+  EXPECT_EQ(std::vector<std::string>(stored.begin(), stored.begin() + 4),
+            std::vector<std::string>(std::begin(names), std::end(names)));
+}
+
+// The server keeps nothing of its own: a second store on the same database
+// (another instance, or the same one restarted) sees every record.
+TEST_P(StoreTest, AnotherInstanceSeesTheSameRecords) {
+  const auto id = Store().Create("shared", 42);
+  auto second = OpenStore(Database().Db());
+  EXPECT_EQ(second->Find(id)->score, 42);
+  EXPECT_TRUE(second->Update(id, "shared", 43));
+  EXPECT_EQ(Store().Find(id)->score, 43);
+  EXPECT_EQ(Store().CountAbove(42.5), 1);
+}
+
+// The rows of the count tree that count nothing, read straight from the
+// database behind the store.
+std::int64_t EmptyCountNodes(const std::string& db) {
+  constexpr const char* Sql = "SELECT count(*) FROM hiscore_rank_nodes WHERE n = 0";
+  if (db.starts_with("sqlite:")) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.substr(7).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, Sql, -1, &statement, nullptr);
+    const std::int64_t n =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return n;
+  }
+  PGconn* connection = PQconnectdb(db.c_str());
+  PGresult* result = PQexec(connection, Sql);
+  const std::int64_t n =
+      PQresultStatus(result) == PGRES_TUPLES_OK ? std::stoll(PQgetvalue(result, 0, 0)) : -1;
+  PQclear(result);
+  PQfinish(connection);
+  return n;
+}
+
+// A score that keeps moving would otherwise leave a trail of empty nodes
+// behind it, and the database would grow with every save.
+TEST_P(StoreTest, NodesThatCountNothingGo) {
+  std::mt19937_64 dice(5);
+  std::uniform_real_distribution<double> score(0, kMaxScore);
+  const auto moving = Store().Create("moving", 1);
+  const auto other = Store().Create("other", 2);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(Store().Update(moving, "moving", score(dice)));
+  ASSERT_TRUE(Store().Update(other, "other", 3));
+  EXPECT_EQ(EmptyCountNodes(Database().Db()), 0);
+  EXPECT_EQ(Store().CountAbove(2.5), 1 + (Store().Find(moving)->score > 2.5 ? 1 : 0));
+}
+
+std::size_t OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator{});
+}
+
+// More readers at once than the pool holds wait their turn: every read is
+// answered, beside saves, and the store opens no connection after its start,
+// so a burst of clients cannot grow the server's descriptors.
+TEST(SqliteStoreTest, ReadsBeyondThePoolWaitForAReader) {
+  testing::TestDatabase database("sqlite");
+  const std::string path = database.Db().substr(std::string_view("sqlite:").size());
+  SqliteScoreStore store(path, 2);
+  const auto kept = store.Create("kept", 700);
+  const std::size_t descriptorsAtStart = OpenDescriptors();
+  constexpr int kThreads = 12;
+  constexpr int kReadsEach = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kReadsEach; ++i) {
+        if (t == 0) store.Create("new", 100);  // below the kept record, which stays first
+        EXPECT_EQ(store.CountAbove(650), 1);
+        EXPECT_EQ(store.Top(BoardOrder::Descending, 1).at(0).name, "kept");
+        EXPECT_TRUE(store.Find(kept).has_value());
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(store.CountAbove(0), kReadsEach + 1);
+  EXPECT_EQ(OpenDescriptors(), descriptorsAtStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"), KindName);
+
+}  // namespace
+}  // namespace rankserver
