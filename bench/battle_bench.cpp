@@ -10,9 +10,9 @@
 
 #include "BenchGame.h"
 #include "app/GameApp.h"
-#include "game/SessionState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "session/SessionState.h"
 
 namespace {
 

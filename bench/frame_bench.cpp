@@ -14,8 +14,8 @@
 
 #include "BenchGame.h"
 #include "app/GameApp.h"
-#include "game/SessionState.h"
 #include "platform/core/Log.h"
+#include "session/SessionState.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "BenchGame.h"
 #include "app/GameApp.h"
-#include "game/SessionState.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
+#include "session/SessionState.h"
 
 namespace {
 

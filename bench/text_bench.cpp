@@ -16,7 +16,6 @@
 #include "BenchGame.h"
 #include "app/GameApp.h"
 #include "game/Main.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
@@ -30,6 +29,7 @@
 #include "presentation/MultiOutline.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
+#include "session/SessionState.h"
 
 namespace {
 

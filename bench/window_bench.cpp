@@ -14,8 +14,8 @@
 
 #include "BenchGame.h"
 #include "app/WindowGame.h"
-#include "game/SessionState.h"
 #include "platform/core/Random.h"
+#include "session/SessionState.h"
 
 namespace {
 

@@ -116,7 +116,7 @@ foreach(script IN LISTS solmea_page_scripts)
 endforeach()
 set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
 add_dependencies(solmea solmea_web_font solmea_web_music)
-target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/PageTestHook.cpp")
+target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
   ${solmea_page_script_options} "--js-library=${solmea_page_library}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"

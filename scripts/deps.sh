@@ -12,7 +12,7 @@ SOLMEA_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
   fonts-noto-cjk timgm6mb-soundfont desktop-file-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
-  locales
+  locales python3
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"

@@ -36,7 +36,7 @@ Module['preRun'].push(function () {
   };
 });
 
-// The running game as the headless driver's dump (web/PageTestHook.cpp),
+// The running game as the headless driver's dump (web/app/PageTestHook.cpp),
 // for the browser tests; null until the game has started.
 Module['solmeaDump'] = function () {
   var text = UTF8ToString(_solmea_page_dump());

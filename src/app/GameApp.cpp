@@ -6,12 +6,13 @@
 #include "app/LaunchChecks.h"
 #include "gallery/Gallary.h"
 #include "game/GameComponents.h"
-#include "game/SceneNames.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/cloud/SqliteCloudStore.h"
 #include "platform/ui/EngineComponents.h"
 #include "ranking/RankingComponents.h"
 #include "services/ServiceComponents.h"
+#include "session/ProcessRecords.h"
+#include "session/SceneNames.h"
 
 namespace app {
 
@@ -53,13 +54,17 @@ GameApp::GameApp(const GameOptions& options)
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
   cloud_ = OpenRankingStore(RankingServer(options.rankingServer), options.rankingTimeouts,
                             options.dataDir, boards_);
+  // The battle's rules draw from a stream of their own, so nothing the
+  // screen draws moves them; both start from the launch's seed.
+  const std::uint64_t seed = SeedOrClock(options.seed);
+  game::Records().dice.Seed(seed);
   engine_ = std::make_unique<platform::Engine>(scenes_, registry_,
                                                platform::Services{.save = save_,
                                                                   .prefs = prefs_,
                                                                   .cloud = cloud_.get(),
                                                                   .audio = &audio_,
                                                                   .store = &services_->Store()},
-                                               SeedOrClock(options.seed), options.localeId);
+                                               seed, options.localeId);
   services_->Attach(engine_->Scenes(), engine_->Input());
   for (const std::string& name : scenes_.SceneNames()) engine_->Scenes().Validate(name);
   engine_->Scenes().LoadScene(game::SceneNames::AdMob);

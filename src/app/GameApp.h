@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/ServiceLayers.h"
-#include "game/GameTexts.h"
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteCloudStore.h"
@@ -16,6 +15,7 @@
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
+#include "session/GameTexts.h"
 
 namespace app {
 

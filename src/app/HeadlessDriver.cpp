@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "game/SessionFields.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/FixedStepLoop.h"
 #include "platform/core/MainThreadQueue.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
+#include "session/SessionFields.h"
 
 namespace app {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/SceneNames.h"
-#include "game/TextKeys.h"
+#include "game/TextKeysInUse.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/review/InGameReview.h"
+#include "session/SceneNames.h"
 
 namespace app {
 

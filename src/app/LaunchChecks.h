@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "game/GameTexts.h"
 #include "platform/scene/SceneData.h"
+#include "session/GameTexts.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "game/Main.h"
-#include "game/StageTables.h"
+#include "session/StageTables.h"
 
 namespace app {
 

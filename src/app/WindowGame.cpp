@@ -5,10 +5,6 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/PicturePrefetch.h"
-#include "game/GameTexts.h"
-#include "game/SaveKeys.h"
-#include "game/SessionState.h"
-#include "game/TextKeys.h"
 #include "platform/core/Threads.h"
 #include "platform/device/PageDevice.h"
 #include "platform/device/SystemLanguage.h"
@@ -22,6 +18,10 @@
 #include "platform/sdl/Speakers.h"
 #include "services/AdMob.h"
 #include "services/HouseAdGames.h"
+#include "session/GameTexts.h"
+#include "session/SaveKeys.h"
+#include "session/SessionState.h"
+#include "session/TextKeys.h"
 
 namespace app {
 namespace {

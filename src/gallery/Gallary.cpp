@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/SaveKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
+#include "session/SaveKeys.h"
 
 namespace gallery {
 namespace {

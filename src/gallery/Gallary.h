@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "game/ProcessRecords.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "session/ProcessRecords.h"
 
 namespace platform {
 class GameObject;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/scene/Component.h"
+#include "rules/NavigationRules.h"
 
 namespace game {
 
@@ -78,6 +79,8 @@ class BTN final : public platform::Component {
   void DescribeRanking(platform::FieldBinder& binder);
 
   void ReloadBattle();
+  // The page a navigation or command button leads to (rules/NavigationRules.h).
+  void Choose(rules::Command command);
   void ChooseGallaryCharacter(std::int32_t character);
 };
 

@@ -2,12 +2,12 @@
 #include <stdexcept>
 
 #include "game/BTN.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/FieldBinder.h"
 #include "ranking/RankingComponents.h"
 #include "ranking/RankingLoader.h"
+#include "session/SessionState.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 
 #include "gallery/Gallary.h"
 #include "game/BTN.h"
-#include "game/SceneNames.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/FieldBinder.h"
 #include "services/AdsReward.h"
 #include "services/Links.h"
+#include "session/SceneNames.h"
+#include "session/SessionState.h"
 
 namespace game {
 

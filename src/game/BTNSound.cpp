@@ -1,10 +1,10 @@
 // The option menu's music and sound-effect toggles.
 #include "game/BTN.h"
-#include "game/SceneNames.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "presentation/Sound.h"
+#include "session/SceneNames.h"
+#include "session/SessionState.h"
 
 namespace game {
 

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "game/BTN.h"
-#include "game/SaveKeys.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/FieldBinder.h"
+#include "session/SaveKeys.h"
+#include "session/SessionState.h"
 
 namespace game {
 namespace {

@@ -3,16 +3,16 @@
 // changes shows on the next frame without a reload of the scene.
 #include <string>
 
-#include "game/GameTexts.h"
 #include "game/Main.h"
-#include "game/SaveKeys.h"
-#include "game/SessionState.h"
-#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
+#include "session/GameTexts.h"
+#include "session/SaveKeys.h"
+#include "session/SessionState.h"
+#include "session/TextKeys.h"
 
 namespace game {
 namespace {

@@ -1,17 +1,17 @@
-// Page 1, the encounter: a fresh battle against the current stage's enemy,
-// one line of the encounter per visit, and the enemy's music.
+// Page 1, the encounter, as the screen shows it: one line of the encounter
+// per visit and the enemy's music (the fresh battle is rules/EncounterRules.h).
 #include <optional>
 #include <string>
 
-#include "game/GameTexts.h"
 #include "game/Main.h"
-#include "game/MessageTemplate.h"
-#include "game/SaveKeys.h"
-#include "game/SessionState.h"
-#include "game/StageTables.h"
-#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "rules/EncounterRules.h"
+#include "session/GameTexts.h"
+#include "session/MessageTemplate.h"
+#include "session/SessionState.h"
+#include "session/StageTables.h"
+#include "session/TextKeys.h"
 
 namespace game {
 namespace {
@@ -41,34 +41,12 @@ std::optional<std::string> EncounterLine(const GameTexts& texts, std::int32_t st
 
 void Main::Page1() {
   SessionState& s = Session();
-  platform::Engine& engine = GetEngine();
   PageObj01->SetActive(true);
-
-  // Every visit starts the battle afresh; only the last one before the
-  // command page counts.
-  s.SumDamage = 0.0f;
-  s.SkillCoolInt = 0;
-  s.Turn = 0;
-  s.StmGoF = false;
-  s.TrunLevelInt = 0;
-  s.Page10TxtInt = 1;
-  s.TekiHP = 0.0f;
-  // The heroine starts every battle with her full statistics.
-  s.HP = Read(engine.Save(), SaveKeys::HP);
-  s.STM = Read(engine.Save(), SaveKeys::STM);
-
-  // 0 is left by the command page of the battle before.
-  if (s.Page1TxtInt == 0) s.Page1TxtInt = 1;
-
+  rules::Encounter(s, GetEngine().Save(), Dice());
   if (IsStage(s.TekiInt)) {
-    s.TekiHP = StartingEnemyHP(s.TekiInt);
     if (auto line = EncounterLine(texts_, s.TekiInt, s.Page1TxtInt, s.EigoF)) ShowMessage(*line);
   }
-
   BGM();
-
-  // The level reward a rewarded ad offers after a defeat: 2 to 5 times.
-  s.AdsRansu = engine.Rand().Range(2, 6);
 }
 
 }  // namespace game

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "game/SaveKeys.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
@@ -12,6 +10,10 @@
 #include "presentation/HitEffect.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
+#include "rules/BattleOutcome.h"
+#include "session/ProcessRecords.h"
+#include "session/SaveKeys.h"
+#include "session/SessionState.h"
 
 namespace game {
 
@@ -99,6 +101,43 @@ void Main::Start() {
 
   CarryOutPage(Session().PageInt);
   Status();
+}
+
+platform::Random& Main::Dice() { return Records().dice; }
+
+void Main::PlaySound(rules::Sound sound) {
+  platform::GameObject* effect = nullptr;
+  switch (sound) {
+    case rules::Sound::None: return;
+    case rules::Sound::Attack: effect = SE2; break;
+    case rules::Sound::Skill: effect = SE6; break;
+    case rules::Sound::Evaded: effect = SE3; break;
+    case rules::Sound::EnemyAttack: effect = SE1; break;
+    case rules::Sound::EnemySkill: effect = SE7; break;
+    case rules::Sound::Victory: effect = SucessSE; break;
+    case rules::Sound::Defeat: effect = GameOverSE; break;
+  }
+  if (Session().SEF) effect->SetActive(true);
+}
+
+void Main::ShowFace(rules::Face face) {
+  if (face == rules::Face::Unchanged) return;
+  ZibunKao01->SetActive(face == rules::Face::Calm);
+  ZibunKao02->SetActive(face == rules::Face::Hit);
+}
+
+void Main::ShowBlow(const rules::Blow& blow, const std::string& damage) {
+  using Target = rules::Blow::Target;
+  switch (blow.target) {
+    case Target::None: return;
+    case Target::Missed: HitEffect->Missed(); return;
+    case Target::Enemy:
+      HitEffect->Landed(presentation::HitEffect::Target::Enemy, damage, blow.critical);
+      return;
+    case Target::Heroine:
+      HitEffect->Landed(presentation::HitEffect::Target::Heroine, damage, blow.critical);
+      return;
+  }
 }
 
 void Main::ShowMessage(const std::string& text) {

@@ -13,9 +13,17 @@
 
 namespace platform {
 class GameObject;
+class Random;
 class Label;
 class LineBreakText;
 }  // namespace platform
+
+namespace rules {
+struct Blow;
+struct TurnOutcome;
+enum class Face;
+enum class Sound;
+}  // namespace rules
 
 namespace presentation {
 class HitEffect;
@@ -78,7 +86,7 @@ class Main final : public platform::Component {
   std::unique_ptr<platform::review::ReviewManager> _reviewManager;
   std::optional<platform::review::ReviewInfo> _playReviewInfo;
 
-  // Message area.
+  // The message area: the message in either language and the continue arrow.
   // The Japanese message, broken into lines by Japanese rules.
   platform::LineBreakText* MainTxt = nullptr;
   platform::Label* MainTxtE = nullptr;
@@ -88,14 +96,16 @@ class Main final : public platform::Component {
   platform::GameObject* Yazirushi = nullptr;
   // The continue control that carries the button bound to Page1Go.
   platform::GameObject* BTN = nullptr;
-  // Page panels.
+  // The panels of the pages: the standing battle (00), the message (01),
+  // the commands (02), two empty ones the scene keeps (03, 04), the
+  // tutorial (05).
   platform::GameObject* PageObj00 = nullptr;
   platform::GameObject* PageObj01 = nullptr;
   platform::GameObject* PageObj02 = nullptr;
   platform::GameObject* PageObj03 = nullptr;
   platform::GameObject* PageObj04 = nullptr;
   platform::GameObject* PageObj05 = nullptr;
-  // Heroine pictures.
+  // The battle panel: the heroine's pictures, standing and down, calm and hit.
   platform::GameObject* Zibun01 = nullptr;
   platform::GameObject* Zibun02 = nullptr;
   platform::GameObject* ZibunKao01 = nullptr;
@@ -104,19 +114,8 @@ class Main final : public platform::Component {
   // beaten) and faces 1..2 (normal, hit); index 0 is unused.
   std::array<std::array<platform::GameObject*, 4>, CharacterCount + 1> Kyara{};
   std::array<std::array<platform::GameObject*, 3>, CharacterCount + 1> Kao{};
-  // Music and sound objects.
-  // The music objects BGM1..BGM10 by character; index 0 is unused.
-  std::array<platform::GameObject*, CharacterCount + 1> BGMTracks{};
-  platform::GameObject* SE1 = nullptr;
-  platform::GameObject* SE2 = nullptr;
-  platform::GameObject* SE3 = nullptr;
-  platform::GameObject* SE6 = nullptr;
-  platform::GameObject* SE7 = nullptr;
-  platform::GameObject* SucessSE = nullptr;
-  platform::GameObject* GameOverSE = nullptr;
-  platform::GameObject* SEObj = nullptr;
-  platform::GameObject* BGMObj = nullptr;
-  // Battle labels.
+  // The battle panel's labels: level, enemy hit points, the battle's
+  // levels so far, the heroine's statistics.
   platform::Label* LvTxt = nullptr;
   platform::Label* TekiHPTxt = nullptr;
   platform::Label* GameOverLevelUpTxt = nullptr;
@@ -125,7 +124,18 @@ class Main final : public platform::Component {
   platform::Label* STRTxt = nullptr;
   platform::Label* AGITxt = nullptr;
   platform::Label* LUCTxt = nullptr;
-  // Status screen.
+  // The command panel: the skill's cool-down caption, and the cover that
+  // dims the skill button while it cools down.
+  platform::Label* SkillCoolTxt = nullptr;
+  platform::GameObject* SkillCoolCover = nullptr;
+  // The battle-end panel: the ranking button, the rewarded ad's offer.
+  platform::GameObject* RankObj = nullptr;
+  platform::GameObject* AdsBtn = nullptr;
+  platform::GameObject* TapAdsBtn = nullptr;
+  platform::GameObject* AdsText = nullptr;
+  // The option menu.
+  platform::GameObject* OptionObj = nullptr;
+  // The status screen.
   platform::Label* HPTxt2 = nullptr;
   platform::Label* STMTxt2 = nullptr;
   platform::Label* STRTxt2 = nullptr;
@@ -138,17 +148,21 @@ class Main final : public platform::Component {
   platform::GameObject* StatusT5 = nullptr;
   platform::GameObject* StatusT50 = nullptr;
   platform::GameObject* StatusT500 = nullptr;
-  // Other labels and objects.
-  platform::Label* SkillCoolTxt = nullptr;
-  // Dims the skill button while the skill cools down.
-  platform::GameObject* SkillCoolCover = nullptr;
-  platform::GameObject* RankObj = nullptr;
-  platform::GameObject* OptionObj = nullptr;
-  platform::GameObject* AdsBtn = nullptr;
-  platform::GameObject* TapAdsBtn = nullptr;
-  platform::GameObject* AdsText = nullptr;
+  // The flashes of the heroine's blows (Kuro) and of the enemy's that land (Kuro2).
   platform::GameObject* Kuro = nullptr;
   platform::GameObject* Kuro2 = nullptr;
+  // Music and sound objects, heard and not seen.
+  // The music objects BGM1..BGM10 by character; index 0 is unused.
+  std::array<platform::GameObject*, CharacterCount + 1> BGMTracks{};
+  platform::GameObject* SE1 = nullptr;
+  platform::GameObject* SE2 = nullptr;
+  platform::GameObject* SE3 = nullptr;
+  platform::GameObject* SE6 = nullptr;
+  platform::GameObject* SE7 = nullptr;
+  platform::GameObject* SucessSE = nullptr;
+  platform::GameObject* GameOverSE = nullptr;
+  platform::GameObject* SEObj = nullptr;
+  platform::GameObject* BGMObj = nullptr;
   // How a blow lands: the picture shakes, the damage rises from it.
   presentation::HitEffect* HitEffect = nullptr;
   // Timers in seconds; every load of the scene starts them afresh.
@@ -163,6 +177,14 @@ class Main final : public platform::Component {
 
  private:
   void CarryOutPage(std::int32_t page);
+  // The rules' own random stream (session/ProcessRecords.h).
+  static platform::Random& Dice();
+  // What a page's outcome shows: its sound (while effects are on), the
+  // heroine's face, the blow with its damage text, a stance's message.
+  void PlaySound(rules::Sound sound);
+  void ShowFace(rules::Face face);
+  void ShowBlow(const rules::Blow& blow, const std::string& damage);
+  void ShowStance(const rules::TurnOutcome& outcome);
   // The battle display's two steps, run by Update.
   void PlayPageEffect(float deltaTime);
   void RefreshLabels();

@@ -1,7 +1,7 @@
 #include "game/Main.h"
-#include "game/SessionState.h"
-#include "game/StageTables.h"
 #include "platform/scene/GameObject.h"
+#include "session/SessionState.h"
+#include "session/StageTables.h"
 
 namespace game {
 

@@ -1,55 +1,25 @@
 #include <string>
 
-#include "game/GameTexts.h"
 #include "game/Main.h"
-#include "game/SaveKeys.h"
-#include "game/SessionState.h"
-#include "game/StageTables.h"
-#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SafeMath.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "rules/StatusRules.h"
+#include "session/GameTexts.h"
+#include "session/SessionState.h"
+#include "session/StageTables.h"
+#include "session/TextKeys.h"
 
 namespace game {
 
 void Main::Status() {
   SessionState& s = Session();
   platform::Engine& engine = GetEngine();
-  const platform::SaveStore& save = engine.Save();
-
-  // The stage follows the last one cleared; the defeated-enemy page keeps
-  // showing the stage it has just recorded.
-  if (s.PageInt != 10) {
-    s.TekiInt = StageAfterCleared(Read(save, SaveKeys::ClearInt));
-  }
-
-  s.STR = Read(save, SaveKeys::STR);
-  s.AGI = Read(save, SaveKeys::AGI);
-  s.LUC = Read(save, SaveKeys::LUC);
-  s.Lv = Read(save, SaveKeys::Lv);
-  s.StatusTimes = Read(save, SaveKeys::StatusTimes);
-  s.StatusInt = Read(save, SaveKeys::StatusInt);
-
+  // The heroine's picture follows her hit points before they are floored.
   const bool heroineDown = s.HP < 1;
+  rules::DeriveStatus(s, engine.Save(), Dice());
   Zibun01->SetActive(!heroineDown);
   Zibun02->SetActive(heroineDown);
-
-  s.StReset = Read(save, SaveKeys::StReset);
-  s.StResetInt = 0;
-
-  // A hand-edited STR below 6 gives an empty range; the draw then yields 1.
-  platform::Random& random = engine.Rand();
-  const std::int32_t offset = random.Range(1, platform::DivToward0(s.STR, 3));
-  const bool stronger = random.Range(1, 3) == 1;
-  s.DamageInt = static_cast<float>(stronger ? platform::SaturatingAdd(s.STR, offset)
-                                            : platform::SaturatingSub(s.STR, offset));
-
-  if (s.STM < 1) s.STM = 0;
-  if (s.HP < 1) s.HP = 0;
-  if (!(s.TekiHP > 0.0f)) s.TekiHP = 0.0f;
-
-  s.TrunLevelInt = DamageLevelTerm(s.SumDamage) + TurnLevelTerm(s.Turn);
 
   const platform::NumberFormat& numbers = engine.Numbers();
   const bool english = s.EigoF;

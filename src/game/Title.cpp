@@ -1,9 +1,9 @@
 #include "game/Title.h"
 
-#include "game/SceneNames.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
+#include "session/SceneNames.h"
 
 namespace game {
 

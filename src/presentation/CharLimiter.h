@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/ProcessRecords.h"
 #include "platform/ui/MeshModifier.h"
 #include "platform/ui/UIVertex.h"
+#include "session/ProcessRecords.h"
 
 namespace presentation {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "game/GameTexts.h"
-#include "game/SessionState.h"
-#include "game/TextKeys.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "session/GameTexts.h"
+#include "session/SessionState.h"
+#include "session/TextKeys.h"
 
 namespace presentation {
 namespace {

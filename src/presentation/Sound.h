@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/ProcessRecords.h"
 #include "platform/scene/Component.h"
+#include "session/ProcessRecords.h"
 
 namespace presentation {
 

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "game/SceneNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "ranking/NumberScore.h"
+#include "session/SceneNames.h"
 
 namespace ranking {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "game/ProcessRecords.h"
 #include "platform/scene/Component.h"
 #include "ranking/IScore.h"
 #include "ranking/RankingBoards.h"
 #include "ranking/TimeScore.h"
+#include "session/ProcessRecords.h"
 
 namespace platform {
 class SceneManager;

@@ -1,9 +1,5 @@
 #include "ranking/RankingSceneManager.h"
 
-#include "game/GameTexts.h"
-#include "game/SceneNames.h"
-#include "game/SessionState.h"
-#include "game/TextKeys.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -14,6 +10,10 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/TextInput.h"
 #include "ranking/RankingLoader.h"
+#include "session/GameTexts.h"
+#include "session/SceneNames.h"
+#include "session/SessionState.h"
+#include "session/TextKeys.h"
 
 namespace ranking {
 namespace {

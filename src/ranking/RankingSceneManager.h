@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "game/ProcessRecords.h"
 #include "platform/cloud/CloudObject.h"
 #include "platform/scene/Component.h"
 #include "ranking/IScore.h"
 #include "ranking/RankingInfo.h"
+#include "session/ProcessRecords.h"
 
 namespace platform {
 class Button;

@@ -3,9 +3,6 @@
 // replies they wait for are held in the routine's own frame and the waits
 // only look at them; the waits are named, not temporaries, because g++ 12
 // mishandles a temporary awaiter with a destructor inside co_await.
-#include "game/GameTexts.h"
-#include "game/SessionState.h"
-#include "game/TextKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -15,6 +12,9 @@
 #include "ranking/RankingSceneManager.h"
 #include "ranking/RowName.h"
 #include "ranking/StoreReplies.h"
+#include "session/GameTexts.h"
+#include "session/SessionState.h"
+#include "session/TextKeys.h"
 
 namespace ranking {
 

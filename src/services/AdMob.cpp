@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "game/GameTexts.h"
-#include "game/SessionState.h"
-#include "game/TextKeys.h"
 #include "platform/appcheck/AppPlatform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/device/Device.h"
 #include "platform/notify/NotificationScheduler.h"
 #include "platform/storage/PlainPrefs.h"
+#include "session/GameTexts.h"
+#include "session/SessionState.h"
+#include "session/TextKeys.h"
 
 namespace services {
 namespace {

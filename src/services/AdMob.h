@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/ProcessRecords.h"
 #include "platform/ads/AdsService.h"
 #include "platform/scene/Component.h"
 #include "services/BuildConfig.h"
+#include "session/ProcessRecords.h"
 
 namespace platform {
 class Engine;

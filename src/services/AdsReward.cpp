@@ -1,11 +1,11 @@
 #include "services/AdsReward.h"
 
-#include "game/SaveKeys.h"
-#include "game/SceneNames.h"
-#include "game/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "services/AdMob.h"
+#include "session/SaveKeys.h"
+#include "session/SceneNames.h"
+#include "session/SessionState.h"
 
 namespace services {
 

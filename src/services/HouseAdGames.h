@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/TextKeys.h"
+#include "session/TextKeys.h"
 
 namespace services {
 

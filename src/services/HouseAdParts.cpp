@@ -1,8 +1,5 @@
 #include "services/HouseAdParts.h"
 
-#include "game/GameTexts.h"
-#include "game/MessageTemplate.h"
-#include "game/SessionState.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
@@ -11,6 +8,9 @@
 #include "services/AdMob.h"
 #include "services/HouseAdGames.h"
 #include "services/Links.h"
+#include "session/GameTexts.h"
+#include "session/MessageTemplate.h"
+#include "session/SessionState.h"
 
 namespace services {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/SceneNames.h"
-#include "game/TextKeys.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/review/InGameReview.h"
+#include "session/SceneNames.h"
+#include "session/TextKeys.h"
 #include "support/PlayGame.h"
 #include "support/TempDir.h"
 

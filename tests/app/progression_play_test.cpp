@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/GameTexts.h"
+#include "session/GameTexts.h"
 #include "support/DriverSession.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // Every scene and text file of the game loads, and both languages agree.
 #include <gtest/gtest.h>
 
-#include "game/GameTexts.h"
+#include "session/GameTexts.h"
 #include "support/GameHarness.h"
 #include "support/JapaneseText.h"
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "app/WindowGame.h"
-#include "game/SessionState.h"
 #include "platform/core/Log.h"
 #include "platform/sdl/Picture.h"
+#include "session/SessionState.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,10 +1,8 @@
-// Pages 2 to 7: the command page, the attack and the skill with their
-// critical hits, the two stances and the page without stamina. The pages
-// are run on their own on a loaded battle scene, with the dice pinned.
+// Pages 2 to 7 as the battle scene shows them: the messages, the effects,
+// the skill button's cool-down, the panels. Their arithmetic is tested over
+// the rules alone (tests/rules/action_rules_test.cpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 #include <string>
 
 #include "support/GameHarness.h"
@@ -21,73 +19,10 @@ void EnterCommandPage(GameHarness& game, std::int32_t cleared = 0) {
   game.State().PageInt = 2;
 }
 
-// Costs past the 32-bit range stop at its ends.
-std::int32_t Clamped(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The next roll of 1..99, the first draw of the attack and skill pages.
 void PinCriticalRoll(GameHarness& game, std::int32_t roll) {
   testsupport::SeedFor(game.Rand(),
                        [roll](platform::Random& r) { return r.Range(1, 100) == roll; });
-}
-
-TEST(ActionPages, StaminaCostGrowsWithTurnAndStage) {
-  struct Case {
-    std::int32_t turn;
-    std::int32_t stage;
-    std::int32_t stmTurn;
-  };
-  for (const Case c : {Case{1, 1, 1}, Case{5, 12, 60}, Case{3, 12, 36}, Case{4, 10, 40},
-                       Case{0, 20, 0}, Case{INT32_MAX, 20, INT32_MAX}}) {
-    GameHarness game;
-    EnterCommandPage(game, c.stage - 1);
-    game::SessionState& s = game.State();
-    game::Main& battle = game.Battle();
-    s.Turn = c.turn;
-    s.STM = 1000;
-    battle.Page3();
-    EXPECT_EQ(battle.StmTurn, c.stmTurn) << "turn " << c.turn << ", stage " << c.stage;
-    EXPECT_EQ(s.STM, Clamped(1000LL - c.stmTurn)) << "the attack costs StmTurn";
-    s.STM = 1000;
-    battle.Page4();
-    EXPECT_EQ(s.STM, Clamped(1000LL - Clamped(3LL * c.stmTurn))) << "the skill three times";
-  }
-}
-
-TEST(ActionPages, CriticalHitsDependOnLuck) {
-  struct Case {
-    int page;
-    std::int32_t luc;
-    std::int32_t roll;
-    float base;
-    float dealt;
-  };
-  for (const Case c : {
-           Case{3, 10, 10, 12.0f, 24.0f},  // LUC 10 doubles on 1..10
-           Case{3, 10, 11, 12.0f, 12.0f},  // 11 is no longer critical
-           Case{3, 0, 1, 12.0f, 12.0f},    // LUC 0: never
-           // LUC 99: always, by 99 x 0.1 + 1 in single precision (10.900001).
-           Case{3, 99, 99, 10.0f, 109.00000762939453f},
-           Case{4, 20, 50, 12.0f, 36.0f},   // the skill triples
-           Case{4, 20, 20, 12.0f, 108.0f},  // and a critical comes on top
-           Case{3, 15, 3, 11.0f, 27.5f},    // factor 2.5, kept exact
-       }) {
-    GameHarness game;
-    EnterCommandPage(game);
-    game::SessionState& s = game.State();
-    s.LUC = c.luc;
-    s.DamageInt = c.base;
-    s.TekiHP = 200.0f;
-    s.SumDamage = 1.0f;
-    PinCriticalRoll(game, c.roll);
-    c.page == 3 ? game.Battle().Page3() : game.Battle().Page4();
-    SCOPED_TRACE("page " + std::to_string(c.page) + ", LUC " + std::to_string(c.luc) + ", roll " +
-                 std::to_string(c.roll));
-    EXPECT_EQ(s.DamageInt, c.dealt);
-    EXPECT_EQ(s.TekiHP, 200.0f - c.dealt);
-    EXPECT_EQ(s.SumDamage, 1.0f + c.dealt);
-  }
 }
 
 TEST(ActionPages, MessagesOfTheAttackAndTheSkill) {
@@ -184,24 +119,6 @@ TEST(ActionPages, CommandPageCountsTheTurnAndEndsTheStances) {
   EXPECT_FALSE(game.Object("BTN").ActiveSelf()) << "a command must be chosen";
 }
 
-TEST(ActionPages, StancesDrawTheirMultipliers) {
-  GameHarness game;
-  EnterCommandPage(game);
-  game::SessionState& s = game.State();
-  std::set<float> evasionBonus;
-  std::set<std::int32_t> divisors;
-  for (int i = 0; i < 300; ++i) {
-    s.AGI = 10;
-    game.Battle().Page5();
-    evasionBonus.insert(s.AGIKaihi);
-    EXPECT_EQ(s.AGIKaihi, static_cast<float>(10 * s.AGIKaihiRansu));
-    game.Battle().Page6();
-    divisors.insert(s.DefenceRansu);
-  }
-  EXPECT_EQ(evasionBonus, (std::set<float>{10, 20, 30, 40, 50}));
-  EXPECT_EQ(divisors, (std::set<std::int32_t>{2, 3, 4, 5}));
-}
-
 TEST(ActionPages, StanceAndNoStaminaMessages) {
   struct Case {
     int page;
@@ -236,18 +153,6 @@ TEST(ActionPages, NoStaminaPageChangesNothing) {
   EXPECT_EQ(s.STM, 0);
   EXPECT_EQ(s.TekiHP, 150.0f);
   EXPECT_EQ(s.SumDamage, 50.0f);
-}
-
-TEST(ActionPages, HugeHitPointsSwallowASmallHit) {
-  GameHarness game;
-  EnterCommandPage(game, 19);
-  game::SessionState& s = game.State();
-  ASSERT_EQ(s.TekiHP, 999999995904.0f);
-  s.LUC = 0;
-  s.DamageInt = 12.0f;
-  game.Battle().Page3();
-  EXPECT_EQ(s.TekiHP, 999999995904.0f) << "floats are 65,536 apart up there";
-  EXPECT_EQ(s.SumDamage, 12.0f);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "game/GameTexts.h"
 #include "game/Main.h"
 #include "platform/ads/HouseAds.h"
 #include "presentation/Sound.h"
 #include "services/AdMob.h"
+#include "session/GameTexts.h"
 #include "support/StoreHarness.h"
 
 namespace {

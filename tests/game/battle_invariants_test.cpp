@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/StageTables.h"
 #include "platform/core/Random.h"
+#include "session/StageTables.h"
 #include "support/GameHarness.h"
 
 namespace {

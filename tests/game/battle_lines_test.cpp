@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/GameTexts.h"
+#include "session/GameTexts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The process-wide records: each owner's statics are the records' fields,
 // so one Reset() starts every one of them afresh, as a new process would.
-#include "game/ProcessRecords.h"
+#include "session/ProcessRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "game/StageTables.h"
+#include "session/StageTables.h"
 #include "support/GameHarness.h"
 
 namespace {

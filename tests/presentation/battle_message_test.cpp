@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "game/GameTexts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
+#include "session/GameTexts.h"
 #include "support/GameHarness.h"
 
 namespace {

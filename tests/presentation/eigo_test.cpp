@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "game/GameTexts.h"
+#include "session/GameTexts.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameTexts.h"
-#include "game/SessionState.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
+#include "session/GameTexts.h"
+#include "session/SessionState.h"
 #include "support/EngineHarness.h"
 
 namespace {

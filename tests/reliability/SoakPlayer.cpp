@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "game/SaveKeys.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "session/SaveKeys.h"
 
 namespace reliability {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "game/SessionState.h"
 #include "platform/core/Random.h"
+#include "session/SessionState.h"
 
 namespace reliability {
 

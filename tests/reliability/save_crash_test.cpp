@@ -24,12 +24,12 @@
 #include <thread>
 
 #include "app/GameApp.h"
-#include "game/ProcessRecords.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "reliability/SoakPlayer.h"
+#include "session/ProcessRecords.h"
 #include "support/TempDir.h"
 
 namespace reliability {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "game/SaveKeys.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SaveStore.h"
 #include "reliability/InvariantChecker.h"
 #include "reliability/SoakPlayer.h"
+#include "session/SaveKeys.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game/GameTexts.h"
 #include "platform/device/Device.h"
+#include "session/GameTexts.h"
 #include "support/StoreHarness.h"
 
 namespace {

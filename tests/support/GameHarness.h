@@ -4,10 +4,11 @@
 
 #include "app/GameApp.h"
 #include "game/Main.h"
-#include "game/SessionState.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "session/ProcessRecords.h"
+#include "session/SessionState.h"
 #include "support/NewProcess.h"
 #include "support/TempDir.h"
 
@@ -75,7 +76,8 @@ class GameHarness {
     return *main;
   }
   platform::HeadlessAudio& Audio() { return app_.Audio(); }
-  platform::Random& Rand() { return app_.Engine().Rand(); }
+  // The battle rules' own dice, which the tests pin.
+  platform::Random& Rand() { return game::Records().dice; }
 
  private:
   static app::GameOptions Options(const TempDir& dir, std::uint64_t seed) {

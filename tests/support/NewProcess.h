@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/ProcessRecords.h"
+#include "session/ProcessRecords.h"
 
 namespace testsupport {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "game/ProcessRecords.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "session/ProcessRecords.h"
 #include "support/TempDir.h"
 
 namespace testsupport {

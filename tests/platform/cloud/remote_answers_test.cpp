@@ -56,7 +56,7 @@ TEST(RemoteAnswers, RowsOutsideWhatTheApiPromisesAreUnreadable) {
   for (const auto& c : {
            Case{"ミオナ", 0, true},
            Case{longest, 999999999999999.0, true},
-           Case{"‮evil", 5, true},  // readable; the board neutralises it
+           Case{"\u202Eevil", 5, true},  // readable; the board neutralises it
            Case{longest + "x", 5, false},
            Case{std::string(100007, 'x'), 5, false},
            Case{"", 5, false},
@@ -84,7 +84,9 @@ TEST(RemoteAnswers, RowsOutsideWhatTheApiPromisesAreUnreadable) {
     std::vector<CloudObject> found;
     const auto read = remote::ReadRecord(Answer(200, record.dump()), "HiScore", id, found);
     EXPECT_EQ(!read, c.readable);
-    if (read) EXPECT_EQ(read->kind, CloudError::Kind::Unavailable);
+    if (read) {
+      EXPECT_EQ(read->kind, CloudError::Kind::Unavailable);
+    }
   }
 }
 

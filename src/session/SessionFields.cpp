@@ -1,4 +1,4 @@
-#include "game/SessionFields.h"
+#include "session/SessionFields.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/ProcessRecords.h"
+#include "session/ProcessRecords.h"
 
 namespace game {
 

@@ -1,7 +1,8 @@
-#include "game/TextKeys.h"
+#include "game/TextKeysInUse.h"
 
-#include "game/StageTables.h"
 #include "presentation/Eigo.h"
+#include "session/StageTables.h"
+#include "session/TextKeys.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/Main.h"
 #include "platform/core/Engine.h"
 
-// The review request of the battle controller, kept with the store services.
+// The battle controller's review request: the battle-end page starts it.
 namespace game {
 
 platform::Routine Main::GetRewiew() {

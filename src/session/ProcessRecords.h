@@ -5,9 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/SessionState.h"
 #include "platform/ads/AdsService.h"
+#include "platform/core/Random.h"
 #include "platform/ui/UIVertex.h"
+#include "session/SessionState.h"
 
 namespace presentation {
 class Sound;
@@ -54,6 +55,8 @@ struct ProcessRecords {
   };
 
   SessionState session;
+  // The battle rules' own random stream, seeded at launch (src/rules).
+  platform::Random dice{0};
   AdMobRecord adMob;
   GallaryRecord gallary;
   presentation::Sound* soundInstance = nullptr;  // the music holder

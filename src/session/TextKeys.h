@@ -9,7 +9,7 @@ namespace game {
 
 // Every text key the code asks for by name, as SaveKeys.h lists the save
 // keys: one line each, the constant's name and the key in assets/texts/.
-// The launch checks every one against both languages' files (TextKeysInUse),
+// The launch checks every one against both languages' files (game/TextKeysInUse.h),
 // so a missing text stops the start instead of showing its key on screen.
 // A new key is one more line here.
 #define SOLMEA_TEXT_KEYS(KEY)                                       \
@@ -84,7 +84,7 @@ SOLMEA_TEXT_KEYS(SOLMEA_TEXT_KEY_CONSTANT)
 }  // namespace TextKeys
 
 // The key of an enemy character's text, such as "enemy.4.line.2" or
-// "enemy.8.skill"; which ones a stage asks for is in TextKeysInUse.
+// "enemy.8.skill"; which ones a stage asks for is in game/TextKeysInUse.h.
 inline std::string EnemyTextKey(std::int32_t character, std::string_view what) {
   return "enemy." + std::to_string(character) + "." + std::string(what);
 }
@@ -94,9 +94,5 @@ inline std::string EnemyTextKey(std::int32_t character, std::string_view what) {
 inline std::string EigoTextKey(std::string_view labelName) {
   return "eigo." + std::string(labelName);
 }
-
-// Every key the code can ask for: the list above, every enemy text of
-// every stage and the English text of every label the English mode sets.
-std::vector<std::string> TextKeysInUse();
 
 }  // namespace game

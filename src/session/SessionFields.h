@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/SessionState.h"
+#include "session/SessionState.h"
 
 namespace game {
 
