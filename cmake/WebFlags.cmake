@@ -16,7 +16,9 @@ add_link_options(-fexceptions)
 set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp"
     "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp")
 # The engine layer's own stand-ins: the ranking store's requests through the
-# browser's fetch, links through window.open, and the page as the device.
+# browser's fetch, links through window.open, the page as the device, and
+# the stores' folder written back to IndexedDB.
 set(SOLMEA_WEB_PLATFORM_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/FetchTransport.cpp"
     "${CMAKE_SOURCE_DIR}/web/platform/BrowserLinkLauncher.cpp"
-    "${CMAKE_SOURCE_DIR}/web/platform/PageDevice.cpp")
+    "${CMAKE_SOURCE_DIR}/web/platform/PageDevice.cpp"
+    "${CMAKE_SOURCE_DIR}/web/platform/PageFolderWriteBack.cpp")

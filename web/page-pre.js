@@ -1,7 +1,7 @@
 // Runs before the page's WebAssembly starts. The game keeps its save in its
 // data folder as on a desktop; on a page that folder is IndexedDB, through
 // Emscripten's IDBFS: read in before the game starts, and written back
-// after every save, which always ends in a rename onto the saved file.
+// whenever the stores ask for it.
 var solmeaDataDir = '/home/web_user/.local/share/solmea-rpg';
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
@@ -12,7 +12,6 @@ Module['preRun'].push(function () {
     if (error) console.warn('save: the stored save could not be read: ' + error);
     removeRunDependency('solmea-save');
   });
-  var rename = FS.rename;
   var syncing = false, again = false;
   var writeBack = function () {
     if (syncing) { again = true; return; }
@@ -26,13 +25,12 @@ Module['preRun'].push(function () {
   // Whether a save is still on its way into IndexedDB: the browser tests
   // reload the page only once it is stored.
   Module['saveStoring'] = function () { return syncing; };
-  // The write-back starts once the game's call has returned: a save renames
-  // more than once in one call (the old save aside, then the new one in), and
-  // a write-back started between them would list a file that is gone by the
-  // time it is read.
-  FS.rename = function (from, to) {
-    rename(from, to);
-    if (to.startsWith(solmeaDataDir + '/')) queueMicrotask(writeBack);
+  // The stores ask for the write-back once a file of theirs is in place and
+  // its folder synced (platform/storage/FolderWriteBack.h). It starts once
+  // the game's call has returned, so that the writes of one call (the old
+  // save kept aside, the new one put in) go in one write-back.
+  Module['solmeaWriteBack'] = function (folder) {
+    if (folder === solmeaDataDir || folder.startsWith(solmeaDataDir + '/')) queueMicrotask(writeBack);
   };
 });
 

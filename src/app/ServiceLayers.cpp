@@ -1,5 +1,7 @@
 #include "app/ServiceLayers.h"
 
+#include "app/WindowBackEnd.h"
+
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/input/UserInput.h"
 #include "platform/notify/DesktopNotifications.h"
@@ -57,9 +59,8 @@ std::unique_ptr<platform::NotificationScheduler> RemindersFor(
 std::unique_ptr<platform::LinkLauncher> LinkLauncherFor(const ServiceOptions& options,
                                                         platform::RecordedLinkLauncher*& recorded) {
   if (options.desktop) return std::make_unique<platform::DesktopLinkLauncher>();
-#ifdef __EMSCRIPTEN__
-  if (options.browser) return std::make_unique<platform::BrowserLinkLauncher>();
-#endif
+  if (options.browser)
+    if (auto launcher = PageLinkLauncher()) return launcher;
   return Recorder<platform::RecordedLinkLauncher, platform::LinkLauncher>(recorded);
 }
 

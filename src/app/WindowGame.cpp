@@ -5,12 +5,10 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/PicturePrefetch.h"
-#include "platform/core/Threads.h"
-#include "platform/device/PageDevice.h"
+#include "app/WindowBackEnd.h"
 #include "platform/device/SystemLanguage.h"
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlEventInjector.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlGameLoop.h"
@@ -49,15 +47,9 @@ class WindowHost final : public DriverHost {
 // opens, as far as it goes. From the title: the title, 1.1 screens, then the
 // battle; from the battle: the battle with two enemies and its status page,
 // 4.1 screens, then the ranking's 0.8, the gallery's 1.5 and the house ad's
-// 3.5. What is not made ahead shows a frame or two after its page, as it
-// arrives. With --preload, most of every scene (all of them take 32 screens).
-#if !SOLMEA_HAS_THREADS
-// A build without a picture thread (the page) makes each picture ahead of
-// time on its one thread, in a frame's time: it makes less ahead.
-constexpr float PictureBudgetScreens = 2.0f;
-#else
-constexpr float PictureBudgetScreens = 4.5f;
-#endif
+// 3.5, as far as PictureBudgetScreens() goes (WindowBackEnd.h). What is not
+// made ahead shows a frame or two after its page, as it arrives. With
+// --preload, most of every scene (all of them take 32 screens).
 constexpr float PreloadPictureBudgetScreens = 20.0f;
 
 // Each shown banner: its game's picture with the game's name and its line
@@ -87,31 +79,15 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
   return overlays;
 }
 
-// The device the store services ask: the desktop's language, the window's
-// size and its display's density; on a web page, the page's language, its
-// screen in the phone's physical pixels and the canvas's pixel ratio.
-#if defined(__EMSCRIPTEN__)
-using WindowDevice = platform::PageDevice;
-std::unique_ptr<WindowDevice> MakeDevice(platform::sdl::SdlWindow&, const std::string& language) {
-  return std::make_unique<WindowDevice>(language);
-}
-#else
-using WindowDevice = platform::sdl::SdlDevice;
-std::unique_ptr<WindowDevice> MakeDevice(platform::sdl::SdlWindow& window,
-                                         const std::string& language) {
-  return std::make_unique<WindowDevice>(window.Window(), language);
-}
-#endif
-
 // The window's title (a page's too) in the language the game will speak.
 std::string WindowTitle(const std::string& locale) {
   return services::IsJapaneseLanguage(platform::LanguageOfLocale(locale)) ? "ソルメアRPG"
                                                                           : "Solmea RPG";
 }
 
-GameOptions WithWindowDevice(GameOptions options, WindowDevice& device) {
-  options.services.device = &device;
-  options.services.deviceScale = device.PixelsPerDp();
+GameOptions WithWindowDevice(GameOptions options, const WindowDevice& device) {
+  options.services.device = device.device.get();
+  options.services.deviceScale = device.pixelsPerDp;
   return options;
 }
 
@@ -123,13 +99,12 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
                                             .width = window.width,
                                             .height = window.height,
                                             .hidden = window.offscreen})),
-      device_(MakeDevice(*window_, options.services.language)),
+      device_(MakeWindowDevice(*window_, options.services.language)),
       // Screenshots are silent; a played window sounds.
       speakers_(window.offscreen
                     ? nullptr
                     : platform::sdl::OpenSpeakers(options.assetDir, window.soundFonts)),
-      game_(std::make_unique<GameApp>(
-          WithWindowDevice(options, static_cast<WindowDevice&>(*device_)))) {
+      game_(std::make_unique<GameApp>(WithWindowDevice(options, device_))) {
   if (speakers_) game_->Audio().ForwardTo(speakers_.get());
   auto font = std::make_unique<platform::sdl::SdlFont>(platform::sdl::FindJapaneseFont());
   platform::sdl::SdlFont& fontRef = *font;
@@ -137,7 +112,7 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
 
   renderer_ = std::make_unique<platform::sdl::SceneRenderer>(
       window_->Renderer(), fontRef, options.assetDir, window_->PixelScale(),
-      window.preloadPictures ? PreloadPictureBudgetScreens : PictureBudgetScreens);
+      window.preloadPictures ? PreloadPictureBudgetScreens : PictureBudgetScreens());
   loop_ = std::make_unique<platform::sdl::SdlGameLoop>(
       game_->Engine(), game_->Clock(), *window_, *renderer_,
       platform::sdl::SdlGameLoop::Hooks{
@@ -210,17 +185,6 @@ int WindowGame::Play(std::istream& script, std::ostream& out, std::ostream& err)
   return driver.Run(script, false);
 }
 
-#if defined(__EMSCRIPTEN__)
-namespace {
-std::unique_ptr<WindowGame>& PageSlot() {
-  static std::unique_ptr<WindowGame> page;
-  return page;
-}
-}  // namespace
-
-WindowGame* PageGame() { return PageSlot().get(); }
-#endif
-
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err) {
   if (!window.screenshot.empty()) window.offscreen = true;
@@ -238,14 +202,7 @@ int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& 
     game->SaveScreenshot(window.screenshot);
     return 0;
   }
-#if defined(__EMSCRIPTEN__)
-  // The page's frames run after this call has handed the browser back its
-  // thread for good, and find the game where it is kept here.
-  PageSlot() = std::move(game);
-  PageSlot()->Run();
-#else
-  game->Run();
-#endif
+  RunUntilClosed(std::move(game));
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/WindowBackEnd.h"
 #include "platform/audio/AudioOutput.h"
 
 namespace platform::sdl {
@@ -15,10 +16,6 @@ class SdlFont;
 class SceneRenderer;
 class SdlGameLoop;
 }  // namespace platform::sdl
-
-namespace platform {
-class Device;
-}  // namespace platform
 
 namespace app {
 
@@ -78,7 +75,7 @@ class WindowGame {
 
   std::unique_ptr<platform::sdl::SdlWindow> window_;
   // The window's device, or on a web page the page's.
-  std::unique_ptr<platform::Device> device_;
+  WindowDevice device_;
   // Before the game, whose audio sources stop their clips as it goes.
   std::unique_ptr<platform::AudioOutput> speakers_;
   std::unique_ptr<GameApp> game_;
@@ -93,11 +90,5 @@ class WindowGame {
 // Returns the process exit status.
 int RunInWindow(const GameOptions& options, WindowOptions window, std::ostream& out,
                 std::ostream& err);
-
-#if defined(__EMSCRIPTEN__)
-// The game a page plays once RunInWindow has handed the browser its thread
-// back; null before then.
-WindowGame* PageGame();
-#endif
 
 }  // namespace app

@@ -77,14 +77,12 @@ void ReadEnvironment(app::GameOptions& options, app::WindowOptions& window, bool
   window.soundFonts = Env("SDL_SOUNDFONTS");
 }
 
-#ifndef __EMSCRIPTEN__
 // A played window on a real desktop: a display and a session bus, which the
 // desktop's opener and notifier need. Headless runs and screenshots record.
 bool OnDesktop() {
   return (!Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty()) &&
          !Env("DBUS_SESSION_BUS_ADDRESS").empty();
 }
-#endif
 
 #ifdef __GLIBC__
 // The game allocates little on its other threads (pictures, saves), so one
@@ -200,12 +198,7 @@ int main(int argc, char** argv) {
       options.assetDir =
           app::FindAssetDir(app::ThisExecutable(), Env("SOLMEA_INSTALLED_ASSETS_ONLY") == "1");
     if (!headless) {
-#ifdef __EMSCRIPTEN__
-      // The page's window: its browser opens the links.
-      options.services.browser = true;
-#else
-      if (window.screenshot.empty() && OnDesktop()) options.services.desktop = true;
-#endif
+      app::ChooseWindowServices(options.services, OnDesktop(), !window.screenshot.empty());
       window.script = script;
       return app::RunInWindow(options, window, std::cout, std::cerr);
     }

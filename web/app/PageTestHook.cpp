@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/HeadlessDriver.h"
-#include "app/WindowGame.h"
+#include "app/PageGame.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* solmea_page_dump() {
   static std::string text;

@@ -1,6 +1,6 @@
-#include <emscripten/emscripten.h>
+#include "platform/BrowserLinkLauncher.h"
 
-#include "platform/links/Launchers.h"
+#include <emscripten/emscripten.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/device/PageDevice.h"
+#include "platform/PageDevice.h"
 
 #include <emscripten/emscripten.h>
 

@@ -26,13 +26,6 @@ class DesktopLinkLauncher final : public LinkLauncher {
   std::vector<ChildProcess> running_;
 };
 
-// Opens an address in a new tab of the page's browser, with no hold of the
-// page on it (noopener). Web build only (web/platform/BrowserLinkLauncher.cpp).
-class BrowserLinkLauncher final : public LinkLauncher {
- public:
-  bool Launch(const std::string& address) override;
-};
-
 // Keeps the addresses instead of opening them (and logs them), for runs
 // without a desktop and for tests.
 class RecordedLinkLauncher final : public LinkLauncher {

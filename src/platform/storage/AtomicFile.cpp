@@ -1,5 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 
+#include "platform/storage/FolderWriteBack.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,11 +48,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// A rename is only durable once the folder holding the names is synced.
+// A rename is only durable once the folder holding the names is synced,
+// and on a page once the folder is written back to the browser's storage.
 int SyncFolder(const std::filesystem::path& folder) {
   UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Get() < 0) return errno;
   if (fsync(fd.Get()) != 0) return errno;
+  WriteBackFolder(folder);
   return 0;
 }
 

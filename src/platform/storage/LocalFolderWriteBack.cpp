@@ -1,0 +1,8 @@
+#include "platform/storage/FolderWriteBack.h"
+
+namespace platform {
+
+// A synced folder of the desktop is already on its disk.
+void WriteBackFolder(const std::filesystem::path&) {}
+
+}  // namespace platform
