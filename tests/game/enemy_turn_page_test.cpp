@@ -1,11 +1,13 @@
-// Page 8, the enemy's turn: the order of its dice, evasion, the damage of a
-// landed blow, the 999,999 blow without stamina, and every message. The
-// page is run on its own on a loaded battle scene.
+// Page 8 as the battle scene shows it: every message, the 999,999 blow
+// without stamina, the faces and effects of every outcome. The page is run
+// on its own on a loaded battle scene; its dice and arithmetic are tested
+// over the rules alone (tests/rules/enemy_turn_rules_test.cpp).
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "support/EnemyDraws.h"
 #include "support/GameHarness.h"
 #include "support/SeedFor.h"
 
@@ -13,27 +15,10 @@ namespace {
 
 using testsupport::GameHarness;
 
-// The enemy's dice in the order the turn draws them.
-struct EnemyDraws {
-  float evasion;
-  float threshold;
-  std::int32_t damage;
-  bool skill;
-};
+using testsupport::EnemyDraws;
 
 EnemyDraws Draw(platform::Random& r, float agility, std::int32_t stage) {
-  struct Row {
-    float threshold;
-    std::int32_t damageMax;
-  };
-  const Row rows[] = {{7, 3},       {50, 10},     {100, 30},    {250, 100},     {500, 500},
-                      {1000, 1000}, {2000, 2000}, {5000, 5000}, {10000, 10000}, {50000, 100000}};
-  EnemyDraws d{};
-  d.evasion = r.Range(1.0f, agility);
-  d.threshold = stage <= 10 ? rows[stage - 1].threshold : static_cast<float>(r.Range(1, 100001));
-  d.damage = r.Range(1, (stage <= 10 ? rows[stage - 1].damageMax : 100000) + 1);
-  d.skill = r.Range(1, 5) == 3;
-  return d;
+  return testsupport::DrawEnemyTurn(r, agility, stage);
 }
 
 // A battle against the stage after `cleared`, ready for the enemy's turn.
@@ -45,35 +30,6 @@ void EnterEnemyTurn(GameHarness& game, std::int32_t cleared, bool english = fals
   s.PageInt = 8;
   s.Turn = 1;
   s.HP = 1000000;
-}
-
-TEST(EnemyTurn, DrawsItsDiceInTheOrderGiven) {
-  for (const std::int32_t stage : {1, 4, 10, 15, 20}) {
-    GameHarness game;
-    EnterEnemyTurn(game, stage - 1);
-    game::SessionState& s = game.State();
-    for (int turn = 0; turn < 60; ++turn) {
-      s.AGI = 30 + turn * 2000;
-      s.AGIKaihi = 20.0f;
-      s.DefenceRansu = 2;
-      s.STM = 500;
-      s.HP = 1000000;
-      platform::Random probe = game.Rand();
-      const EnemyDraws d = Draw(probe, static_cast<float>(s.AGI) + s.AGIKaihi, stage);
-      game.Battle().Page8();
-
-      SCOPED_TRACE("stage " + std::to_string(stage) + ", AGI " + std::to_string(s.AGI));
-      const bool evaded = d.evasion >= d.threshold;
-      ASSERT_EQ(s.KaihiBool, evaded);
-      if (evaded) {
-        EXPECT_EQ(s.HP, 1000000);
-        EXPECT_EQ(s.STM, 500 - stage) << "an evasion costs Turn x TekiInt";
-      } else {
-        EXPECT_EQ(s.HP, 1000000 - d.damage / 2 * (d.skill ? 3 : 1));
-        EXPECT_EQ(s.STM, 500);
-      }
-    }
-  }
 }
 
 enum class Outcome { Hit, Exhausted, Evaded };
@@ -207,82 +163,6 @@ TEST(EnemyTurn, DefendStanceDividesTheRoll) {
     EXPECT_EQ(s.HP, 50) << "1..3 divided by 5 is 0, even for the skill";
     EXPECT_EQ(s.DamageInt, 0.0f);
     EXPECT_NE(game.Text("MainTxt").find("そして、0のダメージ"), std::string::npos);
-  }
-}
-
-TEST(EnemyTurn, DamageStaysWithinTheStagesRange) {
-  struct Case {
-    std::int32_t stage;
-    std::int32_t lowestMax;  // the largest blow seen is at least this
-    std::int32_t max;
-  };
-  for (const Case c :
-       {Case{1, 9, 9}, Case{4, 200, 300}, Case{10, 100001, 300000}, Case{15, 100001, 300000}}) {
-    GameHarness game;
-    EnterEnemyTurn(game, c.stage - 1);
-    game::SessionState& s = game.State();
-    std::set<std::int32_t> blows;
-    for (int turn = 0; turn < 400; ++turn) {
-      s.AGI = 1;
-      s.STM = 1000;
-      s.HP = 1000000;
-      game.Battle().Page8();
-      if (!s.KaihiBool) blows.insert(1000000 - s.HP);
-    }
-    ASSERT_FALSE(blows.empty());
-    EXPECT_GE(*blows.begin(), 1) << "stage " << c.stage;
-    EXPECT_GE(*blows.rbegin(), c.lowestMax) << "stage " << c.stage;
-    EXPECT_LE(*blows.rbegin(), c.max) << "stage " << c.stage;
-    if (c.stage == 1) {
-      EXPECT_EQ(blows, (std::set<std::int32_t>{1, 2, 3, 6, 9}));
-    }
-  }
-}
-
-TEST(EnemyTurn, EvasionDependsOnAgilityStanceAndStage) {
-  struct Case {
-    std::int32_t stage;
-    std::int32_t agi;
-    float bonus;
-    double least;
-    double most;
-  };
-  for (const Case c : {
-           Case{1, 10, 0.0f, 0.25, 0.42},      // e in 1..10 against 7: about a third
-           Case{1, 10, 50.0f, 0.84, 0.95},     // with the stance's 5 x 10: e in 1..60
-           Case{10, 10, 0.0f, 0.0, 0.0},       // 50,000 is out of reach
-           Case{15, 1000000, 0.0f, 0.9, 1.0},  // a fresh threshold every turn
-           Case{15, 10, 0.0f, 0.0, 0.01},
-       }) {
-    GameHarness game;
-    EnterEnemyTurn(game, c.stage - 1);
-    game::SessionState& s = game.State();
-    int evaded = 0;
-    constexpr int Turns = 600;
-    for (int turn = 0; turn < Turns; ++turn) {
-      s.AGI = c.agi;
-      s.AGIKaihi = c.bonus;
-      s.STM = 100000;
-      game.Battle().Page8();
-      evaded += s.KaihiBool;
-    }
-    const double rate = static_cast<double>(evaded) / Turns;
-    EXPECT_GE(rate, c.least) << "stage " << c.stage << ", AGI " << c.agi;
-    EXPECT_LE(rate, c.most) << "stage " << c.stage << ", AGI " << c.agi;
-  }
-}
-
-TEST(EnemyTurn, SkillCoolsDownByOne) {
-  struct Case {
-    std::int32_t before;
-    std::int32_t after;
-  };
-  for (const Case c : {Case{4, 3}, Case{1, 0}, Case{0, 0}, Case{-2, 0}}) {
-    GameHarness game;
-    EnterEnemyTurn(game, 0);
-    game.State().SkillCoolInt = c.before;
-    game.Battle().Page8();
-    EXPECT_EQ(game.State().SkillCoolInt, c.after) << c.before;
   }
 }
 
