@@ -6,8 +6,8 @@ Usage: tools/check-include-layers.py [SOURCE_ROOT]
 The layers, top first: a file may include its own folder and any folder of a
 lower layer, never one of its own layer or above. Folders that share a layer
 are siblings that know nothing of each other. The rules of the battle are
-replayed by the server, so they may see no more of the engine than its core
-and its stores.
+replayed by the server, so they may see no more of the engine than its dice,
+its arithmetic and its stores (RULES_MAY_SEE).
 """
 import pathlib
 import re
@@ -24,8 +24,12 @@ LAYERS = [
 ]
 # Where each include root's sources live, beside src/.
 SOURCE_FOLDERS = {"web/app": "app", "web/platform": "platform"}
-# The only parts of the engine the rules may include.
-RULES_MAY_SEE = ("platform/core/", "platform/storage/")
+# The only parts of the engine and of the records the rules may include:
+# the dice, the saturating arithmetic, the save; not the engine, its scenes
+# or the records that hold the screen's objects.
+RULES_MAY_SEE = ("platform/core/Random.h", "platform/core/SafeMath.h", "platform/storage/",
+                 "session/")
+RULES_MAY_NOT_SEE = ("session/ProcessRecords.h",)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z_]+)/([^"]+)"', re.MULTILINE)
 
@@ -71,8 +75,9 @@ def main():
                 continue
             if rank <= own_rank:
                 faults.append(f"{name}:{line}: {own} includes {root}/{rest}, which is not below it")
-            elif own == "rules" and root == "platform" and not match.group(0).split('"')[1].startswith(RULES_MAY_SEE):
-                faults.append(f"{name}:{line}: the rules include {root}/{rest} of the engine")
+            elif own == "rules" and (not f"{root}/{rest}".startswith(RULES_MAY_SEE) or
+                                     f"{root}/{rest}".startswith(RULES_MAY_NOT_SEE)):
+                faults.append(f"{name}:{line}: the rules include {root}/{rest}")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
