@@ -12,7 +12,8 @@ void SpareObjects::Take(std::vector<std::unique_ptr<GameObject>>& roots) {
 void SpareObjects::TakeTree(std::unique_ptr<GameObject> object) {
   // An object frees its components before its children; so does this.
   for (auto& component : object->components_) {
-    if (const std::type_info& type = typeid(*component); registry_.IsReusable(type))
+    const Component& held = *component;  // typeid of a plain reference: no call in its operand
+    if (const std::type_info& type = typeid(held); registry_.IsReusable(type))
       Of(type).list.push_back(std::move(component));
     else
       component.reset();

@@ -37,9 +37,9 @@ class FlushWriter {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> writes_;
+#if SOLMEA_HAS_THREADS
   bool busy_ = false;
   bool stopping_ = false;
-#if SOLMEA_HAS_THREADS
   std::thread thread_;  // last, so it starts once the rest is in place
 #endif
 };

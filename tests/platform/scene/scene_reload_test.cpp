@@ -99,7 +99,9 @@ void Describe(std::ostream& out, const GameObject& object) {
   Describe(out, object.GetLayout());
   out << '\n';
   for (const auto& component : object.Components()) {
-    out << "  " << typeid(*component).name() << (component->Enabled() ? " on" : " off")
+    const platform::Component& held =
+        *component;  // typeid of a plain reference: no call in its operand
+    out << "  " << typeid(held).name() << (component->Enabled() ? " on" : " off")
         << (component->IsActiveAndEnabled() ? " active" : "");
     if (auto* label = dynamic_cast<Label*>(component.get())) Describe(out, *label);
     if (auto* button = dynamic_cast<Button*>(component.get())) {
