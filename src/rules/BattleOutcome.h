@@ -25,7 +25,8 @@ struct TurnOutcome {
   Sound sound = Sound::None;
   Face face = Face::Unchanged;
   Blow blow;
-  // The stamina cost of the page's action, before any multiplier.
+  // The stamina cost of an action (StaminaCost), as the attack and an
+  // evasion pay it and the skill pays it three times; 0 where none is paid.
   std::int32_t staminaCost = 0;
   // The enemy's turn: whether it was the enemy's skill.
   bool enemySkill = false;
