@@ -371,6 +371,8 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
   nlohmann::ordered_json dump;
   platform::SceneManager& scenes = app_.Engine().Scenes();
   dump["scenes"] = nlohmann::ordered_json::array();
+  // A load or unload a handler asked for, applied at the start of the next frame.
+  dump["loading"] = scenes.HasPendingRequests();
   const platform::TypingState& typing = app_.Engine().Input().Typing();
   nlohmann::ordered_json objects = nlohmann::ordered_json::object();
   for (platform::Scene* scene : scenes.LoadedScenes()) {
