@@ -243,7 +243,8 @@ int HeadlessDriver::Settle(double timeoutSeconds) {
 
 int HeadlessDriver::Tap(const std::string& handler) {
   // The button as a finger finds it, topmost scene first, tapped in the
-  // middle of where it shows: whatever lies over it there takes the tap.
+  // middle of where it shows; when something else would take a tap there,
+  // nothing is tapped and the error names it.
   platform::Button* button = nullptr;
   const std::vector<platform::Scene*> layers = app_.Engine().Scenes().DrawOrder();
   for (auto scene = layers.rbegin(); scene != layers.rend() && !button; ++scene)
