@@ -10,11 +10,13 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/ads/HouseAds.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/FixedStepLoop.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/StdCompat.h"
 #include "platform/core/StoreServices.h"
+#include "platform/input/TapOverlay.h"
 #include "platform/input/UserInput.h"
 #include "platform/scene/LayoutMath.h"
 #include "platform/ui/Button.h"
@@ -59,6 +61,20 @@ bool ParseFlag(const std::string& text, bool& out) {
   return true;
 }
 
+// The name an object has in the dump: NAME, then NAME#2, NAME#3 for later
+// objects of the same name in its scene.
+std::string DumpName(const std::string& name, int ordinal) {
+  return ordinal <= 1 ? name : name + "#" + std::to_string(ordinal);
+}
+
+nlohmann::ordered_json RectJson(const platform::ScreenRect& r) {
+  return {FloatJson(r.x), FloatJson(r.y), FloatJson(r.width), FloatJson(r.height)};
+}
+
+const char* PositionName(platform::ads::AdPosition position) {
+  return position == platform::ads::AdPosition::Top ? "top" : "bottom";
+}
+
 // The first component of type T, shown and passing `accept`, in the topmost scene.
 template <class T, class Accept>
 T* FindInTopScene(platform::Engine& engine, Accept accept) {
@@ -78,13 +94,9 @@ nlohmann::ordered_json ObjectsOf(const platform::Scene& scene,
   nlohmann::ordered_json objects = nlohmann::ordered_json::object();
   std::map<std::string, int> seen;
   scene.ForEachObject([&](platform::GameObject& object) {
-    const int n = ++seen[object.Name()];
-    const std::string key = n == 1 ? object.Name() : object.Name() + "#" + std::to_string(n);
+    const std::string key = DumpName(object.Name(), ++seen[object.Name()]);
     nlohmann::ordered_json entry = {{"active", object.ActiveSelf()}, {"shown", object.IsShown()}};
-    if (object.IsShown()) {
-      const platform::ScreenRect r = platform::ScreenRectOf(object);
-      entry["rect"] = {FloatJson(r.x), FloatJson(r.y), FloatJson(r.width), FloatJson(r.height)};
-    }
+    if (object.IsShown()) entry["rect"] = RectJson(platform::ScreenRectOf(object));
     if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
     if (auto* input = object.GetComponent<platform::TextInput>()) {
       entry["text"] = input->Text();
@@ -230,14 +242,61 @@ int HeadlessDriver::Settle(double timeoutSeconds) {
 }
 
 int HeadlessDriver::Tap(const std::string& handler) {
-  auto* button = FindInTopScene<platform::Button>(app_.Engine(), [&](const platform::Button& b) {
-    return b.HandlerName() == handler && b.CanPress();
-  });
-  if (!button)
-    return Fail(ExitNoTarget, "no shown, enabled button calls " + handler + " in the top scene");
-  button->Press();
-  Frames(1, FrameTime);
+  // The button as a finger finds it, topmost scene first, tapped in the
+  // middle of where it shows; when something else would take a tap there,
+  // nothing is tapped and the error names it.
+  platform::Button* button = nullptr;
+  const std::vector<platform::Scene*> layers = app_.Engine().Scenes().DrawOrder();
+  for (auto scene = layers.rbegin(); scene != layers.rend() && !button; ++scene)
+    (*scene)->ForEachObject([&](platform::GameObject& object) {
+      auto* candidate = object.GetComponent<platform::Button>();
+      if (!button && candidate && object.IsShown() && candidate->HandlerName() == handler &&
+          candidate->CanPress())
+        button = candidate;
+    });
+  if (!button) return Fail(ExitNoTarget, "no shown, enabled button calls " + handler);
+  const platform::ScreenRect r = platform::ScreenRectOf(button->Object());
+  const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+  const platform::TapTaker taker = app_.Engine().Input().TakerAt(x, y);
+  if (taker.object != &button->Object()) {
+    std::ostringstream where;
+    where << x << ", " << y;
+    return Fail(ExitNoTarget, "tap " + handler + ": its button " + button->Object().Name() +
+                                  " is covered at (" + where.str() + ") by " + Describe(taker));
+  }
+  TapAt(x, y);
   return 0;
+}
+
+std::string HeadlessDriver::Describe(const platform::TapTaker& taker) const {
+  if (taker.object)
+    return taker.object->Name() + " of the scene " + taker.object->OwnerScene().Name();
+  if (IsBanner(taker.overlay)) return "a banner";
+  return taker.overlay ? "an overlay" : "nothing that takes taps";
+}
+
+bool HeadlessDriver::IsBanner(const platform::TapOverlay* overlay) const {
+  return overlay && overlay == static_cast<const platform::TapOverlay*>(&app_.Layers().Ads());
+}
+
+nlohmann::ordered_json HeadlessDriver::LastTapJson() const {
+  const platform::TapLanding& tap = app_.Engine().Input().LastTap();
+  if (tap.count == 0) return nullptr;
+  nlohmann::ordered_json took = nullptr;
+  if (!tap.object.empty()) {
+    took = {{"scene", tap.scene}, {"object", DumpName(tap.object, tap.ordinal)}};
+  } else if (IsBanner(tap.overlay)) {
+    // Named by its place, while it is still shown.
+    took = {{"banner", nullptr}};
+    for (const auto& banner : app_.Layers().Ads().ShownBanners())
+      if (banner.id == tap.part) took["banner"] = PositionName(banner.position);
+  } else if (tap.overlay) {
+    took = {{"overlay", tap.part}};
+  }
+  return {{"count", tap.count},
+          {"at", {FloatJson(tap.x), FloatJson(tap.y)}},
+          {"took", std::move(took)},
+          {"pressed", tap.pressed}};
 }
 
 int HeadlessDriver::Press(const std::string& objectName) {
@@ -313,6 +372,8 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
   nlohmann::ordered_json dump;
   platform::SceneManager& scenes = app_.Engine().Scenes();
   dump["scenes"] = nlohmann::ordered_json::array();
+  // A load or unload a handler asked for, applied at the start of the next frame.
+  dump["loading"] = scenes.HasPendingRequests();
   const platform::TypingState& typing = app_.Engine().Input().Typing();
   nlohmann::ordered_json objects = nlohmann::ordered_json::object();
   for (platform::Scene* scene : scenes.LoadedScenes()) {
@@ -350,12 +411,12 @@ nlohmann::ordered_json HeadlessDriver::Dump() const {
   nlohmann::ordered_json banners = nlohmann::ordered_json::array();
   for (const auto& banner : app_.Layers().Ads().ShownBanners()) {
     const platform::ScreenRect& r = banner.rect;
-    banners.push_back(
-        {{"position", banner.position == platform::ads::AdPosition::Top ? "top" : "bottom"},
-         {"game", banner.creative},
-         {"rect", {FloatJson(r.x), FloatJson(r.y), FloatJson(r.width), FloatJson(r.height)}}});
+    banners.push_back({{"position", PositionName(banner.position)},
+                       {"game", banner.creative},
+                       {"rect", RectJson(r)}});
   }
   dump["banners"] = std::move(banners);
+  dump["lastTap"] = LastTapJson();
   dump["objects"] = std::move(objects);
   return dump;
 }

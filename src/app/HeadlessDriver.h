@@ -10,6 +10,11 @@
 #include "app/DriverHost.h"
 #include "app/GameApp.h"
 
+namespace platform {
+struct TapTaker;
+class TapOverlay;
+}  // namespace platform
+
 namespace app {
 
 // Plays the game from a script of commands (see the README): taps by
@@ -49,6 +54,10 @@ class HeadlessDriver {
   void Drag(float fromX, float fromY, float toX, float toY);
   void Frames(std::int32_t count, double elapsedSeconds);
   int Settle(double timeoutSeconds);
+  // What takes a tap, for a message; whether an overlay is the ads' banners.
+  std::string Describe(const platform::TapTaker& taker) const;
+  bool IsBanner(const platform::TapOverlay* overlay) const;
+  nlohmann::ordered_json LastTapJson() const;
 
   GameApp& app_;
   std::unique_ptr<DriverHost> ownHost_;

@@ -14,35 +14,49 @@ namespace {
 using nlohmann::json;
 
 // Attacks every turn until stamina runs out; with seed 7 the heroine then
-// falls to the blow against a heroine without stamina.
+// falls to the blow against a heroine without stamina. A landed blow
+// flashes over the battle for about a quarter of a second and takes the
+// taps on it, so every tap of the battle waits one out, as a player's would.
 constexpr const char* AttackToTheEnd = R"(tap Page1Go
 dump
 tap Page1Go
 dump
 tap TujoATK
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap TujoATK
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap TujoATK
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap TujoATK
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap Page1Go
 dump
+wait 0.3
 tap Page1Go
 dump
 )";
@@ -179,7 +193,8 @@ TEST(BattleScript, BattleWithoutStaminaEndsOnTheNoStaminaPageAndTheBigBlow) {
   for (const Language& language : {Japanese, English}) {
     SCOPED_TRACE(language.name);
     const testsupport::PlayResult run = PlayStageOne(
-        language, "tap Page1Go\ndump\ntap Page1Go\ndump\ntap Page1Go\ndump\n", "save STM 0\n");
+        language, "tap Page1Go\ndump\ntap Page1Go\ndump\nwait 0.3\ntap Page1Go\ndump\n",
+        "save STM 0\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 4u);
     const bool en = language.english;

@@ -71,7 +71,9 @@ TEST_F(EnglishPlay, NoShownLabelSpeaksJapanese) {
     Look("after the skill", {"tap Page1Go", "wait 0.5"});
   ASSERT_EQ(game.Dump()["session"]["SkillCoolInt"].get<int>() > 0, true);
   Look("gallery", {"call GallaryGo"});
-  Look("gallery picture", {"tap GallaryBtn01"});
+  // No stage is cleared, so the entry is under its lock cover: the press
+  // goes past it to show the picture's screen.
+  Look("gallery picture", {"press GallaryBtn01Obj"});
   Look("defeat", {"tap GallaryBack", "wait 0.2", "set HP 0", "set STM 10", "tap TujoATK",
                   "wait 0.5", "tap Page1Go", "wait 1.2"});
   Look("review rated", {"tap ReviewStar4", "wait 0.1"});

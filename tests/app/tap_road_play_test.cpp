@@ -2,8 +2,7 @@
 // script with taps, drags and keys at screen positions, played headless and
 // through the window (its renderer on SDL's offscreen driver, the taps put
 // into SDL's event queue in window coordinates), ends in the same dumps.
-// Each case also checks what the tap met there, against a tap by handler,
-// which presses its button whatever lies over it.
+// Each case also checks what the tap met there.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -38,6 +37,15 @@ void ExpectSameBanners(const json& headless, const json& window) {
   }
 }
 
+// The window maps its pixels back to the reference screen, so the place of
+// the last tap may round to a pixel apart.
+void ExpectSameTapPlace(const json& headless, const json& window) {
+  ASSERT_EQ(window.is_object(), headless.is_object()) << window.dump();
+  if (!headless.is_object()) return;
+  for (std::size_t k = 0; k < 2; ++k)
+    EXPECT_NEAR(window["at"][k].get<float>(), headless["at"][k].get<float>(), 1.0f) << "tap at";
+}
+
 // Plays the script headless and in the window, each on a fresh data folder
 // that `prepare` may fill first, and checks that both end alike.
 template <class Prepare>
@@ -55,8 +63,11 @@ BothRoads PlayBoth(const std::string& script, Prepare prepare) {
   for (std::size_t i = 0; i < runs.window.dumps.size() && i < runs.headless.dumps.size(); ++i) {
     json headless = runs.headless.dumps[i], window = runs.window.dumps[i];
     ExpectSameBanners(headless["banners"], window["banners"]);
-    headless.erase("banners");
-    window.erase("banners");
+    ExpectSameTapPlace(headless["lastTap"], window["lastTap"]);
+    for (json* dump : {&headless, &window}) {
+      dump->erase("banners");
+      if (dump->at("lastTap").is_object()) dump->at("lastTap").erase("at");
+    }
     EXPECT_TRUE(window == headless)
         << "dump " << i << ", what the window has in place of the headless run's: "
         << json::diff(headless, window).dump();
@@ -100,10 +111,10 @@ TEST(TapRoad, DuringTheAttackFlashTheOverlayTakesTheContinueTap) {
   EXPECT_EQ(runs.headless.dumps[1]["session"]["PageInt"], 3) << "the tap went through the flash";
   EXPECT_EQ(runs.headless.dumps[2]["session"]["PageInt"], 8);
 
-  // By handler, the tap reaches the control under the flash.
+  // A call, which means to bypass the screen, reaches the control's handler under the flash.
   testsupport::TempDir data;
-  const PlayResult byHandler =
-      testsupport::Play(data.Path(), std::string(CommandPage) + "tap TujoATK\ntap Page1Go\ndump\n");
+  const PlayResult byHandler = testsupport::Play(
+      data.Path(), std::string(CommandPage) + "tap TujoATK\ncall Page1Go\ndump\n");
   ASSERT_EQ(byHandler.status, 0) << byHandler.err;
   EXPECT_EQ(byHandler.dumps.at(0)["session"]["PageInt"], 8);
 }

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
 #include "support/NewProcess.h"
+#include "support/PlayGame.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -49,11 +51,10 @@ class EmbeddedBackend final : public RankingBackend {
             const std::vector<std::pair<std::string, double>>& records) override {
     platform::SqliteCloudStore store(dataDir / "ranking.sqlite",
                                      ranking::StoreRules(ranking::RankingBoards{}));
-    std::size_t saved = 0;
-    for (const auto& [name, score] : records)
-      store.Save(HiScore(name, score), [&](const auto& error) { saved += !error; });
-    store.DeliverCallbacks();
-    ASSERT_EQ(saved, records.size());
+    std::vector<std::shared_ptr<platform::CloudObject>> objects;
+    for (const auto& [name, score] : records) objects.push_back(HiScore(name, score));
+    const auto error = store.Import(objects);
+    ASSERT_FALSE(error) << error->message;
   }
 };
 
@@ -92,23 +93,37 @@ class RealServerBackend final : public RankingBackend {
     if (server_) server_->Stop(SIGTERM);
   }
   std::string ServerUrl() const override { return url_; }
+  // Straight into the server's database with the seeding tool, in bulk, as
+  // another instance of the server sharing it would add them.
   void Seed(const std::filesystem::path&,
             const std::vector<std::pair<std::string, double>>& records) override {
-    // Several clients at once, as many players would be.
-    std::atomic<std::size_t> next{0}, saved{0};
-    std::vector<std::thread> clients;
-    for (int c = 0; c < 8; ++c)
-      clients.emplace_back([&] {
-        httplib::Client client(url_);
-        client.set_keep_alive(true);
-        for (std::size_t i = next++; i < records.size(); i = next++) {
-          const nlohmann::json body = {{"name", records[i].first}, {"score", records[i].second}};
-          auto res = client.Post("/v1/classes/HiScore/objects", body.dump(), "application/json");
-          if (res && res->status == 201) ++saved;
-        }
-      });
-    for (auto& client : clients) client.join();
-    ASSERT_EQ(saved.load(), records.size());
+    const std::filesystem::path file = dir_.Path() / "seed.tsv";
+    {
+      std::ofstream out(file);
+      for (const auto& [name, score] : records) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, score).ptr;
+        out << std::string_view(digits, static_cast<std::size_t>(end - digits)) << '\t' << name
+            << '\n';
+      }
+    }
+    const std::string tool = (Binary().parent_path() / "solmea-ranking-seed").string();
+    const std::string log = (dir_.Path() / "seed.log").string();
+    std::vector<std::string> args = {tool, "--db", db_, "--from", file.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, tool.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    ASSERT_EQ(spawned, 0) << "cannot run " << tool;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(log);
   }
 
  private:
@@ -120,6 +135,7 @@ class RealServerBackend final : public RankingBackend {
   // On a port the server picks itself and prints: a port probed free and
   // handed over may be taken by another test's connection in between.
   void Start(const std::string& db) {
+    db_ = db;
     server_ = std::make_unique<rankserver::testing::ServerProcess>(
         Binary(),
         std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db, "--rate-limit", "0"},
@@ -136,6 +152,7 @@ class RealServerBackend final : public RankingBackend {
 
   TempDir dir_;
   std::unique_ptr<rankserver::testing::PostgresTestSchema> schema_;
+  std::string db_;
   std::string url_;
   std::unique_ptr<rankserver::testing::ServerProcess> server_;
 };

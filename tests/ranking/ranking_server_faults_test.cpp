@@ -125,34 +125,31 @@ TEST_P(RankingServerFaults, AVisitEndsAsPromisedAndKeepsTheId) {
 INSTANTIATE_TEST_SUITE_P(Kinds, RankingServerFaults, ::testing::ValuesIn(Faults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// With the store's own time-outs: a server that takes a connection and never
-// answers costs the board one time-out, as the requests waiting behind the
-// first end with it unsent; one that refuses costs nothing. A refusal comes
-// at once, so its bound, the connection time-out (3 s) that a store waiting
-// on it would pay, leaves a slow machine plenty of room.
+// A server that takes a connection and never answers costs the board one
+// of the store's own time-outs, as the requests waiting behind the first end
+// with it unsent. One that refuses costs none: the store it meets has
+// time-outs far past the test's own limit, so a refusal that waited for one
+// would never show the board, however fast the machine.
 TEST(RankingDeadServer, TheBoardSaysSoAfterOneTimeOutOrAtOnce) {
   testsupport::ExpectErrorLines failuresAreErrors;
   struct Case {
     Fault fault;
-    std::optional<std::chrono::milliseconds> within;
+    platform::RemoteCloudStore::Timeouts timeouts;
     int requestsReceived;
   };
-  for (const auto& c : {Case{Fault::Sleeps, std::nullopt, 1},
-                        Case{Fault::Refuses, std::chrono::milliseconds(3000), 0}}) {
+  for (const auto& c : {Case{Fault::Sleeps, {}, 1},
+                        Case{Fault::Refuses, {std::chrono::hours(1), std::chrono::hours(1),
+                                              std::chrono::hours(1)}, 0}}) {
     SCOPED_TRACE(c.fault == Fault::Sleeps ? "never answers" : "refuses");
     ranking::RankingSceneManager::RankingInt = 0.0f;
     ranking::RankingSceneManager::RankingAllInt = 0.0f;
     testsupport::TempDir data;
     FaultyServer server(c.fault, "", std::chrono::seconds(60));
-    RankingGame game(data.Path(), server.Url());
+    RankingGame game(data.Path(), server.Url(), c.timeouts);
     // A kept id, so the record's find is sent too, first of all.
     game.App().Prefs().WriteText("board_HiScore_objectId", platform::NewObjectId());
-    const auto start = std::chrono::steady_clock::now();
     game.OnlineSend(1234.0f);
     game.RunUntil([&] { return game.BoardShown(); }, "the board");
-    if (c.within) {
-      EXPECT_LT(std::chrono::steady_clock::now() - start, *c.within);
-    }
     EXPECT_EQ(server.Requests(), c.requestsReceived);
     const auto rows = game.Rows();
     ASSERT_EQ(rows.size(), 1u);

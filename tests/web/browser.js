@@ -1,7 +1,8 @@
 // Debian's chromium under playwright-core, shared by the browser tests and
-// the first-frame benchmark, and what they share: the wait on the running
-// game and the count of a screenshot's colours.
+// the first-frame benchmark, and what they share: the waits on the running
+// game, its answer to a tap, and the count of a screenshot's colours.
 'use strict';
+const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
@@ -50,6 +51,34 @@ async function waitForDump(page, predicate, value, options) {
   return handle.jsonValue();
 }
 
+// No limit of time: every wait ends on an answer of the game or the page,
+// however slow the machine (tests/web/run.sh stops a run that hangs).
+const patience = { timeout: 0 };
+
+// Does `touch`, a tap on the page, and waits for the game's answer to it:
+// the dump once the tap has landed (its lastTap says what took it, or that
+// nothing did) and the scene the tap may have asked for has loaded.
+async function answerTo(page, touch, options = patience) {
+  const before = await page.evaluate(
+    () => (window.Module?.started && Module.solmeaDump()?.lastTap?.count) || 0);
+  await touch();
+  return waitForDump(page, (d, n) => (d.lastTap?.count ?? 0) > n && !d.loading, before, options);
+}
+
+// Whether the tap a dump answered landed on that object of that scene.
+const reached = (d, scene, name) =>
+  d.lastTap?.took?.scene === scene && d.lastTap.took.object === name;
+
+// After a tap that something else took: waits until that is no longer shown
+// (the flash of a blow goes off, a dialog closes), so that the tap again is
+// not taken by it too. A banner stays where it is, which fails the test.
+function untilUncovered(page, answer, options = patience) {
+  const took = answer.lastTap.took;
+  if (!took) return answer;  // nothing took it: the finger came up elsewhere
+  assert.ok(took.scene, `a banner took a tap meant for the game: ${JSON.stringify(took)}`);
+  return waitForDump(page, (d, t) => !d.objects[t.scene]?.[t.object]?.shown, took, options);
+}
+
 // How many colours (to 4 bits a channel) a PNG screenshot holds and how much
 // of it the commonest one covers, decoded by the page's browser.
 function screenshotColours(page, png) {
@@ -70,4 +99,6 @@ function screenshotColours(page, png) {
   }, png.toString('base64'));
 }
 
-module.exports = { chromiumPath, launch, screenshotColours, waitForDump };
+module.exports = {
+  answerTo, chromiumPath, launch, patience, reached, screenshotColours, untilUncovered, waitForDump,
+};

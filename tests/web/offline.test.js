@@ -20,15 +20,15 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve, siteFiles } = require('./static-server.js');
-const { launch, waitForDump } = require('./browser.js');
+const {
+  answerTo, launch, patience, reached, untilUncovered, waitForDump,
+} = require('./browser.js');
 const { rankingServerBinary, startRankingServer } = require('./phone.js');
 const { onAPortTheKernelKeepsFree } = require('./ports.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 const rankingBinary = rankingServerBinary();
-// Generous: a loaded CI machine draws WebGL in software.
-const patience = { timeout: 120_000 };
 const phone = {
   viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'ja-JP',
 };
@@ -109,14 +109,14 @@ const waitForGame = (predicate, value = null, options = patience) =>
 // The page's caches' names once the predicate (a function of them and the
 // given value, run in the page) holds; they change as workers come and go.
 function keptCaches(predicate, value) {
-  return page.evaluate(async ({ source, value, timeout }) => {
+  return page.evaluate(async ({ source, value }) => {
     const holds = (0, eval)(`(${source})`);
-    for (const end = Date.now() + timeout; ;) {
+    for (;;) {
       const names = await caches.keys();
-      if (holds(names, value) || Date.now() > end) return names;
+      if (holds(names, value)) return names;
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-  }, { source: predicate.toString(), value, timeout: patience.timeout });
+  }, { source: predicate.toString(), value });
 }
 
 // The caches' names and, when there is one, the paths its requests name.
@@ -133,15 +133,27 @@ async function load(how) {
   return waitForGame(() => true);
 }
 
-// A tap where a reference rectangle (1080 x 1920) lies: the game's picture
-// is fitted into the canvas's box, centred, with bars where the shapes
-// differ.
+// A tap in the middle of where a reference rectangle (1080 x 1920) lies,
+// and the game's answer to it: the game's picture is fitted into the
+// canvas's box, centred, with bars where the shapes differ.
 async function tap(object) {
   const box = await page.locator('canvas').boundingBox();
   const scale = Math.min(box.width / 1080, box.height / 1920);
   const [x, y, width, height] = object.rect;
-  await page.touchscreen.tap(box.x + (box.width - 1080 * scale) / 2 + (x + width / 2) * scale,
-    box.y + (box.height - 1920 * scale) / 2 + (y + height / 2) * scale);
+  return answerTo(page, () => page.touchscreen.tap(
+    box.x + (box.width - 1080 * scale) / 2 + (x + width / 2) * scale,
+    box.y + (box.height - 1920 * scale) / 2 + (y + height / 2) * scale));
+}
+
+// Taps that object of the scene until the tap reaches it (something may
+// lie over it for a moment); returns the game's answer.
+async function tapUntilReached(scene, name) {
+  for (;;) {
+    const state = await waitForGame((d, [s, n]) => shown(d, s, n), [scene, name]);
+    const answer = await tap(shown(state, scene, name));
+    if (reached(answer, scene, name)) return answer;
+    await untilUncovered(page, answer);
+  }
 }
 
 const shown = (d, scene, name) => {
@@ -149,7 +161,6 @@ const shown = (d, scene, name) => {
   return object && object.shown && object.enabled !== false ? object : null;
 };
 const battleButtons = ['AttackBtn', 'DefendBtn', 'EvadeBtn', 'SkillBtn', 'BTN'];
-const progress = (d) => [d.session.PageInt, d.session.Page1TxtInt, d.session.Turn, d.session.HP, d.session.TekiHP].join();
 
 // What the battle's end may open over the game: the house ad (half the
 // ends; its close control comes after its countdown) and the review request
@@ -162,7 +173,7 @@ const overlays = {
 const topOverlay = (d, layers) => [...d.scenes].reverse()
   .find((scene) => layers[scene] && d.objects[scene]?.[layers[scene].canvas]?.shown);
 // The same helpers in the page, for the predicates that run there.
-const pageHelpers = `window.shown = ${shown}; window.progress = ${progress}; window.topOverlay = ${topOverlay};`;
+const pageHelpers = `window.shown = ${shown}; window.topOverlay = ${topOverlay};`;
 
 // Leaves every overlay until the end page's ranking button is free to tap;
 // with review, once the review request has come.
@@ -176,7 +187,7 @@ async function clearOverlays(review) {
     }, overlays);
     const top = topOverlay(state, overlays);
     if (!top) return state;
-    await tap(shown(state, top, overlays[top].leave));
+    await tapUntilReached(top, overlays[top].leave);
     await waitForGame((d, [scene, canvas]) => !d.objects[scene]?.[canvas]?.shown, [top, overlays[top].canvas]);
   }
 }
@@ -193,31 +204,21 @@ async function playToTheEnd({ review }) {
         battleButtons);
       continue;
     }
-    await tap(shown(state, 'Main', name));
+    state = await tap(shown(state, 'Main', name));
     taps += 1;
-    // A tap the game lets pass (the continue control is held back for a
-    // moment on some pages) moves nothing: after a while the loop taps again.
-    try {
-      state = await waitForGame((d, before) => progress(d) !== before, progress(state), { timeout: 10_000 });
-    } catch (error) {
-      if (error.name !== 'TimeoutError') throw error;
-      state = await dump();
-    }
+    // A tap that something over the button took (the flash of a blow) is
+    // tapped again once that has gone.
+    if (!reached(state, 'Main', name)) state = await untilUncovered(page, state);
   }
   return clearOverlays(review);
 }
 
-// Opens the ranking board and waits for its rows or its message row.
-async function openBoard(state) {
-  await tap(state.objects.Main.RankObj);
-  try {
-    return await waitForGame((d) => ['UnavailableNode', 'NameText', 'NotFoundNode']
-      .some((name) => d.objects.Ranking?.[name]?.shown));
-  } catch (error) {
-    const d = await dump();
-    error.message += `; scenes ${d.scenes}, board ${JSON.stringify(d.objects.Ranking)}`;
-    throw error;
-  }
+// Opens the ranking board from the end page and waits for its rows or its
+// message row.
+async function openBoard() {
+  await tapUntilReached('Main', 'RankObj');
+  return waitForGame((d) => ['UnavailableNode', 'NameText', 'NotFoundNode']
+    .some((name) => d.objects.Ranking?.[name]?.shown));
 }
 
 test('a first visit installs the worker, which keeps the whole build', async () => {
@@ -230,8 +231,7 @@ test('a first visit installs the worker, which keeps the whole build', async () 
     assert.equal(answer?.encoding, 'br', `${extension}: ${JSON.stringify(answer)}`);
   }
   // The tutorial closed is the save to keep.
-  const title = await waitForGame((d) => shown(d, 'Main', 'StartTuBtn'));
-  await tap(title.objects.Main.StartTuBtn);
+  await tapUntilReached('Main', 'StartTuBtn');
   await waitForGame((d) => d.save.StartTuF === true);
   await page.waitForFunction(() => !Module.saveStoring(), null, patience);
   saved = (await dump()).save;
@@ -248,22 +248,23 @@ test('offline, a reload plays the kept build with its save', async () => {
 });
 
 test('offline, the ranking board says it is unavailable', async () => {
-  const board = await openBoard(await playToTheEnd({ review: true }));
+  await playToTheEnd({ review: true });
+  const board = await openBoard();
   assert.ok(board.objects.Ranking.UnavailableNode?.shown, JSON.stringify(board.objects.Ranking));
   assert.equal(board.objects.Ranking.UnavailableNode.text, labels['label.ranking.unavailable']);
   assert.deepEqual(errors, []);
 });
 
-// (The time-out only stops a hung test.)
-test('back online, the board loads the ranking again', { timeout: 600_000 }, async () => {
+test('back online, the board loads the ranking again', async () => {
   await goOnline();
   // The game's client fails what it asks in the moment after a dead server
   // without asking: as a player would, close the board and open it again
   // until it is asked.
   let board = await dump();
   while (board.objects.Ranking.UnavailableNode?.shown) {
-    await tap(board.objects.Ranking.CloseBtn);
-    board = await openBoard(await waitForGame((d) => !d.scenes.includes('Ranking') && shown(d, 'Main', 'RankObj')));
+    await tapUntilReached('Ranking', 'CloseBtn');
+    await waitForGame((d) => !d.scenes.includes('Ranking') && shown(d, 'Main', 'RankObj'));
+    board = await openBoard();
   }
   assert.equal(board.objects.Ranking.NameText?.text, recordName, JSON.stringify(board.objects.Ranking));
   // The ranking's answers went by the cache: it still holds the site alone.

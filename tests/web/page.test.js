@@ -1,7 +1,7 @@
 // The page in Debian's headless chromium, played as a player would: taps on
-// the canvas where the dump of the running game shows the buttons. Every
-// step waits for a state of the game, never for a guessed time, and ends in
-// a screenshot that must show the game drawn.
+// the canvas where the dump of the running game shows the buttons, each
+// answered by the game. Every step waits for a state of the game, never for
+// a guessed time, and ends in a screenshot that must show the game drawn.
 //
 // usage: tests/web/run.sh [BUILD_WEB_DIR]   (SOLMEA_WEB_SHOTS: where the
 // screenshots go, default BUILD_WEB_DIR/shots/)
@@ -11,13 +11,13 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch, screenshotColours, waitForDump } = require('./browser.js');
+const {
+  answerTo, launch, patience, reached, screenshotColours, untilUncovered, waitForDump,
+} = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
-// Generous: a loaded CI machine draws WebGL in software.
-const patience = { timeout: 120_000 };
 // The reference layout is 1080 x 1920; a 540 x 960 window shows it whole at
 // half size, so a reference point is twice the page's.
 const viewport = { width: 540, height: 960 };
@@ -86,13 +86,10 @@ const tappable = (d, name) => {
   const object = d.objects.Main?.[name];
   return object && object.shown && object.enabled !== false ? object : null;
 };
-// The buttons the battle may offer, the commands first, and what a tap on
-// one moves on.
+// The buttons the battle may offer, the commands first.
 const battleButtons = ['AttackBtn', 'DefendBtn', 'EvadeBtn', 'SkillBtn', 'BTN'];
-const progress = (d) =>
-  [d.session.PageInt, d.session.Page1TxtInt, d.session.Turn, d.session.HP, d.session.TekiHP].join();
-// The same helpers in the page, for the predicates that run there.
-const pageHelpers = `window.tappable = ${tappable}; window.progress = ${progress};`;
+// The same helper in the page, for the predicates that run there.
+const pageHelpers = `window.tappable = ${tappable};`;
 
 function centre(object) {
   const [x, y, width, height] = object.rect;
@@ -128,7 +125,8 @@ test('the title leads to the tutorial, which a click closes', async () => {
   const state = await waitForGame((d) => d.objects.Main?.StartTuBtn?.shown);
   await assertDrawn('2-tutorial');
   const { x, y } = centre(state.objects.Main.StartTuBtn);
-  await page.mouse.click(x, y);
+  const answer = await answerTo(page, () => page.mouse.click(x, y));
+  assert.ok(reached(answer, 'Main', 'StartTuBtn'), JSON.stringify(answer.lastTap));
   const battle = await waitForGame((d) => d.save.StartTuF === true && !d.objects.Main?.StartTuBtn?.shown);
   assert.equal(battle.session.PageInt, 1);
   await assertDrawn('3-encounter');
@@ -148,17 +146,11 @@ test('taps on the canvas play a battle to its end, with sound', async () => {
       continue;
     }
     const { x, y } = centre(tappable(state, name));
-    await page.touchscreen.tap(x, y);
+    state = await answerTo(page, () => page.touchscreen.tap(x, y));
     taps += 1;
-    // A tap the game lets pass (the continue control is held back for a
-    // moment on some pages) moves nothing: after a while the loop taps again.
-    try {
-      state = await waitForGame((d, before) => progress(d) !== before, progress(state),
-        { timeout: 10_000 });
-    } catch (error) {
-      if (error.name !== 'TimeoutError') throw error;
-      state = await dump();
-    }
+    // A tap that something over the button took (the flash of a blow) is
+    // tapped again once that has gone.
+    if (!reached(state, 'Main', name)) state = await untilUncovered(page, state);
     if (name === 'AttackBtn' && !attackDrawn) {
       await assertDrawn('4-attack');
       attackDrawn = true;

@@ -11,12 +11,10 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch, waitForDump } = require('./browser.js');
+const { answerTo, launch, patience, reached, waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
-// Generous: a loaded CI machine draws WebGL in software.
-const patience = { timeout: 120_000 };
 const reference = { width: 1080, height: 1920 };
 
 let server;
@@ -70,10 +68,11 @@ async function pagePoint(page, x, y) {
   return { x: box.x + (x * box.width) / reference.width, y: box.y + (y * box.height) / reference.height };
 }
 
+// A tap in the middle of the object, and the game's answer to it.
 async function tapObject(page, object) {
   const [x, y, width, height] = object.rect;
   const point = await pagePoint(page, x + width / 2, y + height / 2);
-  await page.touchscreen.tap(point.x, point.y);
+  return answerTo(page, () => page.touchscreen.tap(point.x, point.y));
 }
 
 const overlaps = (a, b) =>
@@ -131,7 +130,8 @@ function assertCanvas(screen, expected, label) {
 // events that would follow a touch never reach the game.
 async function toTheBattle(page) {
   const tutorial = await waitForGame(page, (d) => d.objects.Main?.StartTuBtn?.shown && d.banners.length === 2);
-  await tapObject(page, tutorial.objects.Main.StartTuBtn);
+  const answer = await tapObject(page, tutorial.objects.Main.StartTuBtn);
+  assert.ok(reached(answer, 'Main', 'StartTuBtn'), JSON.stringify(answer.lastTap));
   return waitForGame(page, (d) => !d.objects.Main?.StartTuBtn?.shown && d.objects.Main?.OptionBtn?.shown);
 }
 
@@ -336,7 +336,7 @@ describe('the page while shown and hidden', () => {
         // The game asked at its start; asked again, the page says nothing more.
         await phone.page.evaluate(() => Module.solmeaKeepScreenOn(true));
         const said = () => phone.console.filter((text) => line.test(text));
-        await waitUntil(() => said().length > 0, `no line in the console: ${JSON.stringify(phone.console)}`);
+        await waitUntil(() => said().length > 0);
         await phone.page.evaluate(() => Module.solmeaKeepScreenOn(true));
         await phone.page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
         assert.equal(said().length, 1, `console: ${JSON.stringify(phone.console)}`);
@@ -369,12 +369,8 @@ describe('the page while shown and hidden', () => {
 
 // Waits for something the test sees outside the page (the console's lines
 // as they reach node).
-async function waitUntil(condition, message) {
-  const end = Date.now() + patience.timeout;
-  while (!condition()) {
-    if (Date.now() > end) assert.fail(message);
-    await new Promise((done) => setTimeout(done, 50));
-  }
+async function waitUntil(condition) {
+  while (!condition()) await new Promise((done) => setTimeout(done, 50));
 }
 
 // Headless chromium plays sound without a gesture; a phone's browser does
@@ -415,7 +411,7 @@ describe('the language and the reminder', () => {
         assert.equal(await page.title(), title);
         const reminder = 'reminder: a web page cannot schedule a notification for tomorrow; none registered';
         const said = () => phone.console.filter((text) => text.includes(reminder));
-        await waitUntil(() => said().length > 0, `no reminder line: ${JSON.stringify(phone.console)}`);
+        await waitUntil(() => said().length > 0);
         assert.equal(said().length, 1);
         assert.equal(await page.evaluate(() => window.solmeaPermissionAsked), 0, 'a permission prompt');
         assert.deepEqual(phone.errors, []);

@@ -4,8 +4,10 @@
 // dialog, the ranking sent to a ranking server of our own, the status
 // screen, the gallery, and a reload that keeps the save. Then a shorter one
 // in English. Every tap lands where the running game's dump shows its
-// target; every step waits for a state of the game, never for a guessed
-// time, and ends in a screenshot that must show the game drawn.
+// target and waits for the game's answer, which says what took it; every
+// step waits for a state of the game, never for a guessed time or for a
+// passing state to be seen, and ends in a screenshot that must show the
+// game drawn.
 //
 // usage: tests/web/run.sh [BUILD_WEB_DIR]   (SOLMEA_WEB_SHOTS: where the
 // screenshots go, default BUILD_WEB_DIR/shots/; SOLMEA_RANKING_SERVER: the
@@ -16,7 +18,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test: nodeTest } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch } = require('./browser.js');
+const { launch, reached, untilUncovered } = require('./browser.js');
 const {
   openPhone, patience, rankingServerBinary, sessionSteps, startRankingServer,
   tappable: solmeaTappable,
@@ -50,18 +52,9 @@ const progress = (d) =>
 const flashing = (d) => Boolean(d.objects.Main.Kuro?.shown || d.objects.Main.Kuro2?.shown);
 
 // The battle scene's continue control (the lower part of the screen), when
-// no flash lies over it.
+// no flash lies over it. (A flash that comes on as the control is tapped
+// takes the tap; the game's answer says so.)
 const canContinue = (d) => solmeaTappable(d, 'Main', 'BTN') && !flashing(d);
-
-// After a tap on the continue control: whether the battle moved on, or the
-// flash came on (it flashes twice, with a moment off between) and went off
-// again, having taken the tap. Keeps what it saw in the page's
-// solmeaFlashSeen, which the caller clears before the tap.
-const continued = (d, before) => {
-  if (progress(d) !== before) return true;
-  if (flashing(d)) window.solmeaFlashSeen = true;
-  return Boolean(window.solmeaFlashSeen) && canContinue(d);
-};
 
 // The commands a tap would reach, on the command page with nothing over
 // it: the skill only once it has cooled down. The same in node and, through
@@ -76,13 +69,14 @@ const choosable = (d) =>
   );
 
 const helpers = `window.progress = ${progress}; window.flashing = ${flashing};
-  window.canContinue = ${canContinue}; window.continued = ${continued};
-  window.choosable = ${choosable};`;
+  window.canContinue = ${canContinue}; window.choosable = ${choosable};`;
 
 // Plays the battle to its end page by touch, choosing the commands in turn,
-// and checks that each tap reached what it aimed at: a command its own page,
-// the continue control the next line or page. Returns the end page's dump
-// and the commands used.
+// and checks that each tap that reached what it aimed at did its part: a
+// command led to its own page, the continue control to the next line or
+// page. A tap that something over its button took (the flash of a blow) is
+// tapped again once that has gone. Returns the end page's dump and the
+// commands used.
 async function playBattleToItsEnd(phone, shotName) {
   let state = await phone.dump();
   const used = new Set();
@@ -93,25 +87,26 @@ async function playBattleToItsEnd(phone, shotName) {
     state = await phone.waitFor(
       (d) => d.session.PageInt === 9 || choosable(d)?.length || canContinue(d));
     if (state.session.PageInt === 9) break;
-    const before = progress(state);
+    const before = { progress: progress(state), STM: state.session.STM };
     const offered = choosable(state);
-    if (offered && offered.length) {
-      const wanted = commands.filter((command) => offered.includes(command.button));
-      const command = wanted[turn % wanted.length];
+    const wanted = offered?.length ? commands.filter((c) => offered.includes(c.button)) : [];
+    const command = wanted.length ? wanted[turn % wanted.length] : null;
+    const button = command ? command.button : 'BTN';
+    state = await phone.tapForAnswer(state, 'Main', button);
+    if (!reached(state, 'Main', button)) {
+      state = await untilUncovered(phone.page, state);
+      continue;
+    }
+    if (!state.lastTap.pressed) continue;  // held back as the tap came: tapped again
+    if (command) {
       turn += 1;
-      await phone.tap(state, 'Main', command.button);
-      const noStamina = state.session.STM <= 0;
-      state = await phone.waitFor((d, b) => progress(d) !== b, before);
-      const expected = noStamina ? noStaminaPage : command.page;
+      const expected = before.STM <= 0 ? noStaminaPage : command.page;
       assert.equal(state.session.PageInt, expected,
         `a tap on ${command.button} led to page ${state.session.PageInt}, not ${expected}`);
       used.add(command.button);
       if (used.size === 1) await phone.assertDrawn(shotsDir, `${shotName}-command`);
     } else {
-      // A tap the flash took is tapped again once it is over.
-      await phone.page.evaluate(() => { window.solmeaFlashSeen = false; });
-      await phone.tap(state, 'Main', 'BTN');
-      state = await phone.waitFor((d, b) => continued(d, b), before);
+      assert.notEqual(progress(state), before.progress, 'a tap on the continue control moved nothing');
     }
   }
   // The end page is carried out once the scene has reloaded on it.
@@ -165,7 +160,7 @@ describe('a first session on a phone, in Japanese', () => {
     const tutorial = await phone.waitForTappable('Main', 'StartTuBtn');
     assert.deepEqual(tutorial.save, {}, 'a new player has no save');
     await phone.assertDrawn(shotsDir, 'phone-2-tutorial');
-    await phone.tap(tutorial, 'Main', 'StartTuBtn');
+    await phone.tapWhenReady('Main', 'StartTuBtn');
     const encounter = await phone.waitFor(
       (d) => d.save.StartTuF === true && !d.objects.Main.StartTuBtn?.shown);
     assert.equal(encounter.session.PageInt, 1);
@@ -187,7 +182,7 @@ describe('a first session on a phone, in Japanese', () => {
     const asked = await phone.waitForTappable('ReviewDialog', 'ReviewStar4Btn');
     assert.equal(asked.save.ReviewInt, 1, 'asked once per install');
     await phone.assertDrawn(shotsDir, 'phone-6-review');
-    await phone.tap(asked, 'ReviewDialog', 'ReviewStar4Btn');
+    await phone.tapWhenReady('ReviewDialog', 'ReviewStar4Btn');
     const rated = await phone.waitFor((d) => d.objects.ReviewDialog?.ReviewThanks?.shown);
     const filled = [1, 2, 3, 4, 5].map(
       (star) => rated.objects.ReviewDialog[`ReviewStar${star}Full`].shown);
@@ -224,8 +219,7 @@ describe('a first session on a phone, in Japanese', () => {
 
     const typing = 'a name typed into the page\'s text field shows in the game\'s';
     test(typing, async () => {
-      const board = await phone.dump();
-      await phone.tap(board, 'Ranking', 'NameInput');
+      await phone.tapWhenReady('Ranking', 'NameInput');
       const field = phone.page.locator('#solmea-text-field');
       await field.waitFor({ state: 'visible', ...patience });
       name = 'ミオナ';
@@ -236,8 +230,7 @@ describe('a first session on a phone, in Japanese', () => {
     });
 
     test('the send button sends the score, and the board shows it', async () => {
-      const board = await phone.dump();
-      await phone.tap(board, 'Ranking', 'SendBtn');
+      await phone.tapWhenReady('Ranking', 'SendBtn');
       const sent = await phone.waitFor(
         (d, s) => d.objects.Ranking?.HighScoreTxt?.text === s && d.objects.Ranking.NameText, score);
       const row = sent.objects.Ranking;
@@ -275,7 +268,7 @@ describe('a first session on a phone, in Japanese', () => {
       const stat = stats[step % stats.length];
       const [left, value] = [state.session.StatusInt, shown(state, stat)];
       const label = `${stat}Txt2`;
-      await phone.tap(state, 'Main', `Status${stat}Btn`);
+      await phone.tapWhenReady('Main', `Status${stat}Btn`);
       state = await phone.waitFor(
         (d, [l, name, text]) => d.session.StatusInt !== l && d.objects.Main[name].text !== text,
         [left, label, state.objects.Main[label].text]);
@@ -302,7 +295,9 @@ describe('a first session on a phone, in Japanese', () => {
     await phone.assertDrawn(shotsDir, 'phone-13-gallery');
     // The first entry: its picture once the first stage is cleared, else
     // its lock cover takes the tap.
-    await phone.tap(gallery, 'Gallary', 'GallaryBtn01Obj');
+    const answer = await phone.tapForAnswer(gallery, 'Gallary', 'GallaryBtn01Obj');
+    assert.deepEqual(answer.lastTap.took,
+      { scene: 'Gallary', object: cleared >= 1 ? 'GallaryBtn01Obj' : 'Kyara01' });
     if (cleared >= 1) {
       await phone.waitFor((d) => d.objects.Gallary.KyaraMode?.shown);
       await phone.assertDrawn(shotsDir, 'phone-14-gallery-picture');
@@ -354,7 +349,7 @@ describe('a shorter first session on a phone, in English', () => {
     const tutorial = await phone.waitForTappable('Main', 'StartTuBtn');
     assert.equal(tutorial.session.EigoF, true);
     await phone.assertDrawn(shotsDir, 'phone-en-1-tutorial');
-    await phone.tap(tutorial, 'Main', 'StartTuBtn');
+    await phone.tapWhenReady('Main', 'StartTuBtn');
     await phone.waitFor((d) => d.save.StartTuF === true && !d.objects.Main.StartTuBtn?.shown);
   });
 
@@ -364,7 +359,7 @@ describe('a shorter first session on a phone, in English', () => {
     assert.equal(end.objects.Main.MainTxt.text, '');
     const asked = await phone.waitForTappable('ReviewDialog', 'ReviewNotNowBtn');
     await phone.assertDrawn(shotsDir, 'phone-en-3-review');
-    await phone.tap(asked, 'ReviewDialog', 'ReviewNotNowBtn');
+    await phone.tapWhenReady('ReviewDialog', 'ReviewNotNowBtn');
     await phone.waitFor((d) => !d.scenes.includes('ReviewDialog'));
     await phone.assertDrawn(shotsDir, 'phone-en-4-battle-end');
     assert.deepEqual(phone.errors, []);

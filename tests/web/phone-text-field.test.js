@@ -13,14 +13,14 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const { launch, waitForDump } = require('./browser.js');
+const {
+  answerTo, launch, patience, reached, untilUncovered, waitForDump,
+} = require('./browser.js');
 const { openPhone } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
-// Generous: a loaded CI machine draws WebGL in software.
-const patience = { timeout: 120_000 };
 
 let server;
 let browser;
@@ -75,19 +75,19 @@ async function pageRect([x, y, width, height]) {
   return { x: from.x, y: from.y, width: to.x - from.x, height: to.y - from.y };
 }
 
-// Taps the object of that scene once a tap would reach it, and again while
-// the dump does not satisfy `done` (a predicate as for waitForGame): a
-// button may let the first taps pass while its page comes in.
+// Taps the object of that scene once a tap would reach it until the game's
+// answer satisfies `done` (a predicate as for waitForGame) or the tap
+// pressed it, then waits for `done`: something may lie over the object for
+// a moment and take the tap, and a button may be held back as it comes in.
 async function tapUntil(scene, name, done) {
   for (let tries = 1; ; ++tries) {
     const state = await waitForGame(
       (d, [s, n]) => d.objects[s]?.[n]?.shown && d.objects[s][n].enabled !== false, [scene, name]);
-    await phone.tap(state, scene, name);
-    try {
-      return await waitForGame(done, null, { timeout: 5_000 });
-    } catch (error) {
-      if (error.name !== 'TimeoutError' || tries === 10) throw error;
-    }
+    const answer = await phone.tapForAnswer(state, scene, name);
+    if (done(answer)) return answer;
+    if (reached(answer, scene, name) && answer.lastTap.pressed) return waitForGame(done);
+    assert.ok(tries < 10, `taps on ${scene}.${name} went to ${JSON.stringify(answer.lastTap)}`);
+    if (!reached(answer, scene, name)) await untilUncovered(page, answer);
   }
 }
 
@@ -103,17 +103,13 @@ async function assertFieldUp() {
 // has laid it out after a resize.
 async function assertOverTheField() {
   const rect = (await dumpedName()).rect;
-  let misses = [];
-  for (const end = Date.now() + patience.timeout; Date.now() < end; ) {
+  for (;;) {
     const want = await pageRect(rect);
     const box = await field.boundingBox();
-    misses = ['x', 'y', 'width', 'height']
-      .filter((side) => Math.abs(box[side] - want[side]) >= 1)
-      .map((side) => `${side}: ${box[side]} where ${want[side]}`);
+    const misses = ['x', 'y', 'width', 'height'].filter((side) => Math.abs(box[side] - want[side]) >= 1);
     if (misses.length === 0) return;
     await page.waitForTimeout(50);
   }
-  assert.fail(`the input is not over the field: ${misses.join(', ')}`);
 }
 
 // The game dropped the field's focus: the input is blurred and still lies
@@ -132,9 +128,11 @@ async function assertFieldGone() {
 }
 
 // One tap on the name field, as a player's: no second one if it is missed.
+// The game's answer says the field took it.
 async function tapTheName() {
   const state = await nameInput();
-  await phone.tap(state, 'Ranking', 'NameInput');
+  const answer = await answerTo(page, () => phone.tap(state, 'Ranking', 'NameInput'));
+  assert.ok(reached(answer, 'Ranking', 'NameInput'), JSON.stringify(answer.lastTap));
 }
 
 // The page's element at the middle of the game's name field.

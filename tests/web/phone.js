@@ -1,8 +1,8 @@
 // The browser tests' phone: a context emulating a phone of 390 x 844 CSS
 // pixels at three device pixels each, with touch; taps where the running
-// game's dump shows an object, waits for states of the game (never for a
-// guessed time), screenshots that must show the game drawn, and a local
-// ranking server for the page to send to.
+// game's dump shows an object, each answered by the game, waits for states
+// of the game (never for a guessed time), screenshots that must show the
+// game drawn, and a local ranking server for the page to send to.
 'use strict';
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
@@ -10,7 +10,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
-const { screenshotColours, waitForDump } = require('./browser.js');
+const {
+  answerTo, patience, reached, screenshotColours, untilUncovered, waitForDump,
+} = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
 // The reference layout the dump's rects are in.
@@ -21,8 +23,6 @@ const phoneDevice = {
   isMobile: true,
   hasTouch: true,
 };
-// Generous: a loaded CI machine draws WebGL in software. Only stops a hung test.
-const patience = { timeout: 120_000 };
 
 // The object of that scene when a tap would reach it: shown, and not a
 // button held back.
@@ -165,11 +165,22 @@ class Phone {
     await this.page.touchscreen.tap(point.x, point.y);
   }
 
-  // Waits for the object to take a tap, taps it, and returns the dump it was found in.
+  // Taps that object as tap does and returns the game's answer to the tap
+  // (see answerTo in browser.js).
+  tapForAnswer(state, scene, name) {
+    return answerTo(this.page, () => this.tap(state, scene, name));
+  }
+
+  // Waits for the object to take a tap and taps it until the tap reaches
+  // it: something may lie over it for a moment, as the flash of a blow
+  // does. Returns the game's answer to the tap that reached it.
   async tapWhenReady(scene, name) {
-    const state = await this.waitForTappable(scene, name);
-    await this.tap(state, scene, name);
-    return state;
+    for (let tries = 1; ; tries += 1) {
+      const answer = await this.tapForAnswer(await this.waitForTappable(scene, name), scene, name);
+      if (reached(answer, scene, name)) return answer;
+      assert.ok(tries < 10, `taps on ${scene}.${name} went to ${JSON.stringify(answer.lastTap)}`);
+      await untilUncovered(this.page, answer);
+    }
   }
 
   // The canvas as a screenshot in CSS pixels, saved as NAME.png in dir; the

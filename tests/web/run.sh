@@ -8,4 +8,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build-web}")
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-SOLMEA_WEB_BUILD=$build node --test "$here/"
+# The tests' waits have no limit of time, as each ends on an answer of the
+# game or the page; a test that hangs is stopped after half an hour.
+SOLMEA_WEB_BUILD=$build node --test --test-timeout=1800000 "$here/"

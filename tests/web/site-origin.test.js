@@ -76,9 +76,9 @@ after(async () => {
 });
 
 // The paths the page's caches hold, once they are the whole site (the
-// worker fills its cache as it installs), or as they are after the patience.
+// worker fills its cache as it installs).
 function keptPaths(wanted) {
-  return phone.page.evaluate(async ({ wanted, timeout }) => {
+  return phone.page.evaluate(async ({ wanted }) => {
     const held = async () => {
       const paths = [];
       for (const name of await caches.keys()) {
@@ -87,12 +87,12 @@ function keptPaths(wanted) {
       }
       return paths.sort();
     };
-    for (const end = Date.now() + timeout; ;) {
+    for (;;) {
       const paths = await held();
-      if (paths.join() === wanted.join() || Date.now() > end) return paths;
+      if (paths.join() === wanted.join()) return paths;
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-  }, { wanted, timeout: patience.timeout });
+  }, { wanted });
 }
 
 // A load of the page that ends with the game's first frame drawn.
@@ -108,7 +108,7 @@ async function load(how) {
 async function openBoard() {
   const state = await phone.waitFor((d) => solmeaTappable(d, 'Main', 'RankingBtn') ||
     solmeaTappable(d, 'Main', 'OptionBtn'));
-  if (!tappable(state, 'Main', 'RankingBtn')) await phone.tap(state, 'Main', 'OptionBtn');
+  if (!tappable(state, 'Main', 'RankingBtn')) await phone.tapWhenReady('Main', 'OptionBtn');
   await phone.tapWhenReady('Main', 'RankingBtn');
   return phone.waitFor((d) => ['UnavailableNode', 'NameText', 'NotFoundNode']
     .some((name) => d.objects.Ranking?.[name]?.shown));
@@ -185,9 +185,8 @@ test('with the server stopped and the phone offline, the kept build plays with i
   assert.deepEqual(errorsButTheRanking(), []);
 });
 
-// (The time-out only stops a hung test.)
 test('with the server back on its port and database, the board lists the record again',
-  { timeout: 600_000 }, async () => {
+  async () => {
     server = await startRankingServer({ webRoot: siteDir, dir: work, port: server.port });
     await phone.context.setOffline(false);
     // The game's client fails what it asks in the moment after a dead

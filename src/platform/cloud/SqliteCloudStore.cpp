@@ -209,27 +209,59 @@ void SqliteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   });
 }
 
+std::optional<CloudError> SqliteCloudStore::Check(const CloudObject& object) {
+  if (!Database()) return Unavailable("the ranking store could not be opened");
+  if (auto problem = rules_.Check(object)) return CloudError{CloudError::Kind::Refused, *problem};
+  // No record can have an id of another form, so it is unknown, not refused.
+  if (const auto& id = object.ObjectId(); id && !IsObjectIdForm(*id))
+    return CloudError{CloudError::Kind::UnknownObject, "unknown object"};
+  return std::nullopt;
+}
+
+bool SqliteCloudStore::Begin(std::optional<CloudError>& error) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    error = Unavailable(std::string("save failed: ") + sqlite3_errmsg(db_));
+  return !error;
+}
+
+void SqliteCloudStore::End(std::optional<CloudError>& error) {
+  if (!error && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  if (!error) error = Unavailable(std::string("save failed: ") + sqlite3_errmsg(db_));
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 SqliteCloudStore::Saved SqliteCloudStore::SaveNow(const CloudObject& object) {
   Saved saved;
-  if (!Database()) {
-    saved.error = Unavailable("the ranking store could not be opened");
-    return saved;
+  saved.error = Check(object);
+  if (!saved.error && Begin(saved.error)) {
+    saved = Write(object);
+    End(saved.error);
   }
-  if (auto problem = rules_.Check(object)) {
-    saved.error = CloudError{CloudError::Kind::Refused, *problem};
-    return saved;
-  }
-  const std::optional<std::string>& id = object.ObjectId();
-  // No record can have an id of another form, so it is unknown, not refused.
-  if (id && !IsObjectIdForm(*id)) {
-    saved.error = CloudError{CloudError::Kind::UnknownObject, "unknown object"};
-    return saved;
-  }
+  if (saved.error) saved.objectId.clear();
+  return saved;
+}
 
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    saved.error = Unavailable(std::string("save failed: ") + sqlite3_errmsg(db_));
-    return saved;
+std::optional<CloudError> SqliteCloudStore::Import(
+    const std::vector<std::shared_ptr<CloudObject>>& objects) {
+  std::optional<CloudError> error;
+  if (objects.empty()) return error;
+  for (auto it = objects.begin(); !error && it != objects.end(); ++it) error = Check(**it);
+  if (error || !Begin(error)) return error;
+  std::vector<std::string> ids;
+  for (auto it = objects.begin(); !error && it != objects.end(); ++it) {
+    Saved saved = Write(**it);
+    error = saved.error;
+    ids.push_back(std::move(saved.objectId));
   }
+  End(error);
+  if (!error)
+    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->SetObjectId(ids[i]);
+  return error;
+}
+
+SqliteCloudStore::Saved SqliteCloudStore::Write(const CloudObject& object) {
+  Saved saved;
+  const std::optional<std::string>& id = object.ObjectId();
   std::int64_t seq = 0;
   std::string failure;
   if (id) {
@@ -270,11 +302,6 @@ SqliteCloudStore::Saved SqliteCloudStore::SaveNow(const CloudObject& object) {
     if (!insert.Run()) failure = insert.Error();
   }
   if (!failure.empty()) saved.error = Unavailable("save failed: " + failure);
-  if (saved.error || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    if (!saved.error) saved.error = Unavailable(std::string("save failed: ") + sqlite3_errmsg(db_));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  if (saved.error) saved.objectId.clear();
   return saved;
 }
 

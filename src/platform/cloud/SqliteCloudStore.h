@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cloud/CloudRules.h"
 #include "platform/cloud/CloudStore.h"
@@ -29,6 +31,10 @@ class SqliteCloudStore final : public CloudStore {
   void Count(const CloudQuery& query, CountDone done) override;
   void Find(const CloudQuery& query, FindDone done) override;
   void Save(std::shared_ptr<CloudObject> object, SaveDone done) override;
+  // Saves many objects in one transaction, as a bulk load does: all of them
+  // or, when one is refused or fails, none. Done inside the call; the saved
+  // objects get their ids.
+  std::optional<CloudError> Import(const std::vector<std::shared_ptr<CloudObject>>& objects);
 
  private:
   class Statement;
@@ -41,7 +47,16 @@ class SqliteCloudStore final : public CloudStore {
   // this store cannot answer.
   bool BuildWhere(const CloudQuery& query, std::string& sql, std::vector<CloudValue>& binds,
                   std::string& problem) const;
+  // Why an object cannot be saved, found before anything is written: a
+  // store that cannot be opened, the rules, an id of another form.
+  std::optional<CloudError> Check(const CloudObject& object);
+  // A write transaction on the opened database; End commits it, or rolls it
+  // back when there is an error or the commit fails.
+  bool Begin(std::optional<CloudError>& error);
+  void End(std::optional<CloudError>& error);
   Saved SaveNow(const CloudObject& object);
+  // Writes a checked object inside the transaction.
+  Saved Write(const CloudObject& object);
 
   CloudRules rules_;
   std::filesystem::path file_;

@@ -11,8 +11,12 @@
 namespace platform {
 namespace {
 
+bool IsControl(const GameObject& object) {
+  return object.GetComponent<Button>() || object.GetComponent<TextInput>();
+}
+
 bool TakesTaps(const GameObject& object) {
-  if (object.GetComponent<Button>() || object.GetComponent<TextInput>()) return true;
+  if (IsControl(object)) return true;
   const Layout& layout = object.GetLayout();
   return layout.color.a > 0 && (!layout.image.empty() || layout.fill);
 }
@@ -39,11 +43,11 @@ GameObject* HitTest(std::span<Scene* const> scenes, float x, float y) {
   return nullptr;
 }
 
-GameObject* TapTarget(std::span<Scene* const> scenes, float x, float y) {
-  GameObject* target = HitTest(scenes, x, y);
-  while (target && !target->GetComponent<Button>() && !target->GetComponent<TextInput>())
-    target = target->Parent();
-  return target;
+GameObject* TapTakingObject(std::span<Scene* const> scenes, float x, float y) {
+  GameObject* hit = HitTest(scenes, x, y);
+  for (GameObject* object = hit; object; object = object->Parent())
+    if (IsControl(*object)) return object;
+  return hit;
 }
 
 ScrollView* ScrollViewAt(std::span<Scene* const> scenes, float x, float y) {

@@ -18,10 +18,10 @@ class ScrollView;
 // The topmost object at (x, y) that takes taps, or none.
 GameObject* HitTest(std::span<Scene* const> scenes, float x, float y);
 
-// What a tap at (x, y) reaches: the hit object or, for a picture or label
-// inside a button, the nearest button or text input up its parents. None
-// when the hit object is a blocker that belongs to no button.
-GameObject* TapTarget(std::span<Scene* const> scenes, float x, float y);
+// What takes a tap at (x, y): the nearest button or text input up the hit
+// object's parents (a picture or label inside a button is the button's),
+// else the hit object itself, a blocker; none when nothing is hit.
+GameObject* TapTakingObject(std::span<Scene* const> scenes, float x, float y);
 
 // The enabled scrolling list that holds the object hit at (x, y), if any.
 ScrollView* ScrollViewAt(std::span<Scene* const> scenes, float x, float y);

@@ -1,6 +1,7 @@
 #include "platform/input/UserInput.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/input/HitTest.h"
 #include "platform/input/KeyNames.h"
@@ -28,6 +29,18 @@ Button* KeyButton(GameObject& object, std::string_view key) {
   for (const auto& child : object.Children())
     if (Button* found = KeyButton(*child, key)) return found;
   return nullptr;
+}
+
+// Which object of its name the object is in its scene, from 1, in hierarchy order.
+int OrdinalOf(const GameObject& object) {
+  int ordinal = 0;
+  bool reached = false;
+  object.OwnerScene().ForEachObject([&](GameObject& other) {
+    if (reached || other.Name() != object.Name()) return;
+    ++ordinal;
+    reached = &other == &object;
+  });
+  return ordinal;
 }
 
 // Removes the last code point of UTF-8 text.
@@ -113,7 +126,11 @@ void UserInput::Refresh() {
 
 void UserInput::FocusInputUnderTextField() {
   // Only an input still shown: the field may have gone since it was laid.
-  if (laid_ && ShownInput() == laid_) Focus(laid_);
+  if (!laid_ || ShownInput() != laid_) return;
+  // The field's tap is the input's: it is recorded as a tap on its middle.
+  Land(laidRect_.x + laidRect_.width / 2, laidRect_.y + laidRect_.height / 2,
+       {.object = &laid_->Object()}, false);
+  Focus(laid_);
 }
 
 UserInput::OverlayPart UserInput::OverlayAt(float x, float y) const {
@@ -123,13 +140,37 @@ UserInput::OverlayPart UserInput::OverlayAt(float x, float y) const {
   return {};
 }
 
+TapTaker UserInput::TakerAt(float x, float y) const {
+  if (const OverlayPart on = OverlayAt(x, y); on.overlay) return {on.overlay, on.part, nullptr};
+  return {.object = TapTakingObject(scenes_.DrawOrder(), x, y)};
+}
+
+void UserInput::Land(float x, float y, const TapTaker& taker, bool pressed) {
+  TapLanding landing;
+  landing.count = lastTap_.count + 1;
+  landing.x = x;
+  landing.y = y;
+  landing.overlay = taker.overlay;
+  landing.part = taker.part;
+  landing.pressed = pressed;
+  if (taker.object) {
+    landing.scene = taker.object->OwnerScene().Name();
+    landing.object = taker.object->Name();
+    landing.ordinal = OrdinalOf(*taker.object);
+  }
+  lastTap_ = std::move(landing);
+}
+
 void UserInput::Tap(float x, float y) {
   const std::vector<Scene*> layers = scenes_.DrawOrder();
-  GameObject* target = TapTarget(layers, x, y);
-  auto* input = target ? target->GetComponent<TextInput>() : nullptr;
+  GameObject* taker = TapTakingObject(layers, x, y);
+  auto* input = taker ? taker->GetComponent<TextInput>() : nullptr;
   Focus(input && input->IsActiveAndEnabled() ? input : nullptr);
-  if (!target) return;
-  if (auto* button = target->GetComponent<Button>(); button && button->CanPress()) button->Press();
+  auto* button = taker ? taker->GetComponent<Button>() : nullptr;
+  const bool pressed = button && button->CanPress();
+  // Recorded before the press, which may take the button's scene away.
+  Land(x, y, {.object = taker}, pressed);
+  if (pressed) button->Press();
 }
 
 void UserInput::PointerDown(float x, float y) {
@@ -160,15 +201,21 @@ void UserInput::PointerUp(float x, float y) {
   pointerX_ = x;
   pointerY_ = y;
   if (dragging_) return;
-  // A finger that went down or came up on an overlay taps no scene.
+  // A finger that went down or came up on an overlay taps no scene; one
+  // that came up elsewhere than it went down taps nothing.
   const OverlayPart released = OverlayAt(x, y);
   if (pressedOverlay_.overlay) {
-    if (released == pressedOverlay_) pressedOverlay_.overlay->TapPart(pressedOverlay_.part);
+    const bool same = released == pressedOverlay_;
+    Land(pressX_, pressY_,
+         same ? TapTaker{pressedOverlay_.overlay, pressedOverlay_.part} : TapTaker{}, false);
+    if (same) pressedOverlay_.overlay->TapPart(pressedOverlay_.part);
     return;
   }
-  if (released.overlay) return;
   const std::vector<Scene*> layers = scenes_.DrawOrder();
-  if (HitTest(layers, pressX_, pressY_) == HitTest(layers, x, y)) Tap(pressX_, pressY_);
+  if (!released.overlay && HitTest(layers, pressX_, pressY_) == HitTest(layers, x, y))
+    Tap(pressX_, pressY_);
+  else
+    Land(pressX_, pressY_, {}, false);
 }
 
 void UserInput::Wheel(float notches) {

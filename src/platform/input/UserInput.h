@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/TapLanding.h"
 #include "platform/input/TypingState.h"
 #include "platform/scene/LayoutMath.h"
 
@@ -33,6 +34,8 @@ class TextInput;
 // can take the tap on it.
 // Overlays (see TapOverlay.h) lie over every scene: a press on one goes to
 // it alone, and only a release on the same part of it taps it.
+// Every press that comes up without dragging is a tap and is recorded
+// (LastTap) with what took it, or that nothing did.
 class UserInput {
  public:
   explicit UserInput(SceneManager& scenes) : scenes_(scenes) {}
@@ -63,6 +66,9 @@ class UserInput {
   void Refresh();
 
   const TypingState& Typing() const { return typing_; }
+  // What a tap at (x, y) would land on now.
+  TapTaker TakerAt(float x, float y) const;
+  const TapLanding& LastTap() const { return lastTap_; }
   // The platform's text field, which outlives the input or is taken away
   // first; null for none. It is told at once what has the keyboard now.
   void SetTextFieldHost(TextFieldHost* host);
@@ -71,6 +77,8 @@ class UserInput {
 
  private:
   void Tap(float x, float y);
+  // Records a tap at (x, y) and what took it.
+  void Land(float x, float y, const TapTaker& taker, bool pressed);
   void Focus(TextInput* input);
   // Shows the text field over the focused input, or hides it for none.
   void ShowTextField();
@@ -100,6 +108,7 @@ class UserInput {
   TextInput* laid_ = nullptr;
   ScreenRect laidRect_;
   TypingState typing_;
+  TapLanding lastTap_;
   // The press in progress: where it went down, whether it drags a list, and
   // where the list last followed it to.
   bool pressing_ = false;

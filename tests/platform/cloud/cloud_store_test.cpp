@@ -175,6 +175,36 @@ TEST_P(CloudStoreContract, FindingAnIdThatNoRecordHasFindsNothing) {
   }
 }
 
+// The store on the device loads many records at once, as tests seed it:
+// all of them in one transaction, or none when one is refused.
+TEST(SqliteCloudStoreImport, SavesAllOfThemOrNone) {
+  testsupport::TempDir dir;
+  platform::SqliteCloudStore store(dir.Path() / "ranking.sqlite",
+                                   ranking::StoreRules(ranking::RankingBoards{}));
+  const auto count = [&] {
+    return CountNow(store, CloudQuery("HiScore").WhereGreaterThan("score", 0.0)).count;
+  };
+  const std::vector<std::shared_ptr<platform::CloudObject>> refused = {HiScore("a", 1),
+                                                                       HiScore("", 2)};
+  const auto error = store.Import(refused);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind, CloudError::Kind::Refused);
+  EXPECT_FALSE(refused[0]->ObjectId());
+  EXPECT_EQ(count(), 0);
+
+  const std::vector<std::shared_ptr<platform::CloudObject>> records = {
+      HiScore("a", 1), HiScore("b", 2), HiScore("c", 3)};
+  EXPECT_FALSE(store.Import(records));
+  for (const auto& record : records) {
+    ASSERT_TRUE(record->ObjectId());
+    const auto found =
+        FindNow(store, CloudQuery("HiScore").WhereEqualTo("objectId", *record->ObjectId()));
+    ASSERT_EQ(found.found.size(), 1u);
+    EXPECT_EQ(*found.found[0].Get("name"), *record->Get("name"));
+  }
+  EXPECT_EQ(count(), 3);
+}
+
 using Factory = std::function<std::unique_ptr<StoreUnderTest>()>;
 
 std::unique_ptr<StoreUnderTest> Embedded() { return std::make_unique<EmbeddedStore>(); }

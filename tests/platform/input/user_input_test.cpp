@@ -127,6 +127,58 @@ TEST_F(UserInputTest, ATapGoesToTheTopmostThingUnderItAndUpToItsButton) {
   }
 }
 
+TEST_F(UserInputTest, EveryTapIsRecordedWithWhatTookItOrThatNothingDid) {
+  Bands bands;
+  Input().AddOverlay(bands);
+  FilledView();  // six rows of one name
+  struct Case {
+    const char* gesture;
+    float downX, downY, upX, upY;
+    const char* object;  // empty: none took it
+    int ordinal;
+    std::uint64_t part;  // of the bands; 0: none
+    bool pressed;
+  };
+  for (const Case& c : {
+           Case{"the picture inside GoBtn", 300, 120, 300, 120, "GoBtn", 1, 0, true},
+           Case{"the cover over Hidden", 300, 500, 300, 500, "Cover", 1, 0, false},
+           Case{"nothing at all", 1000, 50, 1000, 50, "", 0, 0, false},
+           Case{"the second row of the list", 500, 1120, 500, 1120, "Row", 2, 0, false},
+           Case{"the band over GoBtn", 300, 200, 300, 200, "", 0, 1, false},
+           Case{"from the band onto GoBtn", 300, 200, 300, 120, "", 0, 0, false},
+           Case{"from GoBtn onto the name input", 300, 120, 300, 850, "", 0, 0, false},
+       }) {
+    SCOPED_TRACE(c.gesture);
+    const std::uint64_t before = Input().LastTap().count;
+    Input().PointerDown(c.downX, c.downY);
+    Input().PointerUp(c.upX, c.upY);
+    const platform::TapLanding& tap = Input().LastTap();
+    EXPECT_EQ(tap.count, before + 1);
+    EXPECT_EQ(std::make_pair(tap.x, tap.y), std::make_pair(c.downX, c.downY));
+    EXPECT_EQ(tap.object, c.object);
+    EXPECT_EQ(tap.scene, *c.object ? "Screen" : "");
+    EXPECT_EQ(tap.ordinal, c.ordinal);
+    EXPECT_EQ(tap.overlay, c.part ? &bands : nullptr);
+    EXPECT_EQ(tap.part, c.part);
+    EXPECT_EQ(tap.pressed, c.pressed);
+  }
+  // A drag of the list is no tap.
+  const std::uint64_t taps = Input().LastTap().count;
+  Input().PointerDown(500, 1300);
+  Input().PointerMove(500, 1100);
+  Input().PointerUp(500, 1100);
+  EXPECT_EQ(Input().LastTap().count, taps);
+  // Neither is a key, but a tap on the platform's text field is the input's.
+  Input().KeyDown("Space");
+  EXPECT_EQ(Input().LastTap().count, taps);
+  RecordingField field;
+  Input().SetTextFieldHost(&field);
+  Input().FocusInputUnderTextField();
+  EXPECT_EQ(Input().LastTap().count, taps + 1);
+  EXPECT_EQ(Input().LastTap().object, "Name");
+  Input().SetTextFieldHost(nullptr);
+}
+
 TEST_F(UserInputTest, ASceneLoadedOverAnotherTakesTheTapsOverIt) {
   harness.Library().Add("Dialog", Dialog);
   harness.Scenes().LoadScene("Dialog", platform::LoadMode::Additive);
