@@ -1,7 +1,6 @@
 #include "app/ServiceLayers.h"
 
 #include "app/WindowBackEnd.h"
-
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/input/UserInput.h"
 #include "platform/notify/DesktopNotifications.h"

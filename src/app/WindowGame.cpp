@@ -47,7 +47,7 @@ class WindowHost final : public DriverHost {
 // opens, as far as it goes. From the title: the title, 1.1 screens, then the
 // battle; from the battle: the battle with two enemies and its status page,
 // 4.1 screens, then the ranking's 0.8, the gallery's 1.5 and the house ad's
-// 3.5, as far as PictureBudgetScreens() goes (WindowBackEnd.h). What is not
+// 3.5 (the budget is PictureBudgetScreens(), WindowBackEnd.h). What is not
 // made ahead shows a frame or two after its page, as it arrives. With
 // --preload, most of every scene (all of them take 32 screens).
 constexpr float PreloadPictureBudgetScreens = 20.0f;

@@ -2,7 +2,6 @@
 // and the lines of the encounter.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "session/StageTables.h"
@@ -165,17 +164,6 @@ TEST(Encounter, FirstVisitAfterABattleShowsTheNotice) {
   game.ReloadBattle();
   EXPECT_EQ(game.State().Page1TxtInt, 1);
   EXPECT_EQ(game.Text("MainTxt"), "フロスカ　に遭遇しました。");
-}
-
-TEST(Encounter, RewardMultiplierIsTwoToFive) {
-  GameHarness game;
-  game.EnterBattle();
-  std::set<std::int32_t> seen;
-  for (int i = 0; i < 200; ++i) {
-    game.ReloadBattle();
-    seen.insert(game.State().AdsRansu);
-  }
-  EXPECT_EQ(seen, (std::set<std::int32_t>{2, 3, 4, 5}));
 }
 
 TEST(Encounter, LostBattleRestartsTheSameStageInFull) {

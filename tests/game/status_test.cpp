@@ -1,7 +1,8 @@
-// The status derivation that runs at every start of the battle scene.
+// The status derivation that runs at every start of the battle scene, as the
+// scene shows it; its arithmetic is tested over the rules alone
+// (tests/rules/status_rules_test.cpp).
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "session/StageTables.h"
@@ -24,49 +25,6 @@ TEST(Status, FreshInstallFightsStageOneWithDefaultStatistics) {
   EXPECT_EQ(s.StatusInt, 0);
   EXPECT_FALSE(s.StReset);
   EXPECT_EQ(game.Text("LvTxt"), "Lv.1");
-}
-
-TEST(Status, StageFollowsTheLastClearedOne) {
-  struct Case {
-    std::int32_t cleared;
-    std::int32_t stage;
-  };
-  for (const Case c : {Case{0, 1}, Case{9, 10}, Case{10, 11}, Case{18, 19}, Case{19, 20},
-                       Case{20, 20}, Case{999, 20}, Case{-1, 20}, Case{INT32_MIN, 20}}) {
-    GameHarness game;
-    game.Save().WriteInt("ClearInt", c.cleared);
-    game.EnterBattle();
-    EXPECT_EQ(game.State().TekiInt, c.stage) << "ClearInt " << c.cleared;
-  }
-}
-
-TEST(Status, DefeatedEnemyPageKeepsItsStage) {
-  GameHarness game;
-  game.EnterBattle();
-  game.State().PageInt = 10;
-  game.State().TekiInt = 7;
-  game.Save().WriteInt("ClearInt", 7);
-  game.ReloadBattle();
-  EXPECT_EQ(game.State().TekiInt, 7);
-}
-
-TEST(Status, DamageRollStaysAroundStrength) {
-  struct Case {
-    std::int32_t str;
-    std::set<float> rolls;
-  };
-  for (const Case& c : {Case{10, {8, 9, 11, 12}}, Case{12, {9, 10, 11, 13, 14, 15}},
-                        Case{3, {2, 4}}, Case{0, {-1, 1}}}) {
-    GameHarness game;
-    game.Save().WriteInt("STR", c.str);
-    game.EnterBattle();
-    std::set<float> seen;
-    for (int i = 0; i < 300; ++i) {
-      game.ReloadBattle();
-      seen.insert(game.State().DamageInt);
-    }
-    EXPECT_EQ(seen, c.rolls) << "STR " << c.str;
-  }
 }
 
 TEST(Status, ClampsKeepBattleValuesFromGoingNegative) {

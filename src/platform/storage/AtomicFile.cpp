@@ -1,7 +1,5 @@
 #include "platform/storage/AtomicFile.h"
 
-#include "platform/storage/FolderWriteBack.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <ctime>
 #include <string>
 #include <system_error>
+
+#include "platform/storage/FolderWriteBack.h"
 
 namespace platform {
 namespace {
