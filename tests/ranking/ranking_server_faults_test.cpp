@@ -137,9 +137,9 @@ TEST(RankingDeadServer, TheBoardSaysSoAfterOneTimeOutOrAtOnce) {
     platform::RemoteCloudStore::Timeouts timeouts;
     int requestsReceived;
   };
-  for (const auto& c : {Case{Fault::Sleeps, {}, 1},
-                        Case{Fault::Refuses, {std::chrono::hours(1), std::chrono::hours(1),
-                                              std::chrono::hours(1)}, 0}}) {
+  constexpr std::chrono::hours kHour{1};
+  for (const auto& c :
+       {Case{Fault::Sleeps, {}, 1}, Case{Fault::Refuses, {kHour, kHour, kHour}, 0}}) {
     SCOPED_TRACE(c.fault == Fault::Sleeps ? "never answers" : "refuses");
     ranking::RankingSceneManager::RankingInt = 0.0f;
     ranking::RankingSceneManager::RankingAllInt = 0.0f;
