@@ -103,6 +103,12 @@ std::unique_ptr<WindowDevice> MakeDevice(platform::sdl::SdlWindow& window,
 }
 #endif
 
+// The launcher entry's name (desktop/solmea-rpg.desktop, StartupWMClass), so
+// that the desktop groups the window under it, and the icon's picture, the
+// same as the entry's (cmake/Install.cmake).
+constexpr const char* DesktopId = "solmea-rpg";
+constexpr const char* IconPicture = "art/heroine_face1.svg";
+
 // The window's title (a page's too) in the language the game will speak.
 std::string WindowTitle(const std::string& locale) {
   return services::IsJapaneseLanguage(platform::LanguageOfLocale(locale)) ? "ソルメアRPG"
@@ -122,7 +128,9 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
           platform::sdl::SdlWindow::Options{.title = WindowTitle(options.services.language),
                                             .width = window.width,
                                             .height = window.height,
-                                            .hidden = window.offscreen})),
+                                            .hidden = window.offscreen,
+                                            .windowClass = DesktopId,
+                                            .iconFile = options.assetDir / IconPicture})),
       device_(MakeDevice(*window_, options.services.language)),
       // Screenshots are silent; a played window sounds.
       speakers_(window.offscreen
