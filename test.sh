@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
+solmea_install_develop
 jobs=$(nproc)
 
 echo "== formatting"
@@ -19,7 +20,9 @@ if [ -n "$files" ]; then
 fi
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Everything on, over a build/ that ./run.sh made for the game alone.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  -DSOLMEA_SERVER=ON -DSOLMEA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -1,6 +1,6 @@
 # What `cmake --install` lays out under its prefix, in the FHS layout. Each
 # part is a component, one Debian package each (cmake/Package.cmake):
-#   solmea-rpg: the game in bin/, the modules it loads when used in
+#   solmea-rpg: the game in games/ (as Debian's games are), the modules it loads when used in
 #     lib/solmea-rpg/, its assets in share/solmea-rpg/assets/ (where
 #     src/app/AssetDir.cpp looks for them beside the executable, so the two
 #     paths move together), the launcher entry, icons, metainfo, man page;
@@ -79,7 +79,7 @@ function(solmea_package_docs component)
 endfunction()
 
 # The game.
-install(TARGETS solmea RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT ${solmea_game})
+install(TARGETS solmea RUNTIME DESTINATION games COMPONENT ${solmea_game})
 # The modules loaded when used, where src/platform/core/LoadedModule.cpp looks.
 install(TARGETS solmea_http solmea_audio LIBRARY DESTINATION lib/solmea-rpg
         COMPONENT ${solmea_game})
@@ -87,9 +87,10 @@ install(DIRECTORY "${SOLMEA_ASSET_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/s
         COMPONENT ${solmea_game})
 install(FILES "${CMAKE_SOURCE_DIR}/desktop/solmea-rpg.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${solmea_game})
-configure_file("${CMAKE_SOURCE_DIR}/desktop/solmea-rpg.metainfo.xml.in"
-               "${solmea_generated}/solmea-rpg.metainfo.xml" @ONLY)
-install(FILES "${solmea_generated}/solmea-rpg.metainfo.xml"
+# Named by the game's id in the stores, as AppStream wants a reversed domain.
+configure_file("${CMAKE_SOURCE_DIR}/desktop/com.zelvo.solmearpg.metainfo.xml.in"
+               "${solmea_generated}/com.zelvo.solmearpg.metainfo.xml" @ONLY)
+install(FILES "${solmea_generated}/com.zelvo.solmearpg.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT ${solmea_game})
 # The heroine's face, square and legible when small (the window's icon too,
 # src/app/WindowGame.cpp); drawn at the usual sizes where rsvg-convert is.
@@ -123,14 +124,10 @@ if(TARGET solmea-ranking-server)
           COMPONENT ${solmea_server})
   # The unit in deploy/ names Debian's paths; under another prefix, its own.
   set(unit solmea-ranking-server@.service)
-  file(READ "${CMAKE_SOURCE_DIR}/deploy/systemd/${unit}" unit_text)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                                         "${CMAKE_SOURCE_DIR}/deploy/systemd/${unit}")
-  cmake_path(ABSOLUTE_PATH solmea_conf_dir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
-             OUTPUT_VARIABLE conf_dir_full)
-  string(REPLACE "/usr/bin/" "${CMAKE_INSTALL_FULL_BINDIR}/" unit_text "${unit_text}")
-  string(REPLACE "/etc/solmea/" "${conf_dir_full}/" unit_text "${unit_text}")
-  file(WRITE "${solmea_generated}/${unit}" "${unit_text}")
+  install(CODE "set(UNIT_SOURCE \"${CMAKE_SOURCE_DIR}/deploy/systemd/${unit}\")
+                set(UNIT_OUTPUT \"${solmea_generated}/${unit}\")
+                include(\"${CMAKE_SOURCE_DIR}/cmake/WriteUnit.cmake\")"
+          COMPONENT ${solmea_server})
   install(FILES "${solmea_generated}/${unit}" DESTINATION "${solmea_unit_dir}"
           COMPONENT ${solmea_server})
   install(FILES "${CMAKE_SOURCE_DIR}/deploy/systemd/ranking-server.env"

@@ -144,7 +144,7 @@ LaunchParse ParseLaunchOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return Outcome(LaunchParse::Outcome::Help);
     if (arg == "--version") return Outcome(LaunchParse::Outcome::Version);
-    if (!arg.starts_with("--")) return Refused("unexpected argument \"" + arg + "\"");
+    if (!arg.starts_with("-")) return Refused("unexpected argument \"" + arg + "\"");
     // --opt=value, or --opt followed by its value.
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);

@@ -143,7 +143,7 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
     const auto& arg = args[i];
     if (arg == "--help" || arg == "-h") return {std::nullopt, {}, true};
     if (arg == "--version") return {std::nullopt, {}, false, true};
-    if (!arg.starts_with("--")) return fail("unexpected argument \"" + arg + "\"");
+    if (!arg.starts_with("-")) return fail("unexpected argument \"" + arg + "\"");
     // --option=value, or --option followed by its value.
     const auto equals = arg.find('=');
     const std::string name = arg.substr(0, equals);

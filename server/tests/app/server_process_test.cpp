@@ -99,6 +99,25 @@ TEST(ServerProcess, RefusesToStartWithoutItsStoreAndKeepsThePasswordOut) {
   EXPECT_EQ(text.find("s3cret-pw"), std::string::npos) << text;
 }
 
+TEST(ServerProcess, AnSqlitePathThatCannotBeOpenedIsNamed) {
+  const auto log = std::filesystem::temp_directory_path() / ("solmea-server-log-" + NewObjectId());
+  const std::string path = "/nonexistent-" + NewObjectId() + "/ranking.db";
+  ServerProcess server({"--listen=127.0.0.1:0", "--db=sqlite:" + path}, log);
+  EXPECT_EQ(server.Port(), -1);
+  EXPECT_EQ(server.Wait(), 1);
+  const auto text = ReadFile(log);
+  std::filesystem::remove(log);
+  EXPECT_NE(text.find("cannot open the store sqlite:" + path), std::string::npos) << text;
+}
+
+TEST(ServerProcess, SaysItsVersion) {
+  const auto log = std::filesystem::temp_directory_path() / ("solmea-server-log-" + NewObjectId());
+  ServerProcess server({"--version"}, log);
+  EXPECT_EQ(server.NextLine(), "solmea-ranking-server " SOLMEA_VERSION "\n");
+  EXPECT_EQ(server.Wait(), 0);
+  std::filesystem::remove(log);
+}
+
 TEST(ServerProcess, BadOptionsEndWithUsage) {
   const auto log = std::filesystem::temp_directory_path() / ("solmea-server-log-" + NewObjectId());
   ServerProcess server({"--listen", "nowhere"}, log);
