@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_SOLMEA-RPG_PACKAGE_NAME solmea-rpg)
 set(CPACK_DEBIAN_SOLMEA-RPG_PACKAGE_SECTION games)
 # The Japanese font fontconfig finds, and the General MIDI soundfont the music plays with.
 set(CPACK_DEBIAN_SOLMEA-RPG_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-japanese-gothic, timgm6mb-soundfont")
-# The first line is the synopsis; CPack indents the rest and dots the empty line.
+# The first line is the synopsis (so project() has no DESCRIPTION, which CPack
+# would put before it); CPack indents the rest and dots the empty line.
 set(CPACK_DEBIAN_SOLMEA-RPG_DESCRIPTION "turn-based tap-battle RPG
 Solmea RPG (ソルメアRPG) is a turn-based RPG played with taps: fight one
 enemy after another, gain experience and levels, and spend status points
