@@ -176,6 +176,8 @@ std::string LaunchUsage() {
          "              [--page-ranking URL] [--language TAG] [--help] [--version]\n";
 }
 
+std::string LaunchVersion() { return "solmea " SOLMEA_VERSION "\n"; }
+
 std::string LaunchHelp() {
   return LaunchUsage() +
          "\n"

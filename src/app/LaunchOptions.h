@@ -35,7 +35,9 @@ LaunchParse ParseLaunchOptions(const std::vector<std::string>& args);
 
 // The help: every option and the exit statuses.
 std::string LaunchHelp();
-// The one-line synopsis shown after a usage error.
+// The synopsis, shown after a usage error too.
 std::string LaunchUsage();
+// What --version prints: "solmea" and the version, on a line.
+std::string LaunchVersion();
 
 }  // namespace app

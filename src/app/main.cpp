@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
       app::ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (parse.outcome) {
     case app::LaunchParse::Outcome::Help: std::cout << app::LaunchHelp(); return 0;
-    case app::LaunchParse::Outcome::Version: std::cout << "solmea " SOLMEA_VERSION "\n"; return 0;
+    case app::LaunchParse::Outcome::Version: std::cout << app::LaunchVersion(); return 0;
     case app::LaunchParse::Outcome::UsageError: return UsageError(parse.error);
     case app::LaunchParse::Outcome::Run: break;
   }
