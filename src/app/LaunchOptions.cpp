@@ -43,7 +43,7 @@ struct ValueOption {
   ValueReader read;
 };
 
-// The options that take a value, one line each.
+// The options that take a value, one entry each.
 const ValueOption ValueOptions[] = {
     {"--seed",
      [](const std::string& v, LaunchParse& p) -> std::string {
