@@ -19,8 +19,8 @@ seconds=${SOLMEA_LOAD_SECONDS:-10}
 connections=${SOLMEA_LOAD_CONNECTIONS:-64}
 # SOLMEA_LOAD_MIX=SAVES:FINDS:COUNTS changes the mix (0:1:1: reads alone).
 
-# Debian's nginx is needed for this benchmark only, so scripts/deps.sh
-# leaves it out: apt-get install nginx.
+# Debian's nginx is needed for this benchmark only (SOLMEA_BENCH_PACKAGES
+# in scripts/deps.sh, which ./test.sh installs).
 command -v nginx >/dev/null || { echo "instances: nginx is not installed (apt-get install nginx)" >&2; exit 2; }
 
 if [ -z "${SOLMEA_TEST_PG_URL:-}" ]; then
