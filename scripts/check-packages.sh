@@ -26,8 +26,10 @@ echo "-- built $(basename "$game_deb") and $(basename "$server_deb")"
 
 echo "-- lintian"
 # Warnings are listed; an error fails the stage. (lintian warns that it runs as root.)
-lintian --fail-on error "$game_deb" "$server_deb" 2>&1 | grep -v 'root privileges' || true
-lintian --fail-on error "$game_deb" "$server_deb" >/dev/null 2>&1 || fail "lintian found errors"
+lintian_status=0
+lintian_output=$(lintian --fail-on error "$game_deb" "$server_deb" 2>&1) || lintian_status=$?
+grep -v 'root privileges' <<<"$lintian_output" || true
+[ "$lintian_status" = 0 ] || fail "lintian found errors"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "-- install stage skipped: installing the packages needs root (CI runs as root)"
@@ -80,8 +82,9 @@ command=${command//\$SOLMEA_RANKING_OPTIONS/}
 state=$(sed -n 's/^WorkingDirectory=//p' "$unit")
 user=$(sed -n 's/^User=//p' "$unit")
 umask_value=$(sed -n 's/^UMask=//p' "$unit")
-[ -d "$state" ] && [ "$(stat -c %U "$state")" = "$user" ] ||
+if [ ! -d "$state" ] || [ "$(stat -c %U "$state")" != "$user" ]; then
   fail "the package made no state folder $state owned by $user"
+fi
 mkfifo "$work/server.out"
 # shellcheck disable=SC2086
 (cd "$state" && umask "$umask_value" &&
