@@ -31,8 +31,10 @@ SOLMEA_TEST_PACKAGES=(
   locales
 )
 
-# What the benchmark scripts call (bench/): curl, nginx (the instances
-# benchmark) and GNU time's /usr/bin/time -v.
+# What the benchmark scripts call, installed by those scripts (not by
+# ./test.sh, since Debian's nginx starts serving port 80 once installed):
+# curl and nginx (bench/server/instances.sh, which installs the list), GNU
+# time's /usr/bin/time -v (bench/memory.sh, which installs time alone).
 SOLMEA_BENCH_PACKAGES=(curl nginx time)
 
 # The Debian packages (scripts/package.sh) and their checks in ./test.sh:
@@ -46,8 +48,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"
 
 solmea_install_develop() {
   solmea_install_missing "${SOLMEA_PLAY_PACKAGES[@]}" "${SOLMEA_SERVER_PACKAGES[@]}" \
-    "${SOLMEA_TEST_PACKAGES[@]}" \
-    "${SOLMEA_BENCH_PACKAGES[@]}" "${SOLMEA_PACKAGE_TOOLS[@]}"
+    "${SOLMEA_TEST_PACKAGES[@]}" "${SOLMEA_PACKAGE_TOOLS[@]}"
 }
 
 # The locales the tests are also run under (test.sh), made when missing;
