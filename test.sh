@@ -4,10 +4,12 @@
 # (build-asan/); then the web build (build-web/): its unit tests under node,
 # its dumps against the native ones and its page in headless chromium. Also
 # checks the formatting, runs each fuzz target briefly (build-fuzz/, with
-# clang) and runs the benchmarks briefly.
+# clang) and runs the benchmarks briefly. The Debian packages are built in
+# build-package/ and checked (scripts/check-packages.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
+solmea_install_develop
 jobs=$(nproc)
 
 echo "== formatting"
@@ -19,7 +21,9 @@ if [ -n "$files" ]; then
 fi
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Everything on, over a build/ that ./run.sh made for the game alone.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  -DSOLMEA_SERVER=ON -DSOLMEA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -36,6 +40,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLMEA_SANITIZE=ON 
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== Debian packages"
+# Built, linted, installed, played and purged (needs root; else built and linted).
+SOLMEA_PACKAGE_JOBS=$jobs scripts/check-packages.sh build-package
 
 echo "== web build"
 # The page with its deployable site and the headless driver, and the unit

@@ -14,6 +14,10 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# GNU time, of the bench list (scripts/deps.sh), without the nginx that
+# only the instances benchmark needs.
+source "$root/scripts/install-missing.sh"
+solmea_install_missing time
 builds=("$@")
 [[ ${#builds[@]} -gt 0 ]] || builds=("$root/build")
 script="$root/tools/screenshots/battle_won.txt"

@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+solmea_install_develop
 
 runs=${1:-10000}
 if [ $# -eq 0 ]; then seed=${SOLMEA_FUZZ_SEED:-1}; else seed=${SOLMEA_FUZZ_SEED:-0}; fi

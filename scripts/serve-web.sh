@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Builds the web build (scripts/build-web.sh) and the ranking server (the
 # native build in build/, as ./test.sh makes it), then serves the deployable
-# site build-web/site with the ranking beside it, on every address of this
-# machine, until Ctrl+C. It prints the addresses to open: this machine's, and
-# those a phone on the same network can open (README: "Play on a phone").
-# The ranking's database is kept in the data folder, outside the repository.
+# site build-web/site with the ranking beside it until Ctrl+C: on loopback
+# only, or with --lan on every address of this machine, for the phones of
+# the local network (README: "Play on a phone"). It prints the addresses to
+# open. The ranking's database is kept in the data folder, outside the
+# repository.
 #
-# usage: scripts/serve-web.sh [PORT [SITE]]
-#   PORT  default 8080; 0 picks a free one
-#   SITE  serve this folder instead of building build-web/site
+# usage: scripts/serve-web.sh [--lan] [PORT [SITE]]
+#   --lan  listen on every address, not 127.0.0.1 alone
+#   PORT   default 8080; 0 picks a free one
+#   SITE   serve this folder instead of building build-web/site
 #   (SOLMEA_WEB_JOBS: parallel jobs for both builds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+lan=0
+if [ "${1:-}" = --lan ]; then
+  lan=1
+  shift
+fi
+case ${1:-} in
+  -*)
+    echo "serve-web.sh: unknown option $1 (usage: scripts/serve-web.sh [--lan] [PORT [SITE]])" >&2
+    exit 2
+    ;;
+esac
 port=${1:-8080}
 site=${2:-}
 jobs=${SOLMEA_WEB_JOBS:-$(nproc)}
@@ -27,7 +40,12 @@ if [ -z "$site" ]; then
 fi
 
 source scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+solmea_install_missing "${SOLMEA_PLAY_PACKAGES[@]}" "${SOLMEA_SERVER_PACKAGES[@]}"
+# A new build folder builds no tests; one ./test.sh configured keeps them.
+configure=()
+[ -f build/CMakeCache.txt ] || configure=(-DBUILD_TESTING=OFF)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLMEA_SERVER=ON \
+  "${configure[@]}" >/dev/null
 cmake --build build -j "$jobs" --target solmea-ranking-server
 
 data=${XDG_DATA_HOME:-$HOME/.local/share}/solmea-rpg
@@ -35,7 +53,9 @@ mkdir -p "$data"
 db="sqlite:$data/serve-web-ranking.db"
 
 # The server says its port on its first line of output (useful with 0).
-exec 3< <(exec build/solmea-ranking-server --web-root "$site" --listen "0.0.0.0:$port" --db "$db")
+host=127.0.0.1
+[ "$lan" = 1 ] && host=0.0.0.0
+exec 3< <(exec build/solmea-ranking-server --web-root "$site" --listen "$host:$port" --db "$db")
 server=$!
 trap 'kill -TERM "$server" 2>/dev/null || true' INT TERM
 if ! read -r listening <&3; then
@@ -44,19 +64,23 @@ if ! read -r listening <&3; then
 fi
 port=${listening##*:}
 
-# This machine's IPv4 addresses but loopback, where a phone can reach it.
-addresses=$(hostname -I 2>/dev/null || ip -4 -o addr show scope global | awk '{sub(/\/.*/, "", $4); print $4}')
 echo
 echo "The game:  http://127.0.0.1:$port/   (this machine)"
-lan=0
-for address in $addresses; do
-  case $address in
-    *:* | 127.*) continue ;;
-  esac
-  echo "           http://$address:$port/   (a phone on the same network)"
-  lan=1
-done
-[ "$lan" = 1 ] || echo "           (no network address found: a phone cannot reach this machine)"
+if [ "$lan" = 1 ]; then
+  # This machine's IPv4 addresses but loopback, where a phone can reach it.
+  addresses=$(hostname -I 2>/dev/null || ip -4 -o addr show scope global | awk '{sub(/\/.*/, "", $4); print $4}')
+  reachable=0
+  for address in $addresses; do
+    case $address in
+      *:* | 127.*) continue ;;
+    esac
+    echo "           http://$address:$port/   (a phone on the same network)"
+    reachable=1
+  done
+  [ "$reachable" = 1 ] || echo "           (no network address found: a phone cannot reach this machine)"
+else
+  echo "           (this machine only; scripts/serve-web.sh --lan serves the local network's phones)"
+fi
 echo "Ranking database: ${db#sqlite:}. Ctrl+C stops."
 echo
 # Ctrl+C interrupts the wait; the server then finishes its requests first.

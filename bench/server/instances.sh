@@ -19,9 +19,9 @@ seconds=${SOLMEA_LOAD_SECONDS:-10}
 connections=${SOLMEA_LOAD_CONNECTIONS:-64}
 # SOLMEA_LOAD_MIX=SAVES:FINDS:COUNTS changes the mix (0:1:1: reads alone).
 
-# Debian's nginx is needed for this benchmark only, so scripts/deps.sh
-# leaves it out: apt-get install nginx.
-command -v nginx >/dev/null || { echo "instances: nginx is not installed (apt-get install nginx)" >&2; exit 2; }
+# Debian's nginx and curl, needed for this benchmark only.
+source scripts/deps.sh
+solmea_install_missing "${SOLMEA_BENCH_PACKAGES[@]}"
 
 if [ -z "${SOLMEA_TEST_PG_URL:-}" ]; then
   SOLMEA_PG_FSYNC=on exec scripts/with-postgres.sh "$0" "$@"

@@ -50,11 +50,16 @@ class ServerProcess final {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  // The next line of its output; empty when the server ended.
+  std::string NextLine() {
+    char line[256] = {};
+    return fgets(line, sizeof line, output_) ? line : "";
+  }
+
   // The port from the first line of output, or -1 when the server ended.
   int Port() {
-    char line[256] = {};
-    if (!fgets(line, sizeof line, output_)) return -1;
-    const std::string text = line;
+    const std::string text = NextLine();
+    if (text.empty()) return -1;
     return std::stoi(text.substr(text.rfind(':') + 1));
   }
 

@@ -7,7 +7,7 @@
 
 namespace app {
 
-// One line of a headless play script, parsed. The grammar is in the README;
+// One line of a headless play script, parsed. The grammar is in docs/headless.md;
 // parsing is kept apart from running so that it can be tested on its own.
 struct DriverCommand {
   enum class Kind {

@@ -17,7 +17,7 @@ class TapOverlay;
 
 namespace app {
 
-// Plays the game from a script of commands (see the README): taps by
+// Plays the game from a script of commands (docs/headless.md): taps by
 // handler or object, taps, drags and keys where a player's would land,
 // handler calls, frames, waits for the services' answers, state edits and
 // JSON dumps. Every command that can change something is followed by one

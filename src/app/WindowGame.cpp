@@ -79,6 +79,12 @@ std::vector<platform::sdl::Overlay> BannerOverlays(const platform::ads::HouseAds
   return overlays;
 }
 
+// The launcher entry's name (desktop/solmea-rpg.desktop, StartupWMClass), so
+// that the desktop groups the window under it, and the icon's picture, the
+// same as the entry's (cmake/Install.cmake).
+constexpr const char* DesktopId = "solmea-rpg";
+constexpr const char* IconPicture = "art/heroine_face1.svg";
+
 // The window's title (a page's too) in the language the game will speak.
 std::string WindowTitle(const std::string& locale) {
   return services::IsJapaneseLanguage(platform::LanguageOfLocale(locale)) ? "ソルメアRPG"
@@ -98,7 +104,9 @@ WindowGame::WindowGame(const GameOptions& options, const WindowOptions& window)
           platform::sdl::SdlWindow::Options{.title = WindowTitle(options.services.language),
                                             .width = window.width,
                                             .height = window.height,
-                                            .hidden = window.offscreen})),
+                                            .hidden = window.offscreen,
+                                            .windowClass = DesktopId,
+                                            .iconFile = options.assetDir / IconPicture})),
       device_(MakeWindowDevice(*window_, options.services.language)),
       // Screenshots are silent; a played window sounds.
       speakers_(window.offscreen

@@ -5,56 +5,23 @@
 #include <malloc.h>
 #endif
 
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "app/AssetDir.h"
 #include "app/GameApp.h"
 #include "app/HeadlessDriver.h"
+#include "app/LaunchOptions.h"
 #include "app/WindowGame.h"
-#include "platform/cloud/RemoteCloudStore.h"
 #include "platform/device/SystemLanguage.h"
 #include "platform/scene/SceneData.h"
 #include "platform/storage/DataDir.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {
-
-constexpr const char* Usage =
-    "usage: solmea [--headless | --screenshot FILE.png] [--seed N] [--data-dir DIR]\n"
-    "              [--script FILE] [--assets DIR] [--window-size WxH] [--preload]\n"
-    "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n"
-    "              [--page-ranking URL] [--language TAG]\n";
-
-// "540x960": a window size of at least 90 x 160.
-bool ParseSize(const char* text, int& width, int& height) {
-  const char* end = text + std::strlen(text);
-  auto [x, ec] = std::from_chars(text, end, width);
-  if (ec != std::errc() || x == end || *x != 'x') return false;
-  auto [ptr, ec2] = std::from_chars(x + 1, end, height);
-  return ec2 == std::errc() && ptr == end && width >= 90 && height >= 160 && width <= 16384 &&
-         height <= 16384;
-}
-
-// A language tag as a page names it ("ja-JP", "en"), as the locale name the
-// game reads ("ja_JP"); empty when it is not made of letters, digits and
-// dashes or underscores.
-std::string LocaleOfTag(std::string_view tag) {
-  if (tag.empty() || tag.size() > 35) return "";
-  std::string locale;
-  for (const char c : tag) {
-    const bool letterOrDigit =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit && c != '-' && c != '_') return "";
-    locale += c == '-' ? '_' : c;
-  }
-  return locale;
-}
 
 // An environment variable's value; empty when it is unset.
 std::string Env(const char* name) {
@@ -99,7 +66,7 @@ void BoundMallocForPictures() {
 #endif
 
 int UsageError(const std::string& message) {
-  std::cerr << "solmea: " << message << "\n" << Usage;
+  std::cerr << "solmea: " << message << "\n" << app::LaunchUsage();
   return 2;
 }
 
@@ -109,83 +76,21 @@ int main(int argc, char** argv) {
 #ifdef __GLIBC__
   BoundMallocForPictures();
 #endif
-  app::GameOptions options;
-  std::string script;
-  bool headless = false;
-  bool assetsGiven = false;
-  // The language a web page hands over (its browser's first); empty: the
-  // environment's locale.
-  std::string language;
-  app::WindowOptions window;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--headless") {
-      headless = true;
-      continue;
-    }
-    if (arg == "--preload") {
-      window.preloadPictures = true;
-      continue;
-    }
-    // The store services: loads that fail, and the desktop's own notifier and opener.
-    if (arg == "--ads-fail" || arg == "--review-fail" || arg == "--desktop") {
-      (arg == "--ads-fail"      ? options.services.adsFailLoads
-       : arg == "--review-fail" ? options.services.reviewFails
-                                : options.services.desktop) = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
-      return 0;
-    }
-    const char* v = nullptr;
-    if (arg == "--seed" || arg == "--data-dir" || arg == "--script" || arg == "--assets" ||
-        arg == "--ranking-server" || arg == "--page-ranking" || arg == "--screenshot" ||
-        arg == "--window-size" || arg == "--language") {
-      v = value();
-      if (!v) return UsageError(arg + " needs a value");
-    }
-    if (arg == "--seed") {
-      const char* end = v + std::strlen(v);
-      auto [ptr, ec] = std::from_chars(v, end, options.seed);
-      if (ec != std::errc() || ptr != end) return UsageError("--seed takes a whole number");
-    } else if (arg == "--data-dir") {
-      options.dataDir = v;
-    } else if (arg == "--script") {
-      script = v;
-    } else if (arg == "--screenshot") {
-      window.screenshot = v;
-    } else if (arg == "--window-size") {
-      if (!ParseSize(v, window.width, window.height))
-        return UsageError("--window-size takes WIDTHxHEIGHT, such as 540x960");
-    } else if (arg == "--assets") {
-      options.assetDir = v;
-      assetsGiven = true;
-    } else if (arg == "--ranking-server") {
-      if (!platform::RemoteCloudStore::IsServerUrl(v))
-        return UsageError("--ranking-server takes an address such as http://127.0.0.1:8480");
-      options.rankingServer = v;
-    } else if (arg == "--language") {
-      language = LocaleOfTag(v);
-      if (language.empty()) return UsageError("--language takes a language tag such as ja-JP");
-    } else if (arg == "--page-ranking") {
-      // The server a web page's address names (?ranking=URL, or the page's
-      // own origin): anyone can write that address, so one that is not a
-      // plain http(s) server address leaves the page on the store on the
-      // device instead of ending the game.
-      if (platform::RemoteCloudStore::IsServerUrl(v))
-        options.rankingServer = v;
-      else
-        std::cerr << "solmea: the page names no ranking server this game can use; the ranking "
-                     "stays on this device\n";
-    } else {
-      return UsageError("unknown option " + arg);
-    }
+  const app::LaunchParse parse =
+      app::ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (parse.outcome) {
+    case app::LaunchParse::Outcome::Help: std::cout << app::LaunchHelp(); return 0;
+    case app::LaunchParse::Outcome::Version: std::cout << app::LaunchVersion(); return 0;
+    case app::LaunchParse::Outcome::UsageError: return UsageError(parse.error);
+    case app::LaunchParse::Outcome::Run: break;
   }
-
-  if (headless && !window.screenshot.empty())
-    return UsageError("--screenshot draws with the window's renderer; leave out --headless");
+  for (const std::string& warning : parse.warnings) std::cerr << "solmea: " << warning << "\n";
+  app::GameOptions options = parse.options.game;
+  app::WindowOptions window = parse.options.window;
+  const std::string& script = parse.options.script;
+  const bool headless = parse.options.headless;
+  const bool assetsGiven = parse.options.assetsGiven;
+  const std::string& language = parse.options.language;
 
   try {
     ReadEnvironment(options, window, !options.dataDir.empty());

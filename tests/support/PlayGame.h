@@ -43,6 +43,8 @@ struct PlayOptions {
   // A run still going after this long is killed and reported as hung
   // (status -2), so a test of something that must not hang fails instead.
   std::chrono::seconds deadline{0};  // 0: no limit
+  // False for runs that print text, not dumps (--help, --version).
+  bool outputIsDumps = true;
 };
 
 // Waits for the child; with a deadline, kills it once that has passed.
@@ -134,7 +136,7 @@ inline PlayResult Play(const std::filesystem::path& dataDir, const std::string& 
   posix_spawn_file_actions_destroy(&files);
   run.out = ReadWholeFile(out);
   run.err = ReadWholeFile(err);
-  std::istringstream lines(run.out);
+  std::istringstream lines(options.outputIsDumps ? run.out : "");
   for (std::string line; std::getline(lines, line);)
     run.dumps.push_back(nlohmann::json::parse(line));
   return run;

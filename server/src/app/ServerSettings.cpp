@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string_view>
+#include <type_traits>
 
 #include "api/Cors.h"
 
@@ -38,6 +41,59 @@ bool ParseListen(const std::string& text, ServerSettings& settings) {
   return true;
 }
 
+// Readers of one option's value into the settings; false when it is not one.
+// A whole number from Min to Max:
+template <auto Field, long long Min, long long Max>
+bool Number(const std::string& text, ServerSettings& settings) {
+  const auto number = ParseInt(text, Min, Max);
+  if (number)
+    settings.*Field = static_cast<std::remove_reference_t<decltype(settings.*Field)>>(*number);
+  return number.has_value();
+}
+
+// Any text but none:
+template <auto Field>
+bool Text(const std::string& text, ServerSettings& settings) {
+  if (!text.empty()) settings.*Field = text;
+  return !text.empty();
+}
+
+bool Store(const std::string& value, ServerSettings& settings) {
+  const bool known = (value.starts_with("sqlite:") && value != "sqlite:") ||
+                     value.starts_with("postgresql://") || value.starts_with("postgres://");
+  if (known) settings.db = value;
+  return known;
+}
+
+bool Origin(const std::string& value, ServerSettings& settings) {
+  if (CorsPolicy::IsOrigin(value)) settings.allowedOrigins.push_back(value);
+  return CorsPolicy::IsOrigin(value);
+}
+
+// One option that takes a value (as --name VALUE or --name=VALUE), its
+// reader, and what it wants, for the message when the value is not one.
+struct OptionRule {
+  std::string_view name;
+  bool (*read)(const std::string& value, ServerSettings& settings);
+  std::string_view wants;
+};
+
+// Every option but --help and --version, one line each.
+// clang-format off
+const OptionRule OptionRules[] = {
+    {"--listen", ParseListen, "HOST:PORT with a port from 0 to 65535"},
+    {"--db", Store, "sqlite:PATH or a postgresql:// URL"},
+    {"--max-name-length", Number<&ServerSettings::maxNameLength, 1, 1000>, "a number from 1 to 1000"},
+    {"--rate-limit", Number<&ServerSettings::rateLimitPerMinute, 0, 1000000000>, "a number of requests per minute (0 for none)"},
+    {"--max-body-bytes", Number<&ServerSettings::maxBodyBytes, 64, 1 << 20>, "a number from 64 to 1048576"},
+    {"--threads", Number<&ServerSettings::threads, 1, 4096>, "a number from 1 to 4096"},
+    {"--max-connections", Number<&ServerSettings::maxConnections, 1, 1000000>, "a number from 1 to 1000000"},
+    {"--max-connections-per-address", Number<&ServerSettings::maxConnectionsPerAddress, 1, 1000000>, "a number from 1 to 1000000"},
+    {"--allow-origin", Origin, "an origin such as https://game.example.com"},
+    {"--web-root", Text<&ServerSettings::webRoot>, "a folder"},
+};
+// clang-format on
+
 }  // namespace
 
 std::string UsageText() {
@@ -46,7 +102,7 @@ std::string UsageText() {
          "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
-         "         [--web-root DIR]\n"
+         "         [--web-root DIR] [--help] [--version]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
          "                       URL; keep its password in ~/.pgpass or PGPASSWORD, not here\n"
@@ -61,7 +117,13 @@ std::string UsageText() {
          "  --allow-origin ORIGIN  let pages of ORIGIN (https://host[:port]) use the API from\n"
          "                       their browsers; repeatable (default: no other origin)\n"
          "  --web-root DIR       serve the web build in DIR at / beside the API (GET, HEAD);\n"
-         "                       files do not count against --rate-limit\n";
+         "                       files do not count against --rate-limit\n"
+         "  --help, -h           show this help\n"
+         "  --version            show the version\n"
+         "Options take their value as --option VALUE or --option=VALUE.\n"
+         "Exit status: 0 stopped by SIGINT or SIGTERM after finishing its requests;\n"
+         "1 the store or --web-root cannot be opened, or the address cannot be listened on;\n"
+         "2 a usage error.\n";
 }
 
 HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
@@ -78,53 +140,25 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
   ServerSettings settings;
   const auto fail = [](std::string message) { return SettingsResult{std::nullopt, message}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const auto& option = args[i];
-    if (option == "--help" || option == "-h") return {std::nullopt, {}, true};
-    if (i + 1 >= args.size()) return fail(option + " needs a value");
-    const auto& value = args[++i];
-    if (option == "--listen") {
-      if (!ParseListen(value, settings)) return fail("--listen wants HOST:PORT");
-    } else if (option == "--db") {
-      if (!value.starts_with("sqlite:") && !value.starts_with("postgresql://") &&
-          !value.starts_with("postgres://")) {
-        return fail("--db wants sqlite:PATH or a postgresql:// URL");
-      }
-      if (value == "sqlite:") return fail("--db sqlite: needs a path");
-      settings.db = value;
-    } else if (option == "--max-name-length") {
-      const auto number = ParseInt(value, 1, 1000);
-      if (!number) return fail("--max-name-length wants a number from 1 to 1000");
-      settings.maxNameLength = static_cast<int>(*number);
-    } else if (option == "--rate-limit") {
-      const auto number = ParseInt(value, 0, 1000000000);
-      if (!number) return fail("--rate-limit wants a number of requests per minute (0 for none)");
-      settings.rateLimitPerMinute = static_cast<int>(*number);
-    } else if (option == "--max-body-bytes") {
-      const auto number = ParseInt(value, 64, 1 << 20);
-      if (!number) return fail("--max-body-bytes wants a number from 64 to 1048576");
-      settings.maxBodyBytes = static_cast<std::size_t>(*number);
-    } else if (option == "--threads") {
-      const auto number = ParseInt(value, 1, 4096);
-      if (!number) return fail("--threads wants a number from 1 to 4096");
-      settings.threads = static_cast<int>(*number);
-    } else if (option == "--max-connections") {
-      const auto number = ParseInt(value, 1, 1000000);
-      if (!number) return fail("--max-connections wants a number from 1 to 1000000");
-      settings.maxConnections = static_cast<std::size_t>(*number);
-    } else if (option == "--max-connections-per-address") {
-      const auto number = ParseInt(value, 1, 1000000);
-      if (!number) return fail("--max-connections-per-address wants a number from 1 to 1000000");
-      settings.maxConnectionsPerAddress = static_cast<std::size_t>(*number);
-    } else if (option == "--allow-origin") {
-      if (!CorsPolicy::IsOrigin(value))
-        return fail("--allow-origin wants an origin such as https://game.example.com");
-      settings.allowedOrigins.push_back(value);
-    } else if (option == "--web-root") {
-      if (value.empty()) return fail("--web-root wants a folder");
-      settings.webRoot = value;
+    const auto& arg = args[i];
+    if (arg == "--help" || arg == "-h") return {std::nullopt, {}, true};
+    if (arg == "--version") return {std::nullopt, {}, false, true};
+    if (!arg.starts_with("-")) return fail("unexpected argument \"" + arg + "\"");
+    // --option=value, or --option followed by its value.
+    const auto equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const auto rule = std::find_if(std::begin(OptionRules), std::end(OptionRules),
+                                   [&](const OptionRule& r) { return r.name == name; });
+    if (rule == std::end(OptionRules)) return fail("unknown option " + name);
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
     } else {
-      return fail("unknown option " + option);
+      if (i + 1 >= args.size()) return fail(name + " needs a value");
+      value = args[++i];
     }
+    if (!rule->read(value, settings))
+      return fail(name + " wants " + std::string(rule->wants) + ", not \"" + value + "\"");
   }
   return {settings, {}};
 }

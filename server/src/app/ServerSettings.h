@@ -28,13 +28,16 @@ struct ServerSettings {
   std::string webRoot;
 };
 
-// Parsed settings, or the message that says what is wrong.
+// Parsed settings, or the message that says what is wrong (naming the
+// option and the value at fault), or a request for the help or version.
 struct SettingsResult {
   std::optional<ServerSettings> settings;
   std::string error;
   bool help = false;
+  bool version = false;
 };
 
+// Options take their value as --option VALUE or --option=VALUE.
 SettingsResult ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (parsed.version) {
+    std::cout << "solmea-ranking-server " SOLMEA_VERSION "\n";
+    return 0;
+  }
   if (!parsed.settings) {
     std::cerr << "solmea-ranking-server: " << parsed.error << "\n" << UsageText();
     return 2;
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
   try {
     store = OpenStore(settings.db);
   } catch (const std::exception& error) {
-    LogLine("error", std::string("cannot open the store: ") + error.what());
+    LogLine("error", "cannot open the store " + DescribeStore(settings.db) + ": " + error.what());
     return 1;
   }
   std::unique_ptr<StaticSite> site;

@@ -99,6 +99,44 @@ TEST(ServerProcess, RefusesToStartWithoutItsStoreAndKeepsThePasswordOut) {
   EXPECT_EQ(text.find("s3cret-pw"), std::string::npos) << text;
 }
 
+TEST(ServerProcess, AStoreOrPortThatCannotBeOpenedIsNamed) {
+  const auto dir = std::filesystem::temp_directory_path() / ("solmea-server-" + NewObjectId());
+  std::filesystem::create_directory(dir);
+  // A port that is taken: the first server's.
+  ServerProcess first({"--listen=127.0.0.1:0", "--db=sqlite:" + (dir / "first.db").string()},
+                      dir / "first.log");
+  const int taken = first.Port();
+  ASSERT_GT(taken, 0);
+  const std::string missing = (dir / "no-such-folder" / "ranking.db").string();
+  const std::string listen = "127.0.0.1:" + std::to_string(taken);
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"--listen=127.0.0.1:0", "--db=sqlite:" + missing},
+       "cannot open the store sqlite:" + missing},
+      {{"--listen", listen, "--db", "sqlite:" + (dir / "second.db").string()},
+       "cannot listen on " + listen},
+  };
+  for (const auto& c : cases) {
+    ServerProcess server(c.args, dir / "server.log");
+    EXPECT_EQ(server.Port(), -1) << c.named;
+    EXPECT_EQ(server.Wait(), 1) << c.named;
+    const auto text = ReadFile(dir / "server.log");
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+  }
+  first.Stop(SIGTERM);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ServerProcess, SaysItsVersion) {
+  const auto log = std::filesystem::temp_directory_path() / ("solmea-server-log-" + NewObjectId());
+  ServerProcess server({"--version"}, log);
+  EXPECT_EQ(server.NextLine(), "solmea-ranking-server " SOLMEA_VERSION "\n");
+  EXPECT_EQ(server.Wait(), 0);
+  std::filesystem::remove(log);
+}
+
 TEST(ServerProcess, BadOptionsEndWithUsage) {
   const auto log = std::filesystem::temp_directory_path() / ("solmea-server-log-" + NewObjectId());
   ServerProcess server({"--listen", "nowhere"}, log);

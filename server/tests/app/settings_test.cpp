@@ -49,6 +49,62 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
   }
 }
 
+TEST(ServerSettings, ValuesFollowTheirOptionOrAnEqualsSign) {
+  const std::vector<std::vector<std::string>> spellings = {
+      {"--listen", "[::1]:9000", "--db", "sqlite:/tmp/a=b.db", "--threads", "8"},
+      {"--listen=[::1]:9000", "--db=sqlite:/tmp/a=b.db", "--threads=8"},
+      {"--listen=[::1]:9000", "--db", "sqlite:/tmp/a=b.db", "--threads=8"},
+  };
+  for (const auto& args : spellings) {
+    const auto parsed = ParseCommandLine(args);
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    EXPECT_EQ(parsed.settings->host, "::1");
+    EXPECT_EQ(parsed.settings->port, 9000);
+    // Only the first = splits: the rest belongs to the value.
+    EXPECT_EQ(parsed.settings->db, "sqlite:/tmp/a=b.db");
+    EXPECT_EQ(parsed.settings->threads, 8);
+  }
+}
+
+TEST(ServerSettings, ErrorsNameTheOptionAndTheValueAtFault) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--bogus=1"}, "unknown option --bogus"},
+      {{"--verbose", "yes"}, "unknown option --verbose"},
+      {{"8480"}, "unexpected argument \"8480\""},
+      {{"-v"}, "unknown option -v"},
+      {{"--threads"}, "--threads needs a value"},
+      {{"--listen=127.0.0.1:99999"},
+       "--listen wants HOST:PORT with a port from 0 to 65535, not "
+       "\"127.0.0.1:99999\""},
+      {{"--rate-limit", "30x"},
+       "--rate-limit wants a number of requests per minute (0 for "
+       "none), not \"30x\""},
+      {{"--db="}, "--db wants sqlite:PATH or a postgresql:// URL, not \"\""},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseCommandLine(c.args);
+    EXPECT_FALSE(parsed.settings) << c.message;
+    EXPECT_EQ(parsed.error, c.message);
+  }
+}
+
+TEST(ServerSettings, HelpAndVersionWinOverTheRest) {
+  EXPECT_TRUE(ParseCommandLine({"--db", "sqlite:x.db", "--help"}).help);
+  EXPECT_TRUE(ParseCommandLine({"-h"}).help);
+  EXPECT_TRUE(ParseCommandLine({"--threads", "2", "--version"}).version);
+  // The help explains every option the parser takes.
+  for (const char* option :
+       {"--listen", "--db", "--max-name-length", "--rate-limit", "--max-body-bytes", "--threads",
+        "--max-connections ", "--max-connections-per-address", "--allow-origin", "--web-root",
+        "--help", "--version", "--option=VALUE", "Exit status"}) {
+    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+  }
+}
+
 TEST(ServerSettings, PostgresPasswordsNeverReachTheLog) {
   const struct {
     std::string db;

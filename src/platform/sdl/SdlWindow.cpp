@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/scene/Layout.h"
+#include "platform/sdl/PictureRaster.h"
 #include "platform/sdl/SdlError.h"
 
 namespace platform::sdl {
@@ -17,6 +18,12 @@ SdlWindow::SdlWindow(const Options& options) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // Drawn in memory only: no GL driver is needed to show the frame.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
+  // SDL reads the window's class from these variables alone, when it opens
+  // the display; one the user set stays.
+  if (!options.windowClass.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
   }
   // Linear filtering keeps scaled pictures and glyphs smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -30,6 +37,11 @@ SdlWindow::SdlWindow(const Options& options) {
     throw SdlError("cannot open the window");
   }
   SDL_SetWindowMinimumSize(window_, 270, 480);
+  if (!options.hidden && !options.iconFile.empty()) {
+    // Taskbars show it at 16 to 64 pixels; a picture that cannot be made leaves SDL's own.
+    const PictureRaster icon = RasterisePicture(options.iconFile, 64, 64);
+    if (icon.surface) SDL_SetWindowIcon(window_, icon.surface.get());
+  }
   const Uint32 rendererFlags =
       options.hidden ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
   renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);

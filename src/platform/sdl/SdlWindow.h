@@ -20,6 +20,11 @@ class SdlWindow {
     int width = 540;  // window size in screen coordinates
     int height = 960;
     bool hidden = false;  // offscreen: no display needed, no vsync
+    // The class (X11) and app id (Wayland) the desktop matches the window
+    // to its launcher entry by; empty: the executable's name.
+    std::string windowClass{};
+    // The window's icon, a picture rasterised small; empty: none.
+    std::filesystem::path iconFile{};
   };
 
   explicit SdlWindow(const Options& options);
