@@ -13,9 +13,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
-const {
-  answerTo, launch, patience, reached, untilUncovered, waitForDump,
-} = require('./browser.js');
+const { launch, patience, reached, untilUncovered, waitForDump } = require('./browser.js');
 const { openPhone } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
@@ -131,7 +129,7 @@ async function assertFieldGone() {
 // The game's answer says the field took it.
 async function tapTheName() {
   const state = await nameInput();
-  const answer = await answerTo(page, () => phone.tap(state, 'Ranking', 'NameInput'));
+  const answer = await phone.tapForAnswer(state, 'Ranking', 'NameInput');
   assert.ok(reached(answer, 'Ranking', 'NameInput'), JSON.stringify(answer.lastTap));
 }
 
