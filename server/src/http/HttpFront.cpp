@@ -42,7 +42,9 @@ std::string RawAnswer(int status, const char* reason, const std::string& message
   const std::string body = JsonError(message);
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
          "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+         "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: "
+         "close\r\n\r\n" +
+         body;
 }
 
 const std::string& TooManyConnections() {
@@ -92,6 +94,7 @@ MHD_Result Refuse(MHD_Connection* connection, int status, const std::string& mes
   HttpAnswer answer;
   answer.status = status;
   answer.body = JsonError(message);
+  answer.headers = {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
   // The rest of the request is not read: the connection cannot go on.
   return Queue(connection, answer, true);
 }

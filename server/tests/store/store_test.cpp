@@ -213,12 +213,20 @@ TEST_P(StoreTest, SqlInNamesIsStoredAsText) {
 }
 
 // The server keeps nothing of its own: a second store on the same database
-// (another instance, or the same one restarted) sees every record.
+// (another instance, or the same one restarted) sees every record. A SQLite
+// file is one server's at a time (another's writes to it would be taken for
+// an overwrite): there the second is the first restarted.
 TEST_P(StoreTest, AnotherInstanceSeesTheSameRecords) {
   const auto id = Store().Create("shared", 42);
+  const bool oneAtATime = GetParam() == "sqlite";
+  if (oneAtATime) CloseStore();
   auto second = OpenStore(Database().Db());
   EXPECT_EQ(second->Find(id)->score, 42);
   EXPECT_TRUE(second->Update(id, "shared", 43));
+  if (oneAtATime) {
+    second.reset();
+    ReopenStore();
+  }
   EXPECT_EQ(Store().Find(id)->score, 43);
   EXPECT_EQ(Store().CountAbove(42.5), 1);
 }
