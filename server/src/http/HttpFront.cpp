@@ -15,11 +15,15 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "http/RawAnswer.h"
+#include "http/StrictReceive.h"
 
 namespace rankserver {
 namespace {
 
 using Clock = ConnectionTable::Clock;
+// Beside the head, in libmicrohttpd's memory of a connection.
+constexpr std::size_t kReadBufferBytes = 4096;
 
 std::string AddressText(const sockaddr* address) {
   char text[INET6_ADDRSTRLEN] = {};
@@ -32,21 +36,6 @@ std::string AddressText(const sockaddr* address) {
   return text;
 }
 
-// The front's own messages are plain ASCII without quotes: no escaping.
-std::string JsonError(const std::string& message) { return R"({"error":")" + message + R"("})"; }
-
-// Answers written straight to a socket that libmicrohttpd does not serve
-// (turned away) or no longer waits on (overdue): the whole answer fits in
-// any socket buffer, so one send that does not wait is enough.
-std::string RawAnswer(int status, const char* reason, const std::string& message) {
-  const std::string body = JsonError(message);
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: "
-         "close\r\n\r\n" +
-         body;
-}
-
 const std::string& TooManyConnections() {
   static const std::string answer =
       RawAnswer(503, "Service Unavailable", "the server has too many connections; try again later");
@@ -57,11 +46,6 @@ const std::string& TooSlow() {
   static const std::string answer =
       RawAnswer(408, "Request Timeout", "the request did not arrive in time");
   return answer;
-}
-
-void SendRaw(int socket, const std::string& answer) {
-  [[maybe_unused]] const auto sent =
-      send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 // A file body goes out from its descriptor (with sendfile, a piece at a
@@ -90,7 +74,14 @@ MHD_Result Queue(MHD_Connection* connection, const HttpAnswer& answer, bool clos
   return queued;
 }
 
+int SocketOf(MHD_Connection* connection) {
+  const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  return info ? info->connect_fd : -1;
+}
+
 MHD_Result Refuse(MHD_Connection* connection, int status, const std::string& message) {
+  // The connection ends with this answer: what follows is not read.
+  StrictReceive::Forget(SocketOf(connection));
   HttpAnswer answer;
   answer.status = status;
   answer.body = JsonError(message);
@@ -159,10 +150,11 @@ struct HttpFrontCallbacks {
         // libmicrohttpd queues answers only before a body or after all of
         // it. Mid-body it writes nothing, so the answer goes straight to the
         // socket, and the connection ends without reading on.
-        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        if (info) {
-          SendRaw(info->connect_fd, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
-          shutdown(info->connect_fd, SHUT_WR);
+        const int socket = SocketOf(connection);
+        if (socket >= 0) {
+          StrictReceive::Forget(socket);
+          SendRaw(socket, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
+          shutdown(socket, SHUT_WR);
         }
         return MHD_NO;
       }
@@ -177,6 +169,7 @@ struct HttpFrontCallbacks {
                           MHD_RequestTerminationCode) {
     std::unique_ptr<HttpFrontRequest>(static_cast<HttpFrontRequest*>(*context)).reset();
     *context = nullptr;
+    StrictReceive::Answered(SocketOf(connection));
     if (auto* tracked = Tracked(connection))
       static_cast<HttpFront*>(self)->connections_.SetBusy(*tracked, false, Clock::now());
   }
@@ -185,11 +178,16 @@ struct HttpFrontCallbacks {
                            MHD_ConnectionNotificationCode event) {
     auto& front = *static_cast<HttpFront*>(self);
     using Held = std::shared_ptr<ConnectionTable::Connection>;
+    const int socket = SocketOf(connection);
     if (event == MHD_CONNECTION_NOTIFY_STARTED) {
-      const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      auto found = info ? front.connections_.Find(info->connect_fd) : nullptr;
+      // Every byte libmicrohttpd reads of it is checked first.
+      StrictReceive::Watch(socket, front.limits_.maxHeaderBytes + kReadBufferBytes);
+      auto found = front.connections_.Find(socket);
       *socketContext = found ? std::make_unique<Held>(std::move(found)).release() : nullptr;
-    } else if (*socketContext) {
+      return;
+    }
+    StrictReceive::Forget(socket);
+    if (*socketContext) {
       std::unique_ptr<Held> held(static_cast<Held*>(*socketContext));
       front.connections_.Release(*held);
       *socketContext = nullptr;
@@ -251,7 +249,7 @@ int HttpFront::Listen(const std::string& host, int port) {
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits_.maxConnections + 64),
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(limits_.idleTimeout.count()),
       // The head and the read buffer share this memory: past it, 431.
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + 4096,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + kReadBufferBytes,
       MHD_OPTION_URI_LOG_CALLBACK, &HttpFrontCallbacks::OnUri, this,
       MHD_OPTION_NOTIFY_COMPLETED,
       MHD_RequestCompletedCallback{&HttpFrontCallbacks::OnCompleted}, this,
