@@ -36,6 +36,10 @@ std::string AddressText(const sockaddr* address) {
   return text;
 }
 
+std::chrono::seconds BackstopTimeout(const HttpFront::Limits& limits) {
+  return std::max(limits.idleTimeout, limits.requestTimeout) + std::chrono::seconds(2);
+}
+
 const std::string& TooManyConnections() {
   static const std::string answer =
       RawAnswer(503, "Service Unavailable", "the server has too many connections; try again later");
@@ -110,7 +114,11 @@ struct HttpFrontCallbacks {
   // is decoded once, by the site, and a decoded NUL cannot hide its end.
   // libmicrohttpd keeps what this returns for OnRequest until OnCompleted
   // takes it back.
-  static void* OnUri(void*, const char* uri, MHD_Connection*) {
+  static void* OnUri(void*, const char* uri, MHD_Connection* connection) {
+    // A connection with a request begun is no longer idle: its request's
+    // time runs, with a 408 at its end.
+    if (auto* tracked = Tracked(connection))
+      tracked->requestBegun.store(true, std::memory_order_relaxed);
     auto request = std::make_unique<HttpFrontRequest>();
     const std::string_view text(uri ? uri : "");
     request->rawPath = text.substr(0, text.find('?'));
@@ -247,7 +255,9 @@ int HttpFront::Listen(const std::string& host, int port) {
       0, nullptr, nullptr, &HttpFrontCallbacks::OnRequest, this,
       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(limits_.threads),
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits_.maxConnections + 64),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(limits_.idleTimeout.count()),
+      // The sweeper keeps the time-outs, with a 408 for a request cut;
+      // libmicrohttpd's own (which closes without a word) only backs it up.
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(BackstopTimeout(limits_).count()),
       // The head and the read buffer share this memory: past it, 431.
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + kReadBufferBytes,
       MHD_OPTION_URI_LOG_CALLBACK, &HttpFrontCallbacks::OnUri, this,
@@ -311,7 +321,11 @@ void HttpFront::Accept() {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     const std::string address = AddressText(reinterpret_cast<sockaddr*>(&peer));
-    auto admitted = connections_.Admit(socket, address, Clock::now());
+    auto admitted = connections_.Admit(socket, address, Clock::now(), [this](const auto& longest) {
+      SendRaw(longest.socket, TooManyConnections());
+      shutdown(longest.socket, SHUT_RDWR);
+      turnedAwayLog_.Log("warning", "at the connection cap; the one waiting longest was closed");
+    });
     if (!admitted) {
       TurnAway(socket, "too many connections; a client was turned away");
       continue;
@@ -340,11 +354,13 @@ void HttpFront::Sweep() {
     // A cut socket is still libmicrohttpd's: shut down, not closed, it ends
     // the connection at its next look, and the table's lock keeps the
     // number from being reused meanwhile.
-    connections_.CutOverdue(Clock::now(), limits_.requestTimeout,
-                            [](const ConnectionTable::Connection& connection) {
-                              SendRaw(connection.socket, TooSlow());
-                              shutdown(connection.socket, SHUT_RDWR);
-                            });
+    connections_.CutOverdue(
+        Clock::now(), limits_.requestTimeout, limits_.idleTimeout,
+        [](const ConnectionTable::Connection& overdue) {
+          SendRaw(overdue.socket, TooSlow());
+          shutdown(overdue.socket, SHUT_RDWR);
+        },
+        [](const ConnectionTable::Connection& idle) { shutdown(idle.socket, SHUT_RDWR); });
   }
 }
 
