@@ -83,9 +83,25 @@ int SocketOf(MHD_Connection* connection) {
   return info ? info->connect_fd : -1;
 }
 
+// What the front keeps with each of libmicrohttpd's connections. The socket's
+// number may be another connection's by the time this one's end is told.
+struct ConnectionContext {
+  std::shared_ptr<ConnectionTable::Connection> tracked;  // none if not admitted
+  StrictReceive::Guard* guard = nullptr;
+};
+
+ConnectionContext* ContextOf(MHD_Connection* connection) {
+  const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<ConnectionContext*>(info->socket_context) : nullptr;
+}
+
+// The connection ends with the front's own answer: what follows is not read.
+void StopChecking(MHD_Connection* connection) {
+  if (auto* context = ContextOf(connection)) StrictReceive::StopChecking(context->guard);
+}
+
 MHD_Result Refuse(MHD_Connection* connection, int status, const std::string& message) {
-  // The connection ends with this answer: what follows is not read.
-  StrictReceive::Forget(SocketOf(connection));
+  StopChecking(connection);
   HttpAnswer answer;
   answer.status = status;
   answer.body = JsonError(message);
@@ -160,7 +176,7 @@ struct HttpFrontCallbacks {
         // socket, and the connection ends without reading on.
         const int socket = SocketOf(connection);
         if (socket >= 0) {
-          StrictReceive::Forget(socket);
+          StopChecking(connection);
           SendRaw(socket, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
           shutdown(socket, SHUT_WR);
         }
@@ -177,7 +193,7 @@ struct HttpFrontCallbacks {
                           MHD_RequestTerminationCode) {
     std::unique_ptr<HttpFrontRequest>(static_cast<HttpFrontRequest*>(*context)).reset();
     *context = nullptr;
-    StrictReceive::Answered(SocketOf(connection));
+    if (auto* context = ContextOf(connection)) StrictReceive::Answered(context->guard);
     if (auto* tracked = Tracked(connection))
       static_cast<HttpFront*>(self)->connections_.SetBusy(*tracked, false, Clock::now());
   }
@@ -185,27 +201,26 @@ struct HttpFrontCallbacks {
   static void OnConnection(void* self, MHD_Connection* connection, void** socketContext,
                            MHD_ConnectionNotificationCode event) {
     auto& front = *static_cast<HttpFront*>(self);
-    using Held = std::shared_ptr<ConnectionTable::Connection>;
-    const int socket = SocketOf(connection);
     if (event == MHD_CONNECTION_NOTIFY_STARTED) {
+      const int socket = SocketOf(connection);
+      auto context = std::make_unique<ConnectionContext>();
+      context->tracked = front.connections_.Find(socket);
       // Every byte libmicrohttpd reads of it is checked first.
-      StrictReceive::Watch(socket, front.limits_.maxHeaderBytes + kReadBufferBytes);
-      auto found = front.connections_.Find(socket);
-      *socketContext = found ? std::make_unique<Held>(std::move(found)).release() : nullptr;
+      context->guard =
+          StrictReceive::Watch(socket, front.limits_.maxHeaderBytes + kReadBufferBytes);
+      *socketContext = context.release();
       return;
     }
-    StrictReceive::Forget(socket);
-    if (*socketContext) {
-      std::unique_ptr<Held> held(static_cast<Held*>(*socketContext));
-      front.connections_.Release(*held);
-      *socketContext = nullptr;
-    }
+    std::unique_ptr<ConnectionContext> context(static_cast<ConnectionContext*>(*socketContext));
+    *socketContext = nullptr;
+    if (!context) return;
+    StrictReceive::Forget(context->guard);
+    if (context->tracked) front.connections_.Release(context->tracked);
   }
 
   static ConnectionTable::Connection* Tracked(MHD_Connection* connection) {
-    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    if (!info || !info->socket_context) return nullptr;
-    return static_cast<std::shared_ptr<ConnectionTable::Connection>*>(info->socket_context)->get();
+    const auto* context = ContextOf(connection);
+    return context ? context->tracked.get() : nullptr;
   }
 };
 
@@ -254,7 +269,11 @@ int HttpFront::Listen(const std::string& host, int port) {
           MHD_ALLOW_SUSPEND_RESUME,
       0, nullptr, nullptr, &HttpFrontCallbacks::OnRequest, this,
       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(limits_.threads),
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits_.maxConnections + 64),
+      // The table above keeps the caps. libmicrohttpd splits its own limit
+      // evenly among its threads and gives each connection to one by its
+      // socket's number, so a share must hold all of them.
+      MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned int>((limits_.maxConnections + 64) * static_cast<std::size_t>(limits_.threads)),
       // The sweeper keeps the time-outs, with a 408 for a request cut;
       // libmicrohttpd's own (which closes without a word) only backs it up.
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(BackstopTimeout(limits_).count()),

@@ -24,11 +24,14 @@ Receive LibraryReceive() {
   return receive;
 }
 
+}  // namespace
+
 // One watched connection. libmicrohttpd reads and completes a connection's
 // requests on its one event thread, so only the slot itself is shared.
-struct Watched {
-  explicit Watched(int socket, std::size_t maxHeadBytes) : socket(socket), framing(maxHeadBytes) {}
+struct StrictReceive::Guard {
+  explicit Guard(int socket, std::size_t maxHeadBytes) : socket(socket), framing(maxHeadBytes) {}
   int socket;
+  bool checking = true;
   RequestFraming framing;
   std::uint64_t answered = 0;
   const char* refusal = nullptr;
@@ -49,6 +52,10 @@ struct Watched {
     return true;
   }
 };
+
+namespace {
+
+using Watched = StrictReceive::Guard;
 
 // A slot per possible descriptor, made once: a look-up is one load.
 class Slots final {
@@ -82,6 +89,7 @@ Watched* Find(int socket) {
 }
 
 ssize_t ReceiveWatched(Watched& watched, void* buffer, std::size_t size, int flags) {
+  if (!watched.checking) return LibraryReceive()(watched.socket, buffer, size, flags);
   if (watched.refusal) {
     if (watched.SendRefusalWhenDue()) return 0;  // the end, as libmicrohttpd sees it
     errno = EAGAIN;                              // the answers before it are still going out
@@ -103,26 +111,35 @@ ssize_t ReceiveWatched(Watched& watched, void* buffer, std::size_t size, int fla
 
 namespace StrictReceive {
 
-void Watch(int socket, std::size_t maxHeadBytes) {
+Guard* Watch(int socket, std::size_t maxHeadBytes) {
   auto* slot = Slots::Get().At(socket);
-  if (!slot) return;
+  if (!slot) return nullptr;
   anyWatched.store(true, std::memory_order_relaxed);
-  delete slot->exchange(new Watched(socket, maxHeadBytes), std::memory_order_acq_rel);
+  auto* guard = new Guard(socket, maxHeadBytes);
+  slot->store(guard, std::memory_order_release);
+  return guard;
 }
 
-void Forget(int socket) {
-  if (auto* slot = Slots::Get().At(socket))
-    delete slot->exchange(nullptr, std::memory_order_acq_rel);
+void Forget(Guard* guard) {
+  if (!guard) return;
+  // Only while the slot is still this connection's.
+  Guard* expected = guard;
+  if (auto* slot = Slots::Get().At(guard->socket))
+    slot->compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+  delete guard;
 }
 
-void Answered(int socket) {
-  auto* watched = Find(socket);
-  if (!watched) return;
-  ++watched->answered;
+void StopChecking(Guard* guard) {
+  if (guard) guard->checking = false;
+}
+
+void Answered(Guard* guard) {
+  if (!guard || !guard->checking) return;
+  ++guard->answered;
   // libmicrohttpd reads no more once it has nothing to read: shut down, the
   // socket tells it the connection ended, and it closes it.
-  if (watched->refusal && !watched->refusalSent && watched->SendRefusalWhenDue())
-    shutdown(socket, SHUT_RD);
+  if (guard->refusal && !guard->refusalSent && guard->SendRefusalWhenDue())
+    shutdown(guard->socket, SHUT_RD);
 }
 
 }  // namespace StrictReceive

@@ -14,13 +14,18 @@ namespace rankserver {
 // cost of one look-up per call.
 namespace StrictReceive {
 
+// The check of one connection.
+struct Guard;
+
 // From when the front hands the socket to libmicrohttpd.
-void Watch(int socket, std::size_t maxHeadBytes);
-// When the connection closes, or when the front refuses a request itself
-// and ends the connection after its answer.
-void Forget(int socket);
+Guard* Watch(int socket, std::size_t maxHeadBytes);
+// When the connection has closed (its socket's number may be another's by then).
+void Forget(Guard* guard);
+// The front refuses a request itself and ends the connection after its
+// answer: the rest is not checked.
+void StopChecking(Guard* guard);
 // A request's answer has gone out: a refusal waiting for it may follow.
-void Answered(int socket);
+void Answered(Guard* guard);
 
 }  // namespace StrictReceive
 }  // namespace rankserver

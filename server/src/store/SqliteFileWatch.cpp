@@ -1,6 +1,7 @@
 #include "store/SqliteFileWatch.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,12 +25,25 @@ SqliteFileWatch::SqliteFileWatch(std::string databasePath)
     : databasePath_(std::move(databasePath)), logPath_(databasePath_ + "-wal") {
   database_ = IdentityOf(databasePath_);
   log_ = IdentityOf(logPath_);
-  database_descriptor_ = open(databasePath_.c_str(), O_RDONLY | O_CLOEXEC);
+  databaseDescriptor_ = open(databasePath_.c_str(), O_RDONLY | O_CLOEXEC);
   content_ = ContentNow();
+  closedAfterWriting_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (closedAfterWriting_ >= 0 &&
+      inotify_add_watch(closedAfterWriting_, databasePath_.c_str(), IN_CLOSE_WRITE) < 0) {
+    close(closedAfterWriting_);
+    closedAfterWriting_ = -1;
+  }
 }
 
 SqliteFileWatch::~SqliteFileWatch() {
-  if (database_descriptor_ >= 0) close(database_descriptor_);
+  if (closedAfterWriting_ >= 0) close(closedAfterWriting_);
+  if (databaseDescriptor_ >= 0) close(databaseDescriptor_);
+}
+
+bool SqliteFileWatch::WrittenAndClosedByAnother() {
+  if (closedAfterWriting_ < 0) return false;
+  alignas(inotify_event) char events[4096];
+  return read(closedAfterWriting_, events, sizeof events) > 0;
 }
 
 SqliteFileWatch::Identity SqliteFileWatch::IdentityOf(const std::string& path) {
@@ -45,11 +59,11 @@ bool SqliteFileWatch::Same(const Identity& a, const Identity& b) {
 SqliteFileWatch::Content SqliteFileWatch::ContentNow() const {
   Content content;
   struct stat status {};
-  if (database_descriptor_ < 0 || fstat(database_descriptor_, &status) != 0) return content;
+  if (databaseDescriptor_ < 0 || fstat(databaseDescriptor_, &status) != 0) return content;
   content.size = status.st_size;
   content.modified = status.st_mtim;
   unsigned char header[kChangeCounterAt + 4] = {};
-  if (pread(database_descriptor_, header, sizeof header, 0) == sizeof header) {
+  if (pread(databaseDescriptor_, header, sizeof header, 0) == sizeof header) {
     content.header = std::memcmp(header, kHeaderStart, sizeof kHeaderStart) == 0;
     content.changeCounter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
                             (std::uint32_t{header[26]} << 8) | header[27];
@@ -77,6 +91,7 @@ bool SqliteFileWatch::Intact() {
     std::lock_guard lock(identityMutex_);
     const Identity log = IdentityOf(logPath_);
     if (!log_.exists && log.exists) log_ = log;
+    if (WrittenAndClosedByAnother()) return Gone(kWrittenByAnother);
     if (!Same(IdentityOf(databasePath_), database_) || !Same(log, log_))
       return Gone(
           "the database file or its write-ahead log was removed or replaced while the server ran");

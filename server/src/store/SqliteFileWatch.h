@@ -18,10 +18,13 @@ namespace rankserver {
 // before each commit, and once the files are gone, or SQLite has found the
 // database damaged, the store refuses everything.
 //
-// Only the checkpointer writes the database file itself (commits go to the
-// write-ahead log): its passes are told to the watch, which notes the
-// file's size, modification time and header change counter after each. Any
-// other change of them was not the store's.
+// The store's connections open the database file once and keep it open,
+// so a close of it after writing (as `cp` and `truncate` do) is another
+// hand's: the kernel tells of it (inotify) by the time that writer is done.
+// And only the checkpointer writes the database file itself (commits go to
+// the write-ahead log): its passes are told to the watch, which notes the
+// file's size, modification time and header change counter after each; any
+// other change of them was not the store's either.
 class SqliteFileWatch final {
  public:
   // Takes note of the database file and its write-ahead log as they are now.
@@ -68,6 +71,7 @@ class SqliteFileWatch final {
   static Identity IdentityOf(const std::string& path);
   static bool Same(const Identity& a, const Identity& b);
   Content ContentNow() const;
+  bool WrittenAndClosedByAnother();
   bool SameContent(const Content& now) const;
   bool Gone(const char* why);
 
@@ -75,7 +79,8 @@ class SqliteFileWatch final {
   std::string logPath_;
   // Read through a descriptor kept open for the store's life: closing one
   // would drop the locks SQLite holds on the file.
-  int database_descriptor_ = -1;
+  int databaseDescriptor_ = -1;
+  int closedAfterWriting_ = -1;  // inotify, or -1 where it cannot be had
   std::mutex identityMutex_;
   Identity database_;
   Identity log_;
