@@ -190,13 +190,14 @@ RequestFraming::Verdict RequestFraming::Feed(std::string_view bytes) {
           requestStart = at;
           continue;
         }
+        // A head, its empty line and all, fits in maxHeadBytes_.
         const auto before = pending_.size();
+        pending_.append(rest.substr(0, maxHeadBytes_ - before));
         // The end may straddle two pieces: look from just before the new bytes.
-        pending_.append(rest.substr(0, std::min(rest.size(), maxHeadBytes_ + 4)));
         const auto from = before >= 3 ? before - 3 : 0;
         const auto end = pending_.find("\r\n\r\n", from);
         if (end == std::string::npos) {
-          if (pending_.size() > maxHeadBytes_) {
+          if (pending_.size() >= maxHeadBytes_) {
             state_ = State::Unchecked;  // libmicrohttpd answers 431 and closes
             return {bytes.size(), nullptr};
           }

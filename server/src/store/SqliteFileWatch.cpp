@@ -83,7 +83,7 @@ bool SqliteFileWatch::Gone(const char* why) {
   return false;
 }
 
-bool SqliteFileWatch::Intact() {
+bool SqliteFileWatch::Intact(bool waitForPass) {
   if (gone_) return false;
   {
     // The log is made with the first write if it was not there at the start;
@@ -97,7 +97,12 @@ bool SqliteFileWatch::Intact() {
           "the database file or its write-ahead log was removed or replaced while the server ran");
   }
   // While the checkpointer writes the file its state is its own to note.
-  std::unique_lock content(contentMutex_, std::try_to_lock);
+  std::unique_lock content(contentMutex_, std::defer_lock);
+  if (waitForPass) {
+    content.lock();
+  } else {
+    [[maybe_unused]] const bool locked = content.try_lock();
+  }
   if (content.owns_lock() && !SameContent(ContentNow())) return Gone(kWrittenByAnother);
   return true;
 }

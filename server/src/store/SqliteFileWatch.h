@@ -35,8 +35,10 @@ class SqliteFileWatch final {
 
   // False, from then on, once either file is gone, another file has taken
   // its name or another hand has written the database; the first time, it
-  // says so in the log.
-  bool Intact();
+  // says so in the log. The file's state is compared only between the
+  // checkpointer's passes: a commit does not wait for one (the next commit
+  // compares), `waitForPass` does.
+  bool Intact(bool waitForPass = false);
   // The last answer of Intact, without looking again.
   bool LastKnownIntact() const { return !gone_; }
   // SQLite found the database no database or damaged: gone from now on.

@@ -234,7 +234,7 @@ auto SqliteScoreStore::Reading(Read&& read) {
 }
 
 std::optional<std::string> SqliteScoreStore::SaveRefusal() {
-  if (!files_->Intact()) return "the database file is gone, replaced, overwritten or damaged";
+  if (!files_->Intact(true)) return "the database file is gone, replaced, overwritten or damaged";
   struct statvfs disk {};
   const auto folder = std::filesystem::path(path_).parent_path();
   if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
