@@ -36,11 +36,12 @@ const siblings = [
   { encoding: 'gzip', suffix: '.gz' },
 ];
 
-// The policy's directives; the tests' ranking servers listen on other
-// loopback ports, which the page's connections must reach.
 const policyDirectives = JSON.parse(fs.readFileSync(
-  path.join(__dirname, '..', '..', 'web', 'content-security-policy.json'), 'utf8')).directives
-  .map((directive) => (directive === "connect-src 'self'" ? `${directive} http://127.0.0.1:*` : directive));
+  path.join(__dirname, '..', '..', 'web', 'content-security-policy.json'), 'utf8')).directives;
+// The tests' ranking servers listen on other loopback ports, which the
+// page's connections must reach (the ranking server's site has its API at
+// its own origin).
+const testRankingServers = ['http://127.0.0.1:*'];
 
 // 'sha256-…' of each inline <tag> element of a page (a <script> with a src
 // is not inline), as the ranking server's site computes them.
@@ -50,10 +51,11 @@ function inlineHashes(page, tag) {
     .map(([, , text]) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`);
 }
 
-// The Content-Security-Policy of a file: a page's with its inline hashes.
-function contentSecurityPolicy(page = '') {
+// The Content-Security-Policy of a file (a page's with its inline hashes),
+// its connections allowed to these origins besides its own.
+function contentSecurityPolicy(page = '', connectTo = []) {
   const hashes = { '{inline-scripts}': inlineHashes(page, 'script'), '{inline-styles}': inlineHashes(page, 'style') };
-  return policyDirectives.map((directive) => directive.split(' ')
+  return policyDirectives.map((directive) => [...directive.split(' '), ...(directive.startsWith('connect-src ') ? connectTo : [])]
     .flatMap((word) => (word in hashes ? hashes[word] : [word])).join(' ')).join('; ');
 }
 
@@ -62,7 +64,7 @@ function securityHeaders(page) {
   return {
     'X-Content-Type-Options': 'nosniff',
     'Referrer-Policy': 'no-referrer',
-    'Content-Security-Policy': contentSecurityPolicy(page),
+    'Content-Security-Policy': contentSecurityPolicy(page, testRankingServers),
   };
 }
 

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "http/RawAnswer.h"
@@ -74,10 +75,15 @@ class Slots final {
     getrlimit(RLIMIT_NOFILE, &limit);
     constexpr rlim_t kMostDescriptors = 1 << 20;
     count_ = static_cast<std::size_t>(std::clamp<rlim_t>(limit.rlim_max, 1024, kMostDescriptors));
-    slots_ = std::make_unique<std::atomic<Watched*>[]>(count_);
+    // Zeroed pages from the system, which cost no memory until a slot on
+    // them is used (a null pointer is all zero bytes).
+    static_assert(sizeof(std::atomic<Watched*>) == sizeof(Watched*));
+    slots_ =
+        static_cast<std::atomic<Watched*>*>(std::calloc(count_, sizeof(std::atomic<Watched*>)));
+    if (!slots_) count_ = 0;
   }
   std::size_t count_ = 0;
-  std::unique_ptr<std::atomic<Watched*>[]> slots_;
+  std::atomic<Watched*>* slots_ = nullptr;  // never freed: recv may be called until the end
 };
 
 std::atomic<bool> anyWatched{false};
