@@ -30,8 +30,11 @@ Outcome FeedInPieces(std::string_view bytes, std::size_t piece) {
     const auto verdict = framing.Feed(next);
     if (verdict.take > next.size()) std::abort();
     if (outcome.refusal && verdict.take != 0) std::abort();
-    if (verdict.refusal) outcome.refusal = verdict.refusal;
-    else if (verdict.take != next.size()) std::abort();
+    if (verdict.refusal) {
+      outcome.refusal = verdict.refusal;
+    } else if (verdict.take != next.size()) {
+      std::abort();
+    }
   }
   outcome.whole = framing.WholeRequests();
   return outcome;

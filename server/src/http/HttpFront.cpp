@@ -272,8 +272,8 @@ int HttpFront::Listen(const std::string& host, int port) {
       // The table above keeps the caps. libmicrohttpd splits its own limit
       // evenly among its threads and gives each connection to one by its
       // socket's number, so a share must hold all of them.
-      MHD_OPTION_CONNECTION_LIMIT,
-      static_cast<unsigned int>((limits_.maxConnections + 64) * static_cast<std::size_t>(limits_.threads)),
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(
+          (limits_.maxConnections + 64) * static_cast<std::size_t>(limits_.threads)),
       // The sweeper keeps the time-outs, with a 408 for a request cut;
       // libmicrohttpd's own (which closes without a word) only backs it up.
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(BackstopTimeout(limits_).count()),
