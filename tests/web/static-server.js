@@ -59,12 +59,17 @@ function contentSecurityPolicy(page = '', connectTo = []) {
     .flatMap((word) => (word in hashes ? hashes[word] : [word])).join(' ')).join('; ');
 }
 
+// The policy this server sends with a page (or, without one, any file).
+function servedPolicy(page) {
+  return contentSecurityPolicy(page, testRankingServers);
+}
+
 // The headers every answer carries, as the ranking server's site sends them.
 function securityHeaders(page) {
   return {
     'X-Content-Type-Options': 'nosniff',
     'Referrer-Policy': 'no-referrer',
-    'Content-Security-Policy': contentSecurityPolicy(page, testRankingServers),
+    'Content-Security-Policy': servedPolicy(page),
   };
 }
 
@@ -191,7 +196,7 @@ function siteFiles(dir) {
     .sort();
 }
 
-module.exports = { serve, siteFiles, contentSecurityPolicy };
+module.exports = { serve, siteFiles, contentSecurityPolicy, servedPolicy };
 
 if (require.main === module) {
   const [dir, port] = process.argv.slice(2);

@@ -100,7 +100,13 @@ SqliteDb::SqliteDb(const std::string& path) {
   // log to the disk only when it is copied back: a power cut keeps the
   // database consistent but may lose the last saves, which a score board
   // can bear for the write speed.
-  Exec("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  try {
+    Exec("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  } catch (const SqliteError&) {
+    // A file that is no database: the connection closes with the refusal.
+    sqlite3_close(db_);
+    throw;
+  }
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }
