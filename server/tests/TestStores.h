@@ -60,6 +60,8 @@ class StoreKindTest : public ::testing::TestWithParam<std::string> {
 
   ScoreStore& Store() { return *store_; }
   const TestDatabase& Database() const { return *database_; }
+  void CloseStore() { store_.reset(); }
+  void ReopenStore() { store_ = OpenStore(database_->Db()); }
 
  private:
   std::unique_ptr<TestDatabase> database_;

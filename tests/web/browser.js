@@ -37,17 +37,14 @@ function launch(extraArgs = []) {
 
 // Waits until the game running in the page has a dump that satisfies the
 // predicate, a function of the dump and the value that runs in the page, and
-// returns that dump.
+// returns that dump. The predicate's source is written into the function
+// the page runs: the page's Content-Security-Policy allows no eval.
 async function waitForDump(page, predicate, value, options) {
-  const handle = await page.waitForFunction(
-    ({ source, value }) => {
-      if (!window.Module || !Module.started) return false;
-      const state = Module.solmeaDump();
-      return state && (0, eval)(`(${source})`)(state, value) ? state : false;
-    },
-    { source: predicate.toString(), value },
-    options,
-  );
+  const inPage = new Function('value', `
+    if (!window.Module || !Module.started) return false;
+    const state = Module.solmeaDump();
+    return state && (${predicate.toString()})(state, value) ? state : false;`);
+  const handle = await page.waitForFunction(inPage, value, options);
   return handle.jsonValue();
 }
 

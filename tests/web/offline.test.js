@@ -108,15 +108,18 @@ const waitForGame = (predicate, value = null, options = patience) =>
 
 // The page's caches' names once the predicate (a function of them and the
 // given value, run in the page) holds; they change as workers come and go.
+// Its source is written into the function the page runs: the page's
+// Content-Security-Policy allows no eval.
 function keptCaches(predicate, value) {
-  return page.evaluate(async ({ source, value }) => {
-    const holds = (0, eval)(`(${source})`);
+  const inPage = new Function('{ value }', `return (async () => {
+    const holds = (${predicate.toString()});
     for (;;) {
       const names = await caches.keys();
       if (holds(names, value)) return names;
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-  }, { source: predicate.toString(), value });
+  })();`);
+  return page.evaluate(inPage, { value });
 }
 
 // The caches' names and, when there is one, the paths its requests name.

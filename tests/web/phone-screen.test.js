@@ -10,7 +10,7 @@
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { serve } = require('./static-server.js');
+const { serve, servedPolicy } = require('./static-server.js');
 const { answerTo, launch, patience, reached, waitForDump } = require('./browser.js');
 
 const root = path.resolve(__dirname, '../..');
@@ -49,7 +49,9 @@ async function openPhone({ width = 390, height = 844, ratio = 3, locale = 'ja-JP
       const response = await route.fetch();
       const sides = Object.entries(insets).map(([side, px]) => `--solmea-inset-${side}: ${px}px;`);
       const body = (await response.text()).replace('</head>', `<style>:root { ${sides.join(' ')} }</style></head>`);
-      await route.fulfill({ response, body });
+      // The page's policy admits its own inline style sheets, the new one too.
+      const headers = { ...response.headers(), 'content-security-policy': servedPolicy(body) };
+      await route.fulfill({ response, body, headers });
     });
   }
   await page.goto(server.url);

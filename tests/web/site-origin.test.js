@@ -21,7 +21,7 @@ const {
   openPhone, patience, rankingServerBinary, sessionSteps, startRankingServer, tappable,
 } = require('./phone.js');
 const { onAPortTheKernelKeepsFree } = require('./ports.js');
-const { siteFiles } = require('./static-server.js');
+const { contentSecurityPolicy, siteFiles } = require('./static-server.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -136,6 +136,13 @@ test('the page comes from the ranking server, compressed and cached as its names
   const pageHeaders = await page.headers;
   assert.equal(pageHeaders['cache-control'], 'no-cache');
   assert.ok(pageHeaders.etag, 'the page has an ETag to ask again with');
+  // The page plays under the policy the browser tests' static server sends
+  // too (no console error below says it refused anything).
+  const pageText = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+  assert.equal(pageHeaders['content-security-policy'], contentSecurityPolicy(pageText));
+  assert.match(pageHeaders['content-security-policy'], /frame-ancestors 'none'/);
+  assert.equal(pageHeaders['referrer-policy'], 'no-referrer');
+  assert.equal(pageHeaders['x-content-type-options'], 'nosniff');
   // The game's files under their hashed names, from the network the first time.
   for (const extension of ['wasm', 'data', 'js']) {
     const pattern = new RegExp(`^/solmea\\.[0-9a-f]{16}\\.${extension}$`);

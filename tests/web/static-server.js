@@ -2,7 +2,9 @@
 // site's production server does: a file's .br or .gz sibling when the
 // browser takes that encoding (else, for a folder without siblings such as
 // build-web/, gzip made on the fly), hashed names (NAME.<16 hex>.EXT) kept
-// by browsers for good and every other file revalidated by its ETag. So
+// by browsers for good and every other file revalidated by its ETag, with
+// the ranking server's security headers and Content-Security-Policy
+// (web/content-security-policy.json), so every test plays under it. So
 // what the browser downloads from it is what a player would. Used by the
 // browser tests, the first-frame benchmarks and scripts/serve-web.sh.
 //
@@ -33,6 +35,43 @@ const siblings = [
   { encoding: 'br', suffix: '.br' },
   { encoding: 'gzip', suffix: '.gz' },
 ];
+
+const policyDirectives = JSON.parse(fs.readFileSync(
+  path.join(__dirname, '..', '..', 'web', 'content-security-policy.json'), 'utf8')).directives;
+// The tests' ranking servers listen on other loopback ports, which the
+// page's connections must reach (the ranking server's site has its API at
+// its own origin).
+const testRankingServers = ['http://127.0.0.1:*'];
+
+// 'sha256-…' of each inline <tag> element of a page (a <script> with a src
+// is not inline), as the ranking server's site computes them.
+function inlineHashes(page, tag) {
+  const elements = page.matchAll(new RegExp(`<${tag}(?:>| ([^>]*)>)([\\s\\S]*?)</${tag}>`, 'g'));
+  return [...elements].filter(([, attributes = '']) => !attributes.includes('src='))
+    .map(([, , text]) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`);
+}
+
+// The Content-Security-Policy of a file (a page's with its inline hashes),
+// its connections allowed to these origins besides its own.
+function contentSecurityPolicy(page = '', connectTo = []) {
+  const hashes = { '{inline-scripts}': inlineHashes(page, 'script'), '{inline-styles}': inlineHashes(page, 'style') };
+  return policyDirectives.map((directive) => [...directive.split(' '), ...(directive.startsWith('connect-src ') ? connectTo : [])]
+    .flatMap((word) => (word in hashes ? hashes[word] : [word])).join(' ')).join('; ');
+}
+
+// The policy this server sends with a page (or, without one, any file).
+function servedPolicy(page) {
+  return contentSecurityPolicy(page, testRankingServers);
+}
+
+// The headers every answer carries, as the ranking server's site sends them.
+function securityHeaders(page) {
+  return {
+    'X-Content-Type-Options': 'nosniff',
+    'Referrer-Policy': 'no-referrer',
+    'Content-Security-Policy': servedPolicy(page),
+  };
+}
 
 // The file a request names, or null when it names none inside the folder:
 // the path is decoded and normalised before it is checked, so neither "..",
@@ -111,13 +150,15 @@ function serve(root, port = 0) {
       answer = answerFor(file, request.headers['accept-encoding'], made);
     } catch {
       served.push({ path: pathname, status: 404, encoding: 'identity', bytes: 0 });
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      response.writeHead(404, { 'Content-Type': 'text/plain', ...securityHeaders() }).end('not found\n');
       return;
     }
+    const page = path.extname(file) === '.html' ? fs.readFileSync(file, 'utf8') : '';
     const headers = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
       ETag: answer.etag,
+      ...securityHeaders(page),
     };
     if (answer.compressible) headers.Vary = 'Accept-Encoding';
     if (answer.encoding !== 'identity') headers['Content-Encoding'] = answer.encoding;
@@ -155,7 +196,7 @@ function siteFiles(dir) {
     .sort();
 }
 
-module.exports = { serve, siteFiles };
+module.exports = { serve, siteFiles, contentSecurityPolicy, servedPolicy };
 
 if (require.main === module) {
   const [dir, port] = process.argv.slice(2);

@@ -110,9 +110,17 @@ bool RankingApi::MayWait(const HttpRequest& request) {
 bool RankingApi::Owns(const std::string& path) { return path == "/v1" || path.starts_with("/v1/"); }
 
 HttpAnswer RankingApi::Handle(const HttpRequest& request) {
-  if (auto preflight = cors_.Preflight(request)) return *preflight;
-  HttpAnswer answer = Route(request);
-  cors_.Admit(request, answer);
+  HttpAnswer answer;
+  if (auto preflight = cors_.Preflight(request)) {
+    answer = std::move(*preflight);
+  } else {
+    answer = Route(request);
+    cors_.Admit(request, answer);
+  }
+  // Answers are of the moment and may carry a record's write key: no cache
+  // keeps them, and no browser reads them as anything but what they say.
+  answer.headers.emplace_back("Cache-Control", "no-store");
+  answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
   return answer;
 }
 
@@ -120,7 +128,7 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   const auto segments = Segments(request.path);
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (segments.size() == 2 && segments[0] == "v1" && segments[1] == "health" && get)
-    return Reply(200, json{{"ok", true}});
+    return Health();
   if (segments.size() < 4 || segments[0] != "v1" || segments[1] != "classes")
     return Refuse(404, "not found");
   const std::string_view collection = segments[3];
@@ -217,6 +225,19 @@ HttpAnswer RankingApi::CountObjects(const HttpRequest& request) {
   const auto x = ParseNumber(*text);
   if (!x) return Refuse(400, "scoreGreaterThan must be a finite number");
   return Reply(200, json{{"count", store_.CountAbove(*x)}});
+}
+
+// 200 only while a save would be taken: a balancer or a watchdog that asks
+// is told the truth, with the reason when not.
+HttpAnswer RankingApi::Health() {
+  std::optional<std::string> refusal;
+  try {
+    refusal = store_.SaveRefusal();
+  } catch (const StoreError&) {
+    refusal = "the store cannot be asked";
+  }
+  if (!refusal) return Reply(200, json{{"ok", true}});
+  return Reply(503, json{{"ok", false}, {"error", "saves are refused: " + *refusal}});
 }
 
 HttpAnswer RankingApi::MalformedId() {

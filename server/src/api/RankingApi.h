@@ -34,6 +34,7 @@ class RankingApi final {
   HttpAnswer ListObjects(const HttpRequest& request);
   HttpAnswer CountObjects(const HttpRequest& request);
   static HttpAnswer MalformedId();
+  HttpAnswer Health();
 
   ScoreStore& store_;
   RateLimiter& limiter_;

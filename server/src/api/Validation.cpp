@@ -1,5 +1,7 @@
 #include "api/Validation.h"
 
+#include <unicode/uchar.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -38,6 +40,16 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& i) {
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// Characters that show nothing or change how the rest shows: direction
+// controls, zero-width characters and tags (category Cf), and code points
+// that are never to be interchanged.
+bool IsInvisible(char32_t cp) {
+  const auto c = static_cast<UChar32>(cp);
+  return u_charType(c) == U_FORMAT_CHAR || u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT);
+}
+
+bool IsBlank(char32_t cp) { return u_isUWhiteSpace(static_cast<UChar32>(cp)); }
+
 }  // namespace
 
 std::optional<std::size_t> CountCodePoints(std::string_view text) {
@@ -50,12 +62,16 @@ std::optional<std::size_t> CountCodePoints(std::string_view text) {
 
 std::optional<std::string> CheckName(std::string_view name, int maxNameLength) {
   std::size_t count = 0;
+  bool blank = true;
   for (std::size_t i = 0; i < name.size(); ++count) {
     const auto cp = DecodeOne(name, i);
     if (!cp) return "\"name\" is not valid UTF-8";
     if (IsControl(*cp)) return "\"name\" contains a control character";
+    if (IsInvisible(*cp)) return "\"name\" contains an invisible or format character";
+    blank = blank && IsBlank(*cp);
   }
   if (count == 0) return "\"name\" is empty";
+  if (blank) return "\"name\" is blank";
   if (count > static_cast<std::size_t>(maxNameLength)) {
     return "\"name\" is longer than " + std::to_string(maxNameLength) + " characters";
   }

@@ -7,9 +7,11 @@ ConnectionTable::ConnectionTable(std::size_t maxTotal, std::size_t maxPerAddress
 
 std::shared_ptr<ConnectionTable::Connection> ConnectionTable::Admit(int socket,
                                                                     const std::string& address,
-                                                                    Clock::time_point now) {
+                                                                    Clock::time_point now,
+                                                                    const Cut& evict) {
   std::lock_guard lock(mutex_);
   auto& held = perAddress_[address];
+  if (held < maxPerAddress_ && bySocket_.size() >= maxTotal_) EvictLongestWaiting(evict);
   if (bySocket_.size() >= maxTotal_ || held >= maxPerAddress_) {
     if (held == 0) perAddress_.erase(address);
     return nullptr;
@@ -31,26 +33,54 @@ std::shared_ptr<ConnectionTable::Connection> ConnectionTable::Find(int socket) c
 
 void ConnectionTable::Release(const std::shared_ptr<Connection>& connection) {
   std::lock_guard lock(mutex_);
-  const auto found = bySocket_.find(connection->socket);
+  if (!connection->evicted) Uncount(*connection);
+}
+
+void ConnectionTable::Uncount(const Connection& connection) {
+  const auto found = bySocket_.find(connection.socket);
   // The socket's number may already belong to a newer connection.
-  if (found != bySocket_.end() && found->second == connection) bySocket_.erase(found);
-  const auto held = perAddress_.find(connection->address);
+  if (found != bySocket_.end() && found->second.get() == &connection) bySocket_.erase(found);
+  const auto held = perAddress_.find(connection.address);
   if (held != perAddress_.end() && --held->second == 0) perAddress_.erase(held);
+}
+
+void ConnectionTable::EvictLongestWaiting(const Cut& evict) {
+  // A scan, but only at the cap, and then each admission cuts one.
+  Connection* longest = nullptr;
+  for (auto& [socket, connection] : bySocket_) {
+    if (connection->busy || connection->cut) continue;
+    if (!longest || connection->waitingSince < longest->waitingSince) longest = connection.get();
+  }
+  if (!longest) return;
+  longest->cut = longest->evicted = true;
+  evict(*longest);
+  Uncount(*longest);
 }
 
 void ConnectionTable::SetBusy(Connection& connection, bool busy, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   connection.busy = busy;
-  if (!busy) connection.waitingSince = now;
+  if (!busy) {
+    connection.waitingSince = now;
+    connection.requestBegun.store(false, std::memory_order_relaxed);
+  }
 }
 
-void ConnectionTable::CutOverdue(Clock::time_point now, Clock::duration deadline,
-                                 const std::function<void(const Connection&)>& cut) {
+void ConnectionTable::CutOverdue(Clock::time_point now, Clock::duration requestDeadline,
+                                 Clock::duration idleDeadline, const Cut& overdue,
+                                 const Cut& idle) {
   std::lock_guard lock(mutex_);
   for (auto& [socket, connection] : bySocket_) {
-    if (connection->busy || connection->cut || now - connection->waitingSince < deadline) continue;
-    connection->cut = true;
-    cut(*connection);
+    if (connection->busy || connection->cut) continue;
+    const auto waited = now - connection->waitingSince;
+    const bool begun = connection->requestBegun.load(std::memory_order_relaxed);
+    if (waited >= requestDeadline) {
+      connection->cut = true;
+      overdue(*connection);
+    } else if (!begun && waited >= idleDeadline) {
+      connection->cut = true;
+      idle(*connection);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -25,13 +26,24 @@ class ConnectionTable final {
     std::string address;
     bool busy = false;  // a request is being answered: no deadline
     bool cut = false;
+    bool evicted = false;  // cut to make room, no longer counted
+    // The request line of the next request has come (set by the event
+    // thread without the table's lock).
+    std::atomic<bool> requestBegun{false};
     Clock::time_point waitingSince;
   };
+  using Cut = std::function<void(const Connection&)>;
 
   ConnectionTable(std::size_t maxTotal, std::size_t maxPerAddress);
 
-  // A new connection of this address, or none when a cap is reached.
-  std::shared_ptr<Connection> Admit(int socket, const std::string& address, Clock::time_point now);
+  // A new connection of this address, or none when its address holds its
+  // share. At the total cap the connection that has waited longest for its
+  // request makes room: it is cut (`evict`, under the table's lock) and no
+  // longer counted, so clients that send slowly from many addresses cannot
+  // keep out one that sends its request at once. None when every
+  // connection is being answered.
+  std::shared_ptr<Connection> Admit(int socket, const std::string& address, Clock::time_point now,
+                                    const Cut& evict);
   // The connection that owns this socket now (it is looked up once, when
   // the connection starts).
   std::shared_ptr<Connection> Find(int socket) const;
@@ -41,14 +53,20 @@ class ConnectionTable final {
   // next request may come.
   void SetBusy(Connection& connection, bool busy, Clock::time_point now);
 
-  // Marks every connection waiting since before `now - deadline` as cut and
-  // calls `cut` for each, under the table's lock (so its socket stays open).
-  void CutOverdue(Clock::time_point now, Clock::duration deadline,
-                  const std::function<void(const Connection&)>& cut);
+  // Cuts every connection whose request has waited since before
+  // `now - requestDeadline` (`overdue`), and every one idle since before
+  // `now - idleDeadline` with no request begun (`idle`), under the table's
+  // lock (so its socket stays open).
+  void CutOverdue(Clock::time_point now, Clock::duration requestDeadline,
+                  Clock::duration idleDeadline, const Cut& overdue, const Cut& idle);
 
   std::size_t Open() const;
 
  private:
+  // Under the lock.
+  void Uncount(const Connection& connection);
+  void EvictLongestWaiting(const Cut& evict);
+
   mutable std::mutex mutex_;
   std::size_t maxTotal_;
   std::size_t maxPerAddress_;

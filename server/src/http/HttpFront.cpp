@@ -15,11 +15,15 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "http/RawAnswer.h"
+#include "http/StrictReceive.h"
 
 namespace rankserver {
 namespace {
 
 using Clock = ConnectionTable::Clock;
+// Beside the head, in libmicrohttpd's memory of a connection.
+constexpr std::size_t kReadBufferBytes = 4096;
 
 std::string AddressText(const sockaddr* address) {
   char text[INET6_ADDRSTRLEN] = {};
@@ -32,17 +36,8 @@ std::string AddressText(const sockaddr* address) {
   return text;
 }
 
-// The front's own messages are plain ASCII without quotes: no escaping.
-std::string JsonError(const std::string& message) { return R"({"error":")" + message + R"("})"; }
-
-// Answers written straight to a socket that libmicrohttpd does not serve
-// (turned away) or no longer waits on (overdue): the whole answer fits in
-// any socket buffer, so one send that does not wait is enough.
-std::string RawAnswer(int status, const char* reason, const std::string& message) {
-  const std::string body = JsonError(message);
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+std::chrono::seconds BackstopTimeout(const HttpFront::Limits& limits) {
+  return std::max(limits.idleTimeout, limits.requestTimeout) + std::chrono::seconds(2);
 }
 
 const std::string& TooManyConnections() {
@@ -55,11 +50,6 @@ const std::string& TooSlow() {
   static const std::string answer =
       RawAnswer(408, "Request Timeout", "the request did not arrive in time");
   return answer;
-}
-
-void SendRaw(int socket, const std::string& answer) {
-  [[maybe_unused]] const auto sent =
-      send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 // A file body goes out from its descriptor (with sendfile, a piece at a
@@ -88,10 +78,34 @@ MHD_Result Queue(MHD_Connection* connection, const HttpAnswer& answer, bool clos
   return queued;
 }
 
+int SocketOf(MHD_Connection* connection) {
+  const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  return info ? info->connect_fd : -1;
+}
+
+// What the front keeps with each of libmicrohttpd's connections. The socket's
+// number may be another connection's by the time this one's end is told.
+struct ConnectionContext {
+  std::shared_ptr<ConnectionTable::Connection> tracked;  // none if not admitted
+  StrictReceive::Guard* guard = nullptr;
+};
+
+ConnectionContext* ContextOf(MHD_Connection* connection) {
+  const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<ConnectionContext*>(info->socket_context) : nullptr;
+}
+
+// The connection ends with the front's own answer: what follows is not read.
+void StopChecking(MHD_Connection* connection) {
+  if (auto* context = ContextOf(connection)) StrictReceive::StopChecking(context->guard);
+}
+
 MHD_Result Refuse(MHD_Connection* connection, int status, const std::string& message) {
+  StopChecking(connection);
   HttpAnswer answer;
   answer.status = status;
   answer.body = JsonError(message);
+  answer.headers = {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
   // The rest of the request is not read: the connection cannot go on.
   return Queue(connection, answer, true);
 }
@@ -116,7 +130,11 @@ struct HttpFrontCallbacks {
   // is decoded once, by the site, and a decoded NUL cannot hide its end.
   // libmicrohttpd keeps what this returns for OnRequest until OnCompleted
   // takes it back.
-  static void* OnUri(void*, const char* uri, MHD_Connection*) {
+  static void* OnUri(void*, const char* uri, MHD_Connection* connection) {
+    // A connection with a request begun is no longer idle: its request's
+    // time runs, with a 408 at its end.
+    if (auto* tracked = Tracked(connection))
+      tracked->requestBegun.store(true, std::memory_order_relaxed);
     auto request = std::make_unique<HttpFrontRequest>();
     const std::string_view text(uri ? uri : "");
     request->rawPath = text.substr(0, text.find('?'));
@@ -156,10 +174,11 @@ struct HttpFrontCallbacks {
         // libmicrohttpd queues answers only before a body or after all of
         // it. Mid-body it writes nothing, so the answer goes straight to the
         // socket, and the connection ends without reading on.
-        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        if (info) {
-          SendRaw(info->connect_fd, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
-          shutdown(info->connect_fd, SHUT_WR);
+        const int socket = SocketOf(connection);
+        if (socket >= 0) {
+          StopChecking(connection);
+          SendRaw(socket, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
+          shutdown(socket, SHUT_WR);
         }
         return MHD_NO;
       }
@@ -174,6 +193,7 @@ struct HttpFrontCallbacks {
                           MHD_RequestTerminationCode) {
     std::unique_ptr<HttpFrontRequest>(static_cast<HttpFrontRequest*>(*context)).reset();
     *context = nullptr;
+    if (auto* context = ContextOf(connection)) StrictReceive::Answered(context->guard);
     if (auto* tracked = Tracked(connection))
       static_cast<HttpFront*>(self)->connections_.SetBusy(*tracked, false, Clock::now());
   }
@@ -181,22 +201,26 @@ struct HttpFrontCallbacks {
   static void OnConnection(void* self, MHD_Connection* connection, void** socketContext,
                            MHD_ConnectionNotificationCode event) {
     auto& front = *static_cast<HttpFront*>(self);
-    using Held = std::shared_ptr<ConnectionTable::Connection>;
     if (event == MHD_CONNECTION_NOTIFY_STARTED) {
-      const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      auto found = info ? front.connections_.Find(info->connect_fd) : nullptr;
-      *socketContext = found ? std::make_unique<Held>(std::move(found)).release() : nullptr;
-    } else if (*socketContext) {
-      std::unique_ptr<Held> held(static_cast<Held*>(*socketContext));
-      front.connections_.Release(*held);
-      *socketContext = nullptr;
+      const int socket = SocketOf(connection);
+      auto context = std::make_unique<ConnectionContext>();
+      context->tracked = front.connections_.Find(socket);
+      // Every byte libmicrohttpd reads of it is checked first.
+      context->guard =
+          StrictReceive::Watch(socket, front.limits_.maxHeaderBytes + kReadBufferBytes);
+      *socketContext = context.release();
+      return;
     }
+    std::unique_ptr<ConnectionContext> context(static_cast<ConnectionContext*>(*socketContext));
+    *socketContext = nullptr;
+    if (!context) return;
+    StrictReceive::Forget(context->guard);
+    if (context->tracked) front.connections_.Release(context->tracked);
   }
 
   static ConnectionTable::Connection* Tracked(MHD_Connection* connection) {
-    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    if (!info || !info->socket_context) return nullptr;
-    return static_cast<std::shared_ptr<ConnectionTable::Connection>*>(info->socket_context)->get();
+    const auto* context = ContextOf(connection);
+    return context ? context->tracked.get() : nullptr;
   }
 };
 
@@ -245,10 +269,16 @@ int HttpFront::Listen(const std::string& host, int port) {
           MHD_ALLOW_SUSPEND_RESUME,
       0, nullptr, nullptr, &HttpFrontCallbacks::OnRequest, this,
       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(limits_.threads),
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits_.maxConnections + 64),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(limits_.idleTimeout.count()),
+      // The table above keeps the caps. libmicrohttpd splits its own limit
+      // evenly among its threads and gives each connection to one by its
+      // socket's number, so a share must hold all of them.
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(
+          (limits_.maxConnections + 64) * static_cast<std::size_t>(limits_.threads)),
+      // The sweeper keeps the time-outs, with a 408 for a request cut;
+      // libmicrohttpd's own (which closes without a word) only backs it up.
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(BackstopTimeout(limits_).count()),
       // The head and the read buffer share this memory: past it, 431.
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + 4096,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.maxHeaderBytes + kReadBufferBytes,
       MHD_OPTION_URI_LOG_CALLBACK, &HttpFrontCallbacks::OnUri, this,
       MHD_OPTION_NOTIFY_COMPLETED,
       MHD_RequestCompletedCallback{&HttpFrontCallbacks::OnCompleted}, this,
@@ -310,7 +340,11 @@ void HttpFront::Accept() {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     const std::string address = AddressText(reinterpret_cast<sockaddr*>(&peer));
-    auto admitted = connections_.Admit(socket, address, Clock::now());
+    auto admitted = connections_.Admit(socket, address, Clock::now(), [this](const auto& longest) {
+      SendRaw(longest.socket, TooManyConnections());
+      shutdown(longest.socket, SHUT_RDWR);
+      turnedAwayLog_.Log("warning", "at the connection cap; the one waiting longest was closed");
+    });
     if (!admitted) {
       TurnAway(socket, "too many connections; a client was turned away");
       continue;
@@ -339,11 +373,13 @@ void HttpFront::Sweep() {
     // A cut socket is still libmicrohttpd's: shut down, not closed, it ends
     // the connection at its next look, and the table's lock keeps the
     // number from being reused meanwhile.
-    connections_.CutOverdue(Clock::now(), limits_.requestTimeout,
-                            [](const ConnectionTable::Connection& connection) {
-                              SendRaw(connection.socket, TooSlow());
-                              shutdown(connection.socket, SHUT_RDWR);
-                            });
+    connections_.CutOverdue(
+        Clock::now(), limits_.requestTimeout, limits_.idleTimeout,
+        [](const ConnectionTable::Connection& overdue) {
+          SendRaw(overdue.socket, TooSlow());
+          shutdown(overdue.socket, SHUT_RDWR);
+        },
+        [](const ConnectionTable::Connection& idle) { shutdown(idle.socket, SHUT_RDWR); });
   }
 }
 

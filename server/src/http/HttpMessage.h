@@ -40,6 +40,7 @@ class FileBody final {
   FileBody& operator=(const FileBody&) = delete;
 
   std::uint64_t Size() const { return size_; }
+  int Descriptor() const { return descriptor_; }
   // The descriptor, no longer closed here.
   int Release() { return std::exchange(descriptor_, -1); }
 

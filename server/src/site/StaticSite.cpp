@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "core/Log.h"
 #include "site/AcceptEncoding.h"
 #include "site/ContentTypes.h"
+#include "site/PagePolicy.h"
 #include "site/SitePath.h"
 
 namespace rankserver {
@@ -23,13 +25,30 @@ constexpr const char* kImmutable = "public, max-age=31536000, immutable";
 constexpr const char* kLinkRefused =
     "refused a symbolic link in the web root (no link is followed, only files and folders)";
 
+// What every answer of the site carries: no guessing of types, no address
+// of the game's pages sent to others, and its policy (a page's own).
+void AddSecurityHeaders(HttpAnswer& answer, std::string_view page = {}) {
+  answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  answer.headers.emplace_back("Referrer-Policy", "no-referrer");
+  answer.headers.emplace_back("Content-Security-Policy", ContentSecurityPolicy(page));
+}
+
 HttpAnswer Refuse(int status, const char* message) {
   HttpAnswer answer;
   answer.status = status;
   answer.contentType = "text/plain; charset=utf-8";
   answer.body = std::string(message) + "\n";
-  answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  AddSecurityHeaders(answer);
   return answer;
+}
+
+// A page's text, for the hashes of its inline elements; pages are small.
+std::string PageText(const FileBody& file) {
+  constexpr std::uint64_t kLargestPage = 1 << 20;
+  std::string text(static_cast<std::size_t>(std::min(file.Size(), kLargestPage)), '\0');
+  const auto read = pread(file.Descriptor(), text.data(), text.size(), 0);
+  text.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+  return text;
 }
 
 // A folder's descriptor held while a path is walked.
@@ -196,6 +215,8 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
   const auto found = OpenRegular(parent, name, file, status);
   if (found == Found::Link) linkLog_.Log("warning", kLinkRefused);
   if (found != Found::File) return Refuse(404, "not found");
+  const std::string contentType(ContentTypeFor(name));
+  const std::string page = contentType.starts_with("text/html") ? PageText(*file) : std::string();
   // A compressed sibling made at build time goes instead when the request
   // takes it (and only beside the file itself).
   const Sibling* sent = nullptr;
@@ -215,16 +236,15 @@ HttpAnswer StaticSite::Serve(const HttpRequest& request) {
 
   HttpAnswer answer;
   const std::string tag = EntityTag(status);
-  answer.headers = {{"X-Content-Type-Options", "nosniff"},
-                    {"Cache-Control", IsHashedName(name) ? kImmutable : "no-cache"},
-                    {"ETag", tag}};
+  answer.headers = {{"Cache-Control", IsHashedName(name) ? kImmutable : "no-cache"}, {"ETag", tag}};
+  AddSecurityHeaders(answer, page);
   if (varies) answer.headers.emplace_back("Vary", "Accept-Encoding");
   if (!request.ifNoneMatch.empty() && MatchesAnyTag(request.ifNoneMatch, tag)) {
     answer.status = 304;
     answer.contentType.clear();
     return answer;
   }
-  answer.contentType = ContentTypeFor(name);
+  answer.contentType = contentType;
   if (sent) answer.headers.emplace_back("Content-Encoding", sent->coding);
   answer.file = std::move(file);
   return answer;

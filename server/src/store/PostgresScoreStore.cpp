@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <exception>
 #include <map>
 #include <tuple>
 
@@ -273,7 +274,31 @@ std::string PostgresScoreStore::Scrub(std::string message, const std::string& co
   return message;
 }
 
+namespace {
+
+// Notes whether the save it guards failed (left by a throw), for SaveRefusal.
+class SaveOutcome final {
+ public:
+  explicit SaveOutcome(std::atomic<bool>& failed)
+      : failed_(failed), exceptions_(std::uncaught_exceptions()) {}
+  ~SaveOutcome() { failed_ = std::uncaught_exceptions() > exceptions_; }
+  SaveOutcome(const SaveOutcome&) = delete;
+  SaveOutcome& operator=(const SaveOutcome&) = delete;
+
+ private:
+  std::atomic<bool>& failed_;
+  int exceptions_;
+};
+
+}  // namespace
+
+std::optional<std::string> PostgresScoreStore::SaveRefusal() {
+  if (lastSaveFailed_) return "the last save failed";
+  return std::nullopt;
+}
+
 std::string PostgresScoreStore::Create(const std::string& name, double score) {
+  const SaveOutcome outcome(lastSaveFailed_);
   score += 0.0;
   // Plain variables, not a structured binding: clang 14 cannot capture one.
   std::string ids, deltas;
@@ -290,6 +315,7 @@ std::string PostgresScoreStore::Create(const std::string& name, double score) {
 
 bool PostgresScoreStore::Update(const std::string& objectId, const std::string& name,
                                 double score) {
+  const SaveOutcome outcome(lastSaveFailed_);
   score += 0.0;
   Lease lease(*this);
   return lease.InTransaction([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ class PostgresScoreStore final : public ScoreStore {
   std::vector<BoardRow> Top(BoardOrder order, int limit) override;
   std::int64_t CountAbove(double x) override;
   void Import(const std::vector<NewScore>& scores) override;
+  // The last save's failure, until a save succeeds.
+  std::optional<std::string> SaveRefusal() override;
 
   // A libpq message with the password of conninfo blotted out, should
   // libpq ever repeat it.
@@ -45,6 +48,7 @@ class PostgresScoreStore final : public ScoreStore {
   std::condition_variable idleChanged_;
   std::vector<std::unique_ptr<Connection>> idle_;
   int open_ = 0;
+  std::atomic<bool> lastSaveFailed_{false};
 };
 
 }  // namespace rankserver

@@ -31,7 +31,7 @@ enum class BoardOrder { Descending, Ascending };
 
 // The store failed (unreachable, full, corrupt). The message is for the
 // server's log and names no record or secret.
-class StoreError final : public std::runtime_error {
+class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -55,6 +55,10 @@ class ScoreStore {
   virtual std::int64_t CountAbove(double x) = 0;
   // Adds many records in one transaction (bulk loads and benchmarks).
   virtual void Import(const std::vector<NewScore>& scores) = 0;
+  // Why a save would be refused now (the store gone or damaged, its disk
+  // full, its writer failing), for the health check; none when one would be
+  // taken. Cheap enough for every health check: it saves nothing.
+  virtual std::optional<std::string> SaveRefusal() = 0;
 };
 
 }  // namespace rankserver

@@ -7,6 +7,7 @@
 
 #include "store/ScoreStore.h"
 #include "store/SqliteDb.h"
+#include "store/SqliteFileWatch.h"
 
 namespace rankserver {
 namespace {
@@ -26,8 +27,9 @@ constexpr auto kInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-SqliteCheckpointer::SqliteCheckpointer(std::string path, std::mutex& writerMutex)
-    : writerMutex_(writerMutex) {
+SqliteCheckpointer::SqliteCheckpointer(std::string path, std::mutex& writerMutex,
+                                       SqliteFileWatch& files)
+    : writerMutex_(writerMutex), files_(files) {
   try {
     db_ = std::make_unique<SqliteDb>(path);
     auto query = db_->Prepare("PRAGMA page_size");
@@ -60,12 +62,19 @@ void SqliteCheckpointer::Loop() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (unheldPasses == 0 && wake_.wait_for(lock, kInterval, [&] { return stopping_; })) break;
+    if (!files_.LastKnownIntact()) {
+      unheldPasses = 0;
+      continue;
+    }
     lock.unlock();
     // A passive checkpoint copies what no reader still needs and takes no
     // lock that the writer or the readers wait for.
     int logFrames = 0;
     const auto start = std::chrono::steady_clock::now();
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+    {
+      SqliteFileWatch::OwnWrite own(files_);
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+    }
     const auto took = std::chrono::steady_clock::now() - start;
     if (logFrames <= restartFrames) {
       unheldPasses = 0;
@@ -75,6 +84,7 @@ void SqliteCheckpointer::Loop() {
       // With the writer held, the rest is copied and the next save starts
       // the log afresh (unless a reader still reads an older part of it).
       std::lock_guard writer(writerMutex_);
+      SqliteFileWatch::OwnWrite own(files_);
       sqlite3_wal_checkpoint_v2(
           db, nullptr,
           logFrames > limitFrames ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE, nullptr,

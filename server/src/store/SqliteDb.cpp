@@ -2,14 +2,13 @@
 
 #include <mutex>
 
-#include "store/ScoreStore.h"
-
 namespace rankserver {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const char* what) {
   // SQLite's messages name tables and constraints, never bound values.
-  throw StoreError(std::string("sqlite: ") + what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
+  throw SqliteError(std::string("sqlite: ") + what + ": " + (db ? sqlite3_errmsg(db) : "no memory"),
+                    db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
 }
 
 // Before SQLite's first use in the process. Its memory statistics take one
@@ -85,9 +84,10 @@ SqliteDb::SqliteDb(const std::string& path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "no memory";
+    const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
     sqlite3_close(db_);
     db_ = nullptr;
-    throw StoreError("sqlite: open: " + message);
+    throw SqliteError("sqlite: open: " + message, code);
   }
   sqlite3_busy_timeout(db_, 5000);
   // A save rewrites scattered pages (the record, its index entries, the
@@ -100,7 +100,13 @@ SqliteDb::SqliteDb(const std::string& path) {
   // log to the disk only when it is copied back: a power cut keeps the
   // database consistent but may lose the last saves, which a score board
   // can bear for the write speed.
-  Exec("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  try {
+    Exec("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  } catch (const SqliteError&) {
+    // A file that is no database: the connection closes with the refusal.
+    sqlite3_close(db_);
+    throw;
+  }
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }
@@ -110,7 +116,7 @@ void SqliteDb::Exec(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
-    throw StoreError("sqlite: " + message);
+    throw SqliteError("sqlite: " + message, sqlite3_extended_errcode(db_));
   }
 }
 

@@ -7,7 +7,26 @@
 #include <string>
 #include <string_view>
 
+#include "store/ScoreStore.h"
+
 namespace rankserver {
+
+// A failure SQLite reported, with its result code.
+class SqliteError final : public StoreError {
+ public:
+  SqliteError(const std::string& message, int code) : StoreError(message), code_(code) {}
+  int Code() const { return code_; }
+  // The file is not (or no longer) a database SQLite can read: overwritten,
+  // truncated or damaged. Nothing more may be written to it.
+  bool Damaged() const {
+    const int primary = code_ & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  }
+  bool DiskFull() const { return (code_ & 0xff) == SQLITE_FULL; }
+
+ private:
+  int code_;
+};
 
 // A prepared SQLite statement that resets itself after use, so a cached
 // statement is always ready for its next binding. Failures throw StoreError.

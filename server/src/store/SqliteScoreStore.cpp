@@ -1,6 +1,9 @@
 #include "store/SqliteScoreStore.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "api/ObjectId.h"
@@ -34,6 +37,15 @@ class Transaction final {
   bool done_ = false;
 };
 
+// A damaged database is never written: a store on it refuses to start.
+void CheckWhole(SqliteDb& db) {
+  auto check = db.Prepare("PRAGMA quick_check");
+  const std::string verdict = check->Step() ? check->Text(0) : "no answer";
+  if (verdict != "ok")
+    throw StoreError("the database is damaged (quick_check: " + verdict.substr(0, 200) +
+                     "); restore it from a backup or move it away");
+}
+
 }  // namespace
 
 struct SqliteScoreStore::Writer {
@@ -43,6 +55,7 @@ struct SqliteScoreStore::Writer {
     db.Exec(
         "PRAGMA cache_size=-131072; PRAGMA wal_autocheckpoint=0; PRAGMA "
         "journal_size_limit=67108864");
+    CheckWhole(db);
     db.Exec(StoreSql::Schema(kSqlite));
     insert = db.Prepare(
         "INSERT INTO hiscore (object_id, name, score) VALUES (?1, ?2, ?3) "
@@ -93,6 +106,9 @@ namespace {
 // Enough to share a commit among all clients of a busy server, small enough
 // to keep a group's transaction short.
 constexpr std::size_t kMaxGroup = 256;
+// Free space below which a save is not promised: a group's log frames take
+// a few hundred KiB at most.
+constexpr std::uint64_t kLeastFreeBytes = 1 << 20;
 }  // namespace
 
 std::size_t SqliteScoreStore::DefaultReaderCount() {
@@ -111,10 +127,17 @@ SqliteScoreStore::SqliteScoreStore(std::string path, std::size_t readers)
   files_ = std::make_unique<SqliteFileWatch>(path_);
   groupCommit_ = std::make_unique<SqliteGroupCommit>(
       [this](const std::vector<PendingSave*>& group) { RunGroup(group); }, kMaxGroup);
-  checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, writeMutex_);
+  checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, writeMutex_, *files_);
 }
 
-SqliteScoreStore::~SqliteScoreStore() = default;
+SqliteScoreStore::~SqliteScoreStore() {
+  checkpointer_.reset();
+  groupCommit_.reset();
+  // The writer closes last, which copies the log into the database file:
+  // not into files that are no longer the store's.
+  if (!files_->LastKnownIntact())
+    sqlite3_db_config(writer_->db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
 
 std::unique_ptr<SqliteScoreStore::Reader> SqliteScoreStore::TakeReader() {
   std::unique_lock lock(readersMutex_);
@@ -162,18 +185,64 @@ void SqliteScoreStore::ApplyDeltasLocked(const NodeDeltas& deltas) {
 void SqliteScoreStore::RunGroup(const std::vector<PendingSave*>& group) {
   // The saves of a group often meet on the upper count nodes: their changes
   // are summed and each node is written once.
+  Write([&](NodeDeltas& deltas) {
+    for (auto* save : group) SaveLocked(*save, deltas);
+  });
+}
+
+void SqliteScoreStore::Write(const std::function<void(NodeDeltas&)>& fill) {
   std::lock_guard lock(writeMutex_);
-  Transaction transaction(writer_->db);
-  NodeDeltas deltas;
-  for (auto* save : group) SaveLocked(*save, deltas);
-  ApplyDeltasLocked(deltas);
-  CheckFiles(true);  // a commit into removed files would be lost
-  transaction.Commit();
+  try {
+    CheckFiles(false);
+    Transaction transaction(writer_->db);
+    NodeDeltas deltas;
+    fill(deltas);
+    ApplyDeltasLocked(deltas);
+    CheckFiles(true);  // a commit into removed or overwritten files would be lost
+    transaction.Commit();
+  } catch (const SqliteError& error) {
+    NoteWriteFailure(&error);
+    throw;
+  }
+  NoteWriteFailure(nullptr);
+}
+
+void SqliteScoreStore::NoteWriteFailure(const SqliteError* error) {
+  if (error && error->Damaged()) files_->MarkDamaged();
+  std::lock_guard lock(lastWriteMutex_);
+  if (!error) {
+    lastWriteFailure_.clear();
+  } else {
+    lastWriteFailure_ = error->DiskFull() ? "the disk is full" : "the last save failed";
+  }
 }
 
 void SqliteScoreStore::CheckFiles(bool lookAgain) {
   if (lookAgain ? files_->Intact() : files_->LastKnownIntact()) return;
-  throw StoreError("the database file is gone or replaced");
+  throw StoreError("the database file is gone, replaced, overwritten or damaged");
+}
+
+template <typename Read>
+auto SqliteScoreStore::Reading(Read&& read) {
+  CheckFiles(false);
+  try {
+    return read();
+  } catch (const SqliteError& error) {
+    if (error.Damaged()) files_->MarkDamaged();
+    throw;
+  }
+}
+
+std::optional<std::string> SqliteScoreStore::SaveRefusal() {
+  if (!files_->Intact(true)) return "the database file is gone, replaced, overwritten or damaged";
+  struct statvfs disk {};
+  const auto folder = std::filesystem::path(path_).parent_path();
+  if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
+      static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < kLeastFreeBytes)
+    return "the disk is full";
+  std::lock_guard lock(lastWriteMutex_);
+  if (!lastWriteFailure_.empty()) return lastWriteFailure_;
+  return std::nullopt;
 }
 
 void SqliteScoreStore::SaveLocked(PendingSave& save, NodeDeltas& deltas) {
@@ -221,27 +290,32 @@ bool SqliteScoreStore::Update(const std::string& objectId, const std::string& na
 }
 
 std::optional<ScoreRecord> SqliteScoreStore::Find(const std::string& objectId) {
-  CheckFiles(false);
-  ReaderLease reader(*this);
-  auto& find = *reader->find;
-  SqliteReset reset(find);
-  if (!find.Bind(1, objectId).Step()) return std::nullopt;
-  return ScoreRecord{objectId, find.Text(0), find.Double(1)};
+  return Reading([&]() -> std::optional<ScoreRecord> {
+    ReaderLease reader(*this);
+    auto& find = *reader->find;
+    SqliteReset reset(find);
+    if (!find.Bind(1, objectId).Step()) return std::nullopt;
+    return ScoreRecord{objectId, find.Text(0), find.Double(1)};
+  });
 }
 
 std::vector<BoardRow> SqliteScoreStore::Top(BoardOrder order, int limit) {
-  CheckFiles(false);
-  ReaderLease reader(*this);
-  auto& top = order == BoardOrder::Descending ? *reader->topDescending : *reader->topAscending;
-  SqliteReset reset(top);
-  top.Bind(1, std::int64_t{limit});
-  std::vector<BoardRow> rows;
-  while (top.Step()) rows.push_back({top.Text(0), top.Double(1)});
-  return rows;
+  return Reading([&] {
+    ReaderLease reader(*this);
+    auto& top = order == BoardOrder::Descending ? *reader->topDescending : *reader->topAscending;
+    SqliteReset reset(top);
+    top.Bind(1, std::int64_t{limit});
+    std::vector<BoardRow> rows;
+    while (top.Step()) rows.push_back({top.Text(0), top.Double(1)});
+    return rows;
+  });
 }
 
 std::int64_t SqliteScoreStore::CountAbove(double x) {
-  CheckFiles(false);
+  return Reading([&] { return CountAboveWithReader(x); });
+}
+
+std::int64_t SqliteScoreStore::CountAboveWithReader(double x) {
   const auto plan = ScoreKey::PlanCountAbove(x);
   if (plan.none) return 0;
   ReaderLease reader(*this);
@@ -259,16 +333,12 @@ std::int64_t SqliteScoreStore::CountAbove(double x) {
 }
 
 void SqliteScoreStore::Import(const std::vector<NewScore>& scores) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(writer_->db);
-  NodeDeltas deltas;
-  for (const auto& score : scores) {
-    while (!InsertLocked(NewObjectId(), score.name, score.score + 0.0, deltas)) {
+  Write([&](NodeDeltas& deltas) {
+    for (const auto& score : scores) {
+      while (!InsertLocked(NewObjectId(), score.name, score.score + 0.0, deltas)) {
+      }
     }
-  }
-  ApplyDeltasLocked(deltas);
-  CheckFiles(true);
-  transaction.Commit();
+  });
 }
 
 }  // namespace rankserver

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "store/ScoreStore.h"
+#include "store/SqliteDb.h"
 #include "store/SqliteFileWatch.h"
 #include "store/SqliteGroupCommit.h"
 
@@ -39,6 +41,7 @@ class SqliteScoreStore final : public ScoreStore {
   std::vector<BoardRow> Top(BoardOrder order, int limit) override;
   std::int64_t CountAbove(double x) override;
   void Import(const std::vector<NewScore>& scores) override;
+  std::optional<std::string> SaveRefusal() override;
 
  private:
   struct Writer;
@@ -48,6 +51,9 @@ class SqliteScoreStore final : public ScoreStore {
   using NodeDeltas = std::map<std::int64_t, std::int64_t>;
 
   void RunGroup(const std::vector<PendingSave*>& group);
+  // One write transaction: `fill` saves inside it and sums the count
+  // changes, which are applied, and the files checked, before it commits.
+  void Write(const std::function<void(NodeDeltas&)>& fill);
   void SaveLocked(PendingSave& save, NodeDeltas& deltas);
 
   std::unique_ptr<Reader> TakeReader();
@@ -57,13 +63,23 @@ class SqliteScoreStore final : public ScoreStore {
   bool InsertLocked(const std::string& objectId, const std::string& name, double score,
                     NodeDeltas& deltas);
   void ApplyDeltasLocked(const NodeDeltas& deltas);
+  std::int64_t CountAboveWithReader(double x);
   // Throws StoreError once the database's files are gone from its path.
   void CheckFiles(bool lookAgain);
+  // Runs a read; a database SQLite finds damaged is the store gone.
+  template <typename Read>
+  auto Reading(Read&& read);
+  // Notes how a group or an import ended, for SaveRefusal.
+  void NoteWriteFailure(const SqliteError* error);
 
   std::string path_;
   std::mutex writeMutex_;  // the writer connection: groups, imports, log restarts
-  std::unique_ptr<Writer> writer_;
+  // Closed after every connection: its descriptor's close would drop their locks.
   std::unique_ptr<SqliteFileWatch> files_;
+  std::unique_ptr<Writer> writer_;
+  // How the last write ended: empty when it was saved, else why not.
+  std::mutex lastWriteMutex_;
+  std::string lastWriteFailure_;
   std::mutex readersMutex_;
   std::condition_variable readerFree_;
   std::vector<std::unique_ptr<Reader>> idleReaders_;

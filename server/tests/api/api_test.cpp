@@ -53,6 +53,9 @@ TEST_P(ApiTest, EveryOperationAnswersAsAgreed) {
   const auto created = Http().Post(kObjects, Body("ミオナ", 1234.5), kJson);
   ASSERT_EQ(created->status, 201);
   EXPECT_EQ(created->get_header_value("Content-Type"), kJson);
+  // It carries the record's write key: no cache may keep it.
+  EXPECT_EQ(created->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(created->get_header_value("X-Content-Type-Options"), "nosniff");
   const std::string id = json::parse(created->body).at("objectId");
   EXPECT_TRUE(IsObjectId(id));
 
@@ -139,6 +142,15 @@ TEST_P(ApiTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
       {"lone surrogate", "POST", kObjects, R"({"name":"\ud800","score":1})", 400, "not valid JSON"},
       {"NUL in name", "POST", kObjects, R"({"name":"a\u0000b","score":1})", 400, "control"},
       {"empty name", "POST", kObjects, R"({"name":"","score":1})", 400, "empty"},
+      {"direction override in name", "POST", kObjects, R"({"name":"\u202eevil\u202c","score":1})",
+       400, "format character"},
+      {"zero-width name", "POST", kObjects, R"({"name":"\u200b\u200b","score":1})", 400,
+       "format character"},
+      {"tag characters in name", "POST", kObjects, R"({"name":"a\udb40\udc41","score":1})", 400,
+       "format character"},
+      {"noncharacter in name", "POST", kObjects, R"({"name":"a\uffff","score":1})", 400,
+       "format character"},
+      {"blank name", "POST", kObjects, R"({"name":"   ","score":1})", 400, "blank"},
       {"long name", "POST", kObjects, Body(longName, 1), 400, "longer than 32"},
       {"NaN", "POST", kObjects, R"({"name":"a","score":NaN})", 400, "not valid JSON"},
       {"NaN as text", "POST", kObjects, R"({"name":"a","score":"NaN"})", 400, "must be a number"},

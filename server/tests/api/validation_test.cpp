@@ -17,6 +17,8 @@ struct NameCase {
 
 TEST(Validation, NamesAreCheckedForFormLengthAndControls) {
   const std::optional<std::string> ok;
+  const std::optional<std::string> kInvisible =
+      "\"name\" contains an invisible or format character";
   const NameCase cases[] = {
       {"plain", "Miona", 32, ok},
       {"Japanese counts code points, not bytes", "名無し", 3, ok},
@@ -35,6 +37,28 @@ TEST(Validation, NamesAreCheckedForFormLengthAndControls) {
       {"newline", "a\nb", 32, "\"name\" contains a control character"},
       {"DEL", "a\x7F", 32, "\"name\" contains a control character"},
       {"C1 control", "a\xC2\x85", 32, "\"name\" contains a control character"},
+      {"spaces around a name", " Miona ", 32, ok},
+      {"a name with an inner space", "Miona Sol", 32, ok},
+      {"right-to-left override",
+       "\xE2\x80\xAE"
+       "evil"
+       "\xE2\x80\xAC",
+       32, kInvisible},
+      {"zero-width spaces alone", "\xE2\x80\x8B\xE2\x80\x8B", 32, kInvisible},
+      {"zero-width joiner inside",
+       "a\xE2\x80\x8D"
+       "b",
+       32, kInvisible},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "a",
+       32, kInvisible},
+      {"tag character", "a\xF3\xA0\x80\x81", 32, kInvisible},
+      {"noncharacter U+FFFF", "a\xEF\xBF\xBF", 32, kInvisible},
+      {"noncharacter U+FDD0", "\xEF\xB7\x90", 32, kInvisible},
+      {"noncharacter U+10FFFF", "\xF4\x8F\xBF\xBF", 32, kInvisible},
+      {"three spaces", "   ", 32, "\"name\" is blank"},
+      {"ideographic space and no-break space", "\xE3\x80\x80\xC2\xA0", 32, "\"name\" is blank"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CheckName(c.name, c.maxLength), c.error) << c.label;

@@ -67,7 +67,8 @@ class HostileClientTest : public ::testing::Test {
     StartServer(kLongTime, kLongTime);
   }
 
-  void StartServer(std::chrono::seconds requestTimeout, std::chrono::seconds idleTimeout) {
+  void StartServer(std::chrono::seconds requestTimeout, std::chrono::seconds idleTimeout,
+                   std::size_t maxConnections = 2048) {
     server_.reset();
     ServerSettings settings;
     settings.rateLimitPerMinute = 0;
@@ -75,7 +76,7 @@ class HostileClientTest : public ::testing::Test {
     limits.requestTimeout = requestTimeout;
     limits.idleTimeout = idleTimeout;
     limits.maxConnectionsPerAddress = 64;
-    limits.maxConnections = 2048;
+    limits.maxConnections = maxConnections;
     server_ = std::make_unique<testing::ApiServer>(*store_, settings, limits);
   }
 
@@ -139,6 +140,122 @@ TEST_F(HostileClientTest, RequestsOutsideTheLimitsAreRefusedAndClosed) {
     if (c.status >= 400 && c.jsonError) {
       EXPECT_NE(answer.find(R"({"error":)"), std::string::npos) << answer;
     }
+  }
+}
+
+// Requests whose framing a proxy in front might read otherwise than the
+// server: each is answered 400 and its connection closed, so the health
+// check pipelined behind it is never read.
+TEST_F(HostileClientTest, AmbiguousFramingIsRefusedAndClosed) {
+  const std::string get = "GET /v1/health HTTP/1.1\r\nHost: t\r\n";
+  const std::string create = kCreate;
+  const std::string save = kSaveBody;
+  const struct {
+    const char* what;
+    std::string request;
+    const char* reason;
+  } cases[] = {
+      {"a negative Content-Length", create + "Content-Length: -1\r\n\r\n", "Content-Length"},
+      {"a Content-Length of 23 digits", create + "Content-Length: 12345678901234567890123\r\n\r\n",
+       "Content-Length"},
+      {"a Content-Length list", WithBody(create + "Content-Length: 22, 22\r\n", save),
+       "Content-Length"},
+      {"two Content-Length headers",
+       create + "Content-Length: 22\r\nContent-Length: 22\r\n\r\n" + save, "Content-Length"},
+      {"both framing headers",
+       create + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       "both Content-Length and Transfer-Encoding"},
+      {"a folded header line", get + "X-Folded: a\r\n b\r\n\r\n", "folding"},
+      {"white space before a colon", create + "Content-Length : 22\r\n\r\n" + save,
+       "white space before a colon"},
+      {"HTTP/1.1 without Host", "GET /v1/health HTTP/1.1\r\n\r\n", "Host"},
+      {"two Host headers", get + "Host: u\r\n\r\n", "Host"},
+      {"a second Content-Encoding",
+       WithBody(create + "Content-Encoding: identity\r\nContent-Encoding: gzip\r\n", save),
+       "Content-Encoding"},
+      {"a chunk size past 64 bits",
+       create + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n", "chunk size"},
+      {"a chunk size that is not hex", create + "Transfer-Encoding: chunked\r\n\r\n1g\r\n",
+       "chunk size"},
+      {"a chunk longer than its size",
+       create + "Transfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n0\r\n\r\n", "chunk"},
+      {"a transfer coding before chunked",
+       create + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "transfer coding"},
+      {"a bare line feed in the head", "GET /v1/health HTTP/1.1\nHost: t\r\n\r\n", "CRLF"},
+      {"a control character in a header", get + "X-Bell: \a\r\n\r\n", "control character"},
+      {"a NUL in the query",
+       "GET /v1/classes/HiScore/count?scoreGreaterThan=100%00 HTTP/1.1\r\nHost: t\r\n\r\n",
+       "control character in the path or query"},
+      {"a NUL in the limit",
+       "GET /v1/classes/HiScore/objects?limit=1%00 HTTP/1.1\r\nHost: t\r\n\r\n",
+       "control character in the path or query"},
+      {"a NUL in an id",
+       "GET /v1/classes/HiScore/objects/" + NewObjectId() + "%00 HTTP/1.1\r\nHost: t\r\n\r\n",
+       "control character in the path or query"},
+      {"a line feed in the path", "GET /v1/%0Ahealth HTTP/1.1\r\nHost: t\r\n\r\n",
+       "control character in the path or query"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection client(Port());
+    client.Send(c.request + kHealthThenClose);
+    const auto answer = client.Read(kPatience);
+    EXPECT_EQ(Statuses(answer), std::vector<int>{400}) << answer;
+    EXPECT_TRUE(client.Closed());
+    EXPECT_NE(answer.find(R"({"error":"malformed request: )"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(c.reason), std::string::npos) << answer;
+  }
+  // Nothing of them reached the store.
+  EXPECT_EQ(store_->CountAbove(-1), 0);
+}
+
+// The requests before a refused one are answered first, in order.
+TEST_F(HostileClientTest, ARefusedRequestEndsAPipelineAfterTheAnswersBeforeIt) {
+  RawConnection client(Port());
+  ASSERT_TRUE(client.Send(WithBody(kCreate, kSaveBody) +
+                          "GET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n" + std::string(kCreate) +
+                          "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + kHealthThenClose));
+  const auto answers = client.Read(kPatience);
+  EXPECT_EQ(Statuses(answers), (std::vector<int>{201, 200, 400})) << answers;
+  EXPECT_TRUE(client.Closed());
+  EXPECT_EQ(store_->CountAbove(-1), 1);
+}
+
+// Strict is not fussy: what clients do send is served.
+TEST_F(HostileClientTest, WellFramedRequestsOfEveryKindAreServed) {
+  const std::string create = kCreate;
+  const std::string save = kSaveBody;
+  const struct {
+    const char* what;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"chunked, with an extension and a trailer",
+       create + "Transfer-Encoding: chunked\r\n\r\n16;note=1\r\n" + save +
+           "\r\n0\r\nX-Trailer: t\r\n\r\n",
+       201},
+      {"chunked in pieces",
+       create + "Transfer-Encoding: Chunked\r\n\r\n2\r\n{\"\r\n14\r\n" +
+           std::string(kSaveBody).substr(2) + "\r\n0\r\n\r\n",
+       201},
+      {"Content-Length with leading zeros", create + "Content-Length: 0022\r\n\r\n" + save, 201},
+      {"HTTP/1.0 without Host", "GET /v1/health HTTP/1.0\r\n\r\n", 200},
+      {"an empty line before the request", "\r\nGET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n", 200},
+      {"header values with tabs and UTF-8",
+       "GET /v1/health HTTP/1.1\r\nHost: t\r\nX-Name: \t\xE5\x90\x8D\r\n\r\n", 200},
+      {"a percent-encoded digit in the query",
+       "GET /v1/classes/HiScore/count?scoreGreaterThan=%31 HTTP/1.1\r\nHost: t\r\n\r\n", 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection client(Port());
+    client.Send(c.request);
+    client.Send(kHealthThenClose);
+    const auto answer = client.Read(kPatience);
+    const std::vector<int> expected = c.request.find("HTTP/1.0") == std::string::npos
+                                          ? std::vector<int>{c.status, 200}
+                                          : std::vector<int>{c.status};
+    EXPECT_EQ(Statuses(answer), expected) << answer;
   }
 }
 
@@ -237,6 +354,49 @@ TEST_F(HostileClientTest, AThousandClientsOfManyAddressesStarveNoOne) {
   for (auto& client : idle) {
     client.Take();
     EXPECT_FALSE(client.Answered()) << client.received;
+  }
+}
+
+// 250 addresses, each well within its share, hold every connection the
+// server takes: a client of another address is still served, in the place
+// of the one that has waited longest, which is told why.
+TEST_F(HostileClientTest, ClientsOfManyAddressesHoldingTheCapStarveNoOne) {
+  constexpr std::size_t kCap = 500;
+  if (!RoomFor(kCap + 16)) GTEST_SKIP() << "the descriptor limit does not allow 516 connections";
+  StartServer(kLongTime, kLongTime, kCap);
+  auto held = StartSlowClients(Port(), kCap, true, "POST /v1/classes/HiScore/objects HTTP/1.1\r\n");
+  if (HasFailure()) return;
+  // Every one of them is in, waiting for the rest of its request: a newer one
+  // of theirs takes the place of the oldest.
+  RawConnection newest(Port(), "127.0.1.1");
+  ASSERT_TRUE(newest.Connected());
+  newest.Send("POST /v1/classes/HiScore/objects HTTP/1.1\r\n");
+  const auto oldest = held.front().connection->Read(kPatience);
+  EXPECT_EQ(Statuses(oldest), std::vector<int>{503}) << oldest;
+  EXPECT_TRUE(held.front().connection->Closed());
+  ExpectHealthAnswered(Port());
+  held[1].connection->Read(kPatience);
+  EXPECT_TRUE(held[1].connection->Closed()) << "the next oldest made room for the health check";
+  for (std::size_t i = 2; i < held.size(); ++i) {
+    held[i].Take();
+    EXPECT_FALSE(held[i].Answered()) << i << ": " << held[i].received;
+  }
+}
+
+// A body that stops part-way gets its 408 when the request's time is up,
+// also when that is past the idle time-out of a kept-alive connection.
+TEST_F(HostileClientTest, AStalledBodyIsAnswered408AtTheRequestTimeOut) {
+  StartServer(kShortRequestTime, kShortIdleTime);
+  const std::string create = kCreate;
+  for (const auto& stalled : {create + "Content-Length: 22\r\n\r\n{\"name\":",
+                              create + "Transfer-Encoding: chunked\r\n\r\n16\r\n{\"name\":"}) {
+    SCOPED_TRACE(stalled);
+    RawConnection client(Port());
+    ASSERT_TRUE(client.Send(stalled));
+    const auto answer = client.Read(kPatience);
+    EXPECT_EQ(Statuses(answer), std::vector<int>{408}) << answer;
+    EXPECT_NE(answer.find("the request did not arrive in time"), std::string::npos) << answer;
+    EXPECT_TRUE(client.Closed());
   }
 }
 

@@ -30,6 +30,11 @@ using testing::RawConnection;
 using testing::ServerProcess;
 
 constexpr const char* kSecret = "OUTSIDE-SECRET";
+// A page with inline script and style of its own beside a script file.
+constexpr const char* kPage =
+    "<!doctype html><title>t</title><style>p { color: red; }</style>"
+    "<script>\n  var game = 1;\n</script><script async "
+    "src=\"solmea.0123456789abcdef.js\"></script>";
 constexpr int kRateLimit = 3;
 
 struct Reply {
@@ -82,7 +87,7 @@ class WebRootTest : public ::testing::Test {
     const auto site = *base_ / "site";
     Write(*base_ / "outside.txt", kSecret);
     Write(*base_ / "outside" / "outside.txt", kSecret);
-    Write(site / "index.html", "<!doctype html><title>t</title>");
+    Write(site / "index.html", kPage);
     Write(site / "solmea.0123456789abcdef.wasm", "wasm");
     Write(site / "solmea.0123456789abcdef.js", "plain-js");
     Write(site / "solmea.0123456789abcdef.js.br", "brotli-js");
@@ -215,6 +220,44 @@ TEST_F(WebRootTest, ContentTypesFollowTheExtension) {
     const auto reply = Get(path);
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.Header("content-type"), type);
+    EXPECT_EQ(reply.Header("x-content-type-options"), "nosniff");
+  }
+}
+
+TEST_F(WebRootTest, EveryAnswerCarriesTheSecurityHeadersAndThePageItsPolicy) {
+  const std::string fixed =
+      "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'%s; style-src 'self'%s; img-src "
+      "'self' data: blob:; media-src 'self' data: blob:; connect-src 'self'; worker-src 'self'; "
+      "manifest-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+      "frame-ancestors 'none'";
+  const auto policy = [&](const std::string& script, const std::string& style) {
+    std::string text = fixed;
+    text.replace(text.find("%s"), 2, script);
+    text.replace(text.find("%s"), 2, style);
+    return text;
+  };
+  // Only the page's own inline elements may run: their hashes, computed
+  // apart from the server's code.
+  const std::string pagePolicy = policy(" 'sha256-1LNs7MDf+E6NFryVUT2A4wnj/ytyKsCJPQGQLbINYcA='",
+                                        " 'sha256-pckGv9YvNcB5xy+Y4fbqhyo+ib850wyiuWeNbZvLi00='");
+  const struct {
+    const char* path;
+    int status;
+    std::string policy;
+  } cases[] = {
+      {"/", 200, pagePolicy},
+      {"/index.html", 200, pagePolicy},
+      {"/sw.js", 200, policy("", "")},
+      {"/solmea.0123456789abcdef.wasm", 200, policy("", "")},
+      {"/missing.js", 404, policy("", "")},
+      {"/.hidden", 404, policy("", "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto reply = Get(c.path);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.Header("content-security-policy"), c.policy);
+    EXPECT_EQ(reply.Header("referrer-policy"), "no-referrer");
     EXPECT_EQ(reply.Header("x-content-type-options"), "nosniff");
   }
 }

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <thread>
@@ -213,12 +219,20 @@ TEST_P(StoreTest, SqlInNamesIsStoredAsText) {
 }
 
 // The server keeps nothing of its own: a second store on the same database
-// (another instance, or the same one restarted) sees every record.
+// (another instance, or the same one restarted) sees every record. A SQLite
+// file is one server's at a time (another's writes to it would be taken for
+// an overwrite): there the second is the first restarted.
 TEST_P(StoreTest, AnotherInstanceSeesTheSameRecords) {
   const auto id = Store().Create("shared", 42);
+  const bool oneAtATime = GetParam() == "sqlite";
+  if (oneAtATime) CloseStore();
   auto second = OpenStore(Database().Db());
   EXPECT_EQ(second->Find(id)->score, 42);
   EXPECT_TRUE(second->Update(id, "shared", 43));
+  if (oneAtATime) {
+    second.reset();
+    ReopenStore();
+  }
   EXPECT_EQ(Store().Find(id)->score, 43);
   EXPECT_EQ(Store().CountAbove(42.5), 1);
 }
@@ -290,6 +304,103 @@ TEST(SqliteStoreTest, ReadsBeyondThePoolWaitForAReader) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(store.CountAbove(0), kReadsEach + 1);
   EXPECT_EQ(OpenDescriptors(), descriptorsAtStart);
+}
+
+// Overwrites the database file in place, as `truncate -s 0 FILE` or
+// `cp BACKUP FILE` do: the same file, opened for writing and closed.
+void OverwriteInPlace(const std::string& path, const std::string& with) {
+  if (with.empty()) {
+    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(ftruncate(file, 0), 0);
+    close(file);
+  } else {
+    std::filesystem::copy_file(with, path, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// The database overwritten under a load of saves: no save sent afterwards is
+// acknowledged (it would be lost), reads are refused too, and the store says
+// why it takes no save.
+TEST(SqliteStoreTest, AnOverwrittenDatabaseTakesNoMoreSaves) {
+  for (const bool truncated : {true, false}) {
+    SCOPED_TRACE(truncated ? "truncated" : "a backup copied over it");
+    testing::TestDatabase database("sqlite");
+    const std::string path = database.Db().substr(std::string("sqlite:").size());
+    SqliteScoreStore store(path);
+    for (int i = 0; i < 50; ++i) store.Create("before", i);
+    // The file alone, as a backup taken carelessly while the server ran.
+    const std::string backup = truncated ? std::string() : path + ".backup";
+    if (!truncated) std::filesystem::copy_file(path, backup);
+
+    std::atomic<bool> overwritten{false}, stop{false};
+    std::atomic<int> savedBefore{0}, savedAfter{0}, refusedAfter{0};
+    std::vector<std::thread> savers;
+    for (int t = 0; t < 8; ++t) {
+      savers.emplace_back([&] {
+        while (!stop) {
+          const bool after = overwritten;
+          try {
+            store.Create("load", 1);
+            ++(after ? savedAfter : savedBefore);
+          } catch (const StoreError&) {
+            if (after) ++refusedAfter;
+          }
+        }
+      });
+    }
+    while (savedBefore < 500) std::this_thread::yield();
+    OverwriteInPlace(path, backup);
+    overwritten = true;
+    while (refusedAfter < 100) std::this_thread::yield();
+    stop = true;
+    for (auto& saver : savers) saver.join();
+
+    EXPECT_EQ(savedAfter, 0);
+    EXPECT_EQ(store.SaveRefusal(), "the database file is gone, replaced, overwritten or damaged");
+    EXPECT_THROW(store.Top(BoardOrder::Descending, 30), StoreError);
+  }
+}
+
+// A damaged database is refused at the start, with a clear message, and
+// left as it was.
+TEST(SqliteStoreTest, ADamagedDatabaseRefusesToStartAndIsNotWritten) {
+  testing::TestDatabase database("sqlite");
+  const std::string path = database.Db().substr(std::string("sqlite:").size());
+  {
+    SqliteScoreStore store(path);
+    std::vector<NewScore> scores(2000, NewScore{"record", 1});
+    store.Import(scores);
+  }
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    const char* message;
+  } cases[] = {
+      {"a page overwritten with noise",
+       [&] {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(3 * 1024);
+         file << std::string(2048, '\x5a');
+       },
+       "damaged"},
+      {"not a database at all",
+       [&] { std::ofstream(path, std::ios::binary) << std::string(4096, 'x'); }, "not a database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    const auto before = std::filesystem::last_write_time(path);
+    const auto size = std::filesystem::file_size(path);
+    try {
+      SqliteScoreStore store(path);
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"), KindName);
