@@ -21,7 +21,7 @@ fi
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/with-postgres.sh scripts/with-redis.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== unit tests under other locales"
 # Nothing the tests check may follow the machine's locale.
@@ -35,7 +35,7 @@ echo "== build and test under ASan/UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLMEA_SANITIZE=ON -DSOLMEA_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  scripts/with-postgres.sh scripts/with-redis.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== web build"
 # The page with its deployable site and the headless driver, and the unit

@@ -8,7 +8,7 @@ SOLMEA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libicu-dev icu-devtools nlohmann-json3-dev
   libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
-  libpq-dev postgresql
+  libpq-dev postgresql libhiredis-dev redis-server
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
   fonts-noto-cjk timgm6mb-soundfont desktop-file-utils
   clang libfuzzer-14-dev libclang-rt-14-dev

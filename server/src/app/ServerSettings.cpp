@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "api/Cors.h"
+#include "store/RedisConnection.h"
 
 namespace rankserver {
 namespace {
@@ -46,10 +47,13 @@ std::string UsageText() {
          "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
-         "         [--web-root DIR]\n"
+         "         [--web-root DIR] [--redis unix:PATH | --redis redis://HOST:PORT]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
          "                       URL; keep its password in ~/.pgpass or PGPASSWORD, not here\n"
+         "  --redis WHERE        the Redis that keeps the PostgreSQL store's rank counts\n"
+         "                       (unix:PATH or redis://HOST[:PORT]; default: none, counts\n"
+         "                       then come from PostgreSQL itself)\n"
          "  --max-name-length N  longest name in characters (default 32)\n"
          "  --rate-limit N       requests per minute per client address, 0 for none (default "
          "30)\n"
@@ -91,6 +95,9 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       if (value == "sqlite:") return fail("--db sqlite: needs a path");
       settings.db = value;
+    } else if (option == "--redis") {
+      if (!RedisEndpoint::Parse(value)) return fail("--redis wants unix:PATH or redis://HOST:PORT");
+      settings.redis = value;
     } else if (option == "--max-name-length") {
       const auto number = ParseInt(value, 1, 1000);
       if (!number) return fail("--max-name-length wants a number from 1 to 1000");

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ScoreStore> store;
   try {
-    store = OpenStore(settings.db);
+    store = OpenStore(settings.db, settings.redis);
   } catch (const std::exception& error) {
     LogLine("error", std::string("cannot open the store: ") + error.what());
     return 1;
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         if (site && !RankingApi::Owns(request.path)) return site->Serve(request);
         return api.Handle(request);
       },
-      &RankingApi::MayWait);
+      [&api](const HttpRequest& request) { return api.MayWait(request); });
   int port = -1;
   try {
     port = front.Listen(settings.host, settings.port);
@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
                          ": " + error.what());
     return 1;
   }
-  LogLine("info", "store " + DescribeStore(settings.db) + "; names up to " +
-                      std::to_string(settings.maxNameLength) + " characters; " +
+  LogLine("info", "store " + DescribeStore(settings.db) +
+                      (settings.redis.empty() ? std::string() : "; rank index in Redis") +
+                      "; names up to " + std::to_string(settings.maxNameLength) + " characters; " +
                       (settings.rateLimitPerMinute > 0
                            ? std::to_string(settings.rateLimitPerMinute) + " requests a minute"
                            : std::string("no request limit")) +

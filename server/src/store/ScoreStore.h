@@ -31,9 +31,21 @@ enum class BoardOrder { Descending, Ascending };
 
 // The store failed (unreachable, full, corrupt). The message is for the
 // server's log and names no record or secret.
-class StoreError final : public std::runtime_error {
+class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The store cannot answer this in time now but soon will (a count while the
+// rank index is being made again): 503 with Retry-After.
+class StoreBusy final : public StoreError {
+ public:
+  StoreBusy(const std::string& message, int retryAfterSeconds)
+      : StoreError(message), retryAfterSeconds_(retryAfterSeconds) {}
+  int RetryAfterSeconds() const { return retryAfterSeconds_; }
+
+ private:
+  int retryAfterSeconds_;
 };
 
 // Where the "HiScore" records live. Values reaching it have been validated.
@@ -55,6 +67,9 @@ class ScoreStore {
   virtual std::int64_t CountAbove(double x) = 0;
   // Adds many records in one transaction (bulk loads and benchmarks).
   virtual void Import(const std::vector<NewScore>& scores) = 0;
+  // Whether reads may wait on another machine (a database server), and so
+  // belong off the HTTP front's event threads.
+  virtual bool ReadsMayWait() const { return false; }
 };
 
 }  // namespace rankserver
