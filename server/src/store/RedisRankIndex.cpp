@@ -27,10 +27,12 @@ constexpr const char* kCountScript = R"(
 if redis.call('HGET', KEYS[1], 'runid') ~= ARGV[1] then return -1 end
 return redis.call('ZCOUNT', KEYS[2], ARGV[2], '+inf'))";
 
-// KEYS: meta.
+// KEYS: meta. The mark goes first: a Redis out of memory refuses the
+// increment but never the deletion, and a script keeps what it did before
+// an error.
 constexpr const char* kInvalidateScript = R"(
-redis.call('HINCRBY', KEYS[1], 'epoch', 1)
 redis.call('HDEL', KEYS[1], 'runid')
+redis.call('HINCRBY', KEYS[1], 'epoch', 1)
 return 1)";
 
 // KEYS: meta. ARGV: the epoch seen before the catch-up, through, run id.
