@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A write to a Redis that has just gone must fail as an error, not end
+  // the process (hiredis writes without MSG_NOSIGNAL).
+  signal(SIGPIPE, SIG_IGN);
 
   std::unique_ptr<ScoreStore> store;
   try {
