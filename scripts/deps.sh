@@ -32,3 +32,11 @@ solmea_ensure_locales() {
     "${sudo_cmd[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
   done
 }
+
+# What the server benchmarks need beyond the above (bench/server/instances.sh:
+# nginx in front, curl and psql to check and set up; /usr/bin/time for peak
+# memory). Not installed by test.sh; bench scripts call this.
+SOLMEA_BENCH_PACKAGES=(nginx curl postgresql-client time)
+solmea_install_bench_deps() {
+  solmea_install_missing "${SOLMEA_BENCH_PACKAGES[@]}"
+}

@@ -22,7 +22,7 @@
 # Without SOLMEA_TEST_PG_URL it runs itself again beside a throwaway
 # PostgreSQL (scripts/with-postgres.sh, with fsync on), without
 # SOLMEA_TEST_REDIS_URL beside a throwaway Redis (scripts/with-redis.sh).
-# Not part of ./test.sh. Needs nginx, curl and psql.
+# Not part of ./test.sh. Installs nginx, curl and psql when missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
@@ -32,9 +32,8 @@ connections=${SOLMEA_LOAD_CONNECTIONS:-256}
 counts=${SOLMEA_INSTANCES:-1 2 4}
 rounds=${SOLMEA_INSTANCES_ROUNDS:-2}
 
-for tool in nginx curl psql; do
-  command -v "$tool" >/dev/null || { echo "instances: $tool is not installed (scripts/deps.sh bench list)" >&2; exit 2; }
-done
+source scripts/deps.sh
+solmea_install_bench_deps
 if [ -z "${SOLMEA_TEST_PG_URL:-}" ]; then
   SOLMEA_PG_FSYNC=on exec scripts/with-postgres.sh "$0" "$@"
 fi
@@ -56,6 +55,30 @@ trap 'stop_all; rm -rf "$work"' EXIT
 source bench/server/start-server.sh
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# CPU time (clock ticks) of processes, threads included; gone ones count 0.
+cpu_ticks() {
+  local total=0 pid
+  for pid in "$@"; do
+    total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+# The processes of one part: nginx's, the instances', this run's PostgreSQL
+# and Redis (not other users' of the machine). The load client's own use
+# comes from /usr/bin/time.
+declare -A parts=([nginx]=1 [servers]=1 [postgresql]=1 [redis]=1)
+pg_master=$(head -n 1 "$(echo "$SOLMEA_TEST_PG_URL" | sed 's/.*host=\([^&]*\).*/\1/')/data/postmaster.pid" 2>/dev/null || true)
+redis_pid=$(cat "$(dirname "${SOLMEA_TEST_REDIS_URL#unix:}")/redis.pid" 2>/dev/null || true)
+part_pids() {
+  case $1 in
+    nginx) [ -f "$work/nginx.pid" ] && { cat "$work/nginx.pid"; pgrep -P "$(cat "$work/nginx.pid")"; } ;;
+    servers) echo "${pids[@]}" ;;
+    postgresql) [ -n "$pg_master" ] && { echo "$pg_master"; pgrep -P "$pg_master"; } ;;
+    redis) echo "$redis_pid" ;;
+  esac
+  true
 }
 
 # The landed server keeps a count tree in its tables, which this build
@@ -98,8 +121,24 @@ run() {
 
   for mix in 20:40:40 1:0:0; do
     echo "== $name, $instances instance(s) behind nginx: mix $mix, $connections connections, ${seconds} s"
-    "$build/solmea-ranking-load" --port "$front" --connections "$connections" --seconds "$seconds" \
-      --mix "$mix" || true
+    /usr/bin/time -f '%e %U %S' -o "$work/load.time" \
+      "$build/solmea-ranking-load" --port "$front" --connections "$connections" --seconds "$seconds" \
+      --mix "$mix" &
+    local load_pid=$!
+    # What each part used of the cores over the load (its warm-up second too).
+    declare -A before=()
+    for part in "${!parts[@]}"; do before[$part]=$(cpu_ticks $(part_pids "$part")); done
+    local started=$SECONDS
+    wait "$load_pid" || true
+    local line="cores used:"
+    for part in nginx servers postgresql redis; do
+      local after
+      after=$(cpu_ticks $(part_pids "$part"))
+      line+=$(awk -v a="$after" -v b="${before[$part]}" -v t="$(getconf CLK_TCK)" -v s="$((SECONDS - started))" \
+        -v p="$part" 'BEGIN { printf " %s %.1f", p, (a - b) / t / (s > 0 ? s : 1) }')
+    done
+    line+=$(awk '{ printf " load %.1f", ($2 + $3) / $1 }' "$work/load.time")
+    echo "$line (of $(nproc); load average $(cut -d' ' -f1 /proc/loadavg))"
   done
 
   # Every instance must give the same answers, whichever took the saves.

@@ -47,7 +47,7 @@ void RankIndexKeeper::Run() {
     try {
       Step();
     } catch (const StoreError& error) {
-      LogLine("error", std::string("rank index catch-up: ") + error.what());
+      errorLog_.Log("error", std::string("rank index catch-up: ") + error.what());
       connection_.reset();
       holdsLock_ = false;
     } catch (const PgTimedOut&) {
@@ -84,7 +84,9 @@ void RankIndexKeeper::Step() {
   if (!state) return;
   const auto through = CatchUp(state->through.value_or(0));
   if (!through || index_.Misses() != missesBefore) return;
-  index_.MarkWhole(*state, *through);
+  const bool whole = index_.MarkWhole(*state, *through);
+  if (whole && !whole_) LogLine("info", "rank index in Redis caught up; counts come from it");
+  whole_ = whole;
 }
 
 std::optional<std::int64_t> RankIndexKeeper::CatchUp(std::int64_t from) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "core/SummarisedLog.h"
+
 namespace rankserver {
 
 class PgConnection;
@@ -48,6 +50,9 @@ class RankIndexKeeper final {
   RedisRankIndex& index_;
   std::unique_ptr<PgConnection> connection_;
   bool holdsLock_ = false;
+  bool whole_ = false;  // as this keeper last marked it, for the log
+  // PostgreSQL away fails every step: one line a minute.
+  SummarisedLog errorLog_{std::chrono::minutes(1)};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool woken_ = false;

@@ -167,12 +167,15 @@ void RedisRankIndex::Give(std::unique_ptr<Link> link) {
 }
 
 void RedisRankIndex::MarkDown() {
-  std::lock_guard lock(mutex_);
-  downUntil_ = std::chrono::steady_clock::now() + kPauseAfterFailure;
-  // The other idle links most likely reached the same failed process.
-  open_ -= static_cast<int>(idle_.size());
-  idle_.clear();
-  idleChanged_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    downUntil_ = std::chrono::steady_clock::now() + kPauseAfterFailure;
+    // The other idle links most likely reached the same failed process.
+    open_ -= static_cast<int>(idle_.size());
+    idle_.clear();
+    idleChanged_.notify_all();
+  }
+  downLog_.Log("error", "redis: unreachable; counts come from PostgreSQL until the index is whole");
 }
 
 bool RedisRankIndex::Apply(const std::vector<IndexEntry>& entries) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SummarisedLog.h"
 #include "store/RedisConnection.h"
 
 namespace rankserver {
@@ -85,6 +86,7 @@ class RedisRankIndex final {
   // After a failure, Redis is not tried again for a moment: requests would
   // otherwise each wait for a connect that fails.
   std::chrono::steady_clock::time_point downUntil_{};
+  SummarisedLog downLog_{std::chrono::minutes(1)};
   std::atomic<std::uint64_t> misses_{0};
   std::atomic<std::uint64_t> invalidatedMisses_{0};
 };
