@@ -91,39 +91,19 @@ std::string PgConnection::Scrub(std::string message, const std::string& conninfo
 }
 
 PgPool::PgPool(std::string conninfo, int size, Prepare prepare)
-    : conninfo_(std::move(conninfo)), size_(size), prepare_(std::move(prepare)) {}
+    : conninfo_(std::move(conninfo)), prepare_(std::move(prepare)), connections_(size) {}
 
 std::unique_ptr<PgConnection> PgPool::Take() {
-  {
-    std::unique_lock lock(mutex_);
-    idleChanged_.wait(lock, [&] { return !idle_.empty() || open_ < size_; });
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
-      idle_.pop_back();
-      return connection;
-    }
-    ++open_;
-  }
-  try {
+  return connections_.Take([&] {
     auto connection = std::make_unique<PgConnection>(conninfo_);
     if (prepare_) prepare_(*connection);
     return connection;
-  } catch (...) {
-    std::lock_guard lock(mutex_);
-    --open_;
-    idleChanged_.notify_one();
-    throw;
-  }
+  });
 }
 
 void PgPool::Give(std::unique_ptr<PgConnection> connection) {
-  std::lock_guard lock(mutex_);
-  if (connection->Broken()) {
-    --open_;
-  } else {
-    idle_.push_back(std::move(connection));
-  }
-  idleChanged_.notify_one();
+  const bool broken = connection->Broken();
+  connections_.Give(std::move(connection), broken);
 }
 
 void PgPool::Lease::ThrowTooManyConflicts() {

@@ -2,13 +2,13 @@
 
 #include <libpq-fe.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "store/BoundedPool.h"
 
 namespace rankserver {
 
@@ -118,12 +118,8 @@ class PgPool final {
   void Give(std::unique_ptr<PgConnection> connection);
 
   std::string conninfo_;
-  int size_;
   Prepare prepare_;
-  std::mutex mutex_;
-  std::condition_variable idleChanged_;
-  std::vector<std::unique_ptr<PgConnection>> idle_;
-  int open_ = 0;
+  BoundedPool<PgConnection> connections_;
 };
 
 }  // namespace rankserver

@@ -118,7 +118,7 @@ RedisRankIndex::RedisRankIndex(const RedisEndpoint& endpoint, std::string keyPre
       scoresKey_(keyPrefix + "scores"),
       versionsKey_(keyPrefix + "versions"),
       metaKey_(keyPrefix + "meta"),
-      maxConnections_(maxConnections) {}
+      links_(maxConnections) {}
 
 RedisRankIndex::~RedisRankIndex() = default;
 
@@ -129,24 +129,12 @@ std::string RedisRankIndex::KeyPrefix(const std::string& database, const std::st
 
 std::unique_ptr<RedisRankIndex::Link> RedisRankIndex::Take() {
   {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(downMutex_);
     if (std::chrono::steady_clock::now() < downUntil_) return nullptr;
-    idleChanged_.wait(lock, [&] { return !idle_.empty() || open_ < maxConnections_; });
-    if (!idle_.empty()) {
-      auto link = std::move(idle_.back());
-      idle_.pop_back();
-      return link;
-    }
-    ++open_;
   }
   try {
-    return std::make_unique<Link>(endpoint_);
+    return links_.Take([&] { return std::make_unique<Link>(endpoint_); });
   } catch (const RedisUnavailable&) {
-    {
-      std::lock_guard lock(mutex_);
-      --open_;
-      idleChanged_.notify_one();
-    }
     MarkDown();
     return nullptr;
   }
@@ -154,27 +142,17 @@ std::unique_ptr<RedisRankIndex::Link> RedisRankIndex::Take() {
 
 void RedisRankIndex::Give(std::unique_ptr<Link> link) {
   const bool broken = link->failed || link->connection.Broken();
-  {
-    std::lock_guard lock(mutex_);
-    if (broken) {
-      --open_;
-    } else {
-      idle_.push_back(std::move(link));
-    }
-    idleChanged_.notify_one();
-  }
+  links_.Give(std::move(link), broken);
   if (broken) MarkDown();
 }
 
 void RedisRankIndex::MarkDown() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(downMutex_);
     downUntil_ = std::chrono::steady_clock::now() + kPauseAfterFailure;
-    // The other idle links most likely reached the same failed process.
-    open_ -= static_cast<int>(idle_.size());
-    idle_.clear();
-    idleChanged_.notify_all();
   }
+  // The idle links most likely reached the same failed process.
+  links_.DropIdle();
   downLog_.Log("error", "redis: unreachable; counts come from PostgreSQL until the index is whole");
 }
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/SummarisedLog.h"
+#include "store/BoundedPool.h"
 #include "store/RedisConnection.h"
 
 namespace rankserver {
@@ -78,13 +78,10 @@ class RedisRankIndex final {
 
   RedisEndpoint endpoint_;
   std::string scoresKey_, versionsKey_, metaKey_;
-  int maxConnections_;
-  std::mutex mutex_;
-  std::condition_variable idleChanged_;
-  std::vector<std::unique_ptr<Link>> idle_;
-  int open_ = 0;
+  BoundedPool<Link> links_;
   // After a failure, Redis is not tried again for a moment: requests would
   // otherwise each wait for a connect that fails.
+  std::mutex downMutex_;
   std::chrono::steady_clock::time_point downUntil_{};
   SummarisedLog downLog_{std::chrono::minutes(1)};
   std::atomic<std::uint64_t> misses_{0};
