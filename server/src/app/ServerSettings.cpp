@@ -133,6 +133,9 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option " + option);
     }
   }
+  // Only the PostgreSQL store keeps its counts in Redis.
+  if (!settings.redis.empty() && settings.db.starts_with("sqlite:"))
+    return fail("--redis goes with a PostgreSQL --db");
   return {settings, {}};
 }
 
