@@ -32,7 +32,8 @@ inline std::string TestRedisServer() {
 // it, empty it and start it again.
 class RedisProcess final {
  public:
-  RedisProcess() {
+  explicit RedisProcess(std::vector<std::string> extraArgs = {})
+      : extraArgs_(std::move(extraArgs)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "solmea-redis-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     Start();
@@ -63,6 +64,7 @@ class RedisProcess final {
                                      "",
                                      "--logfile",
                                      (folder_ / "log").string()};
+    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -89,12 +91,15 @@ class RedisProcess final {
   bool Ping() const {
     try {
       RedisConnection connection(*RedisEndpoint::Parse(Url()), std::chrono::seconds(5));
-      return connection.Command({"PING"}).Text() == "PONG";
+      const auto answer = connection.Command({"PING"});
+      // A Redis with a password answers, if only to refuse.
+      return answer.Text() == "PONG" || answer.IsError();
     } catch (const RedisUnavailable&) {
       return false;
     }
   }
 
+  std::vector<std::string> extraArgs_;
   std::filesystem::path folder_;
   pid_t pid_ = -1;
 };
@@ -102,15 +107,17 @@ class RedisProcess final {
 // Reads the index of one PostgreSQL database (and schema) straight from Redis.
 class IndexProbe final {
  public:
-  IndexProbe(const std::string& redisUrl, const std::string& db)
-      : endpoint_(*RedisEndpoint::Parse(redisUrl)), prefix_(PrefixOf(db)) {}
+  IndexProbe(const std::string& redisUrl, const std::string& db, const std::string& password = {})
+      : endpoint_(*RedisEndpoint::Parse(redisUrl)), prefix_(PrefixOf(db)) {
+    endpoint_.password = password;
+  }
 
   // Whether the index is marked whole on the Redis running now.
   bool Whole() const {
     try {
-      RedisConnection connection(endpoint_, std::chrono::seconds(5));
-      const auto info = connection.Command({"INFO", "server"}).Text();
-      const auto marked = connection.Command({"HGET", prefix_ + "meta", "runid"});
+      auto connection = Connect();
+      const auto info = connection->Command({"INFO", "server"}).Text();
+      const auto marked = connection->Command({"HGET", prefix_ + "meta", "runid"});
       return !marked.IsNil() && info.find("run_id:" + marked.Text()) != std::string::npos;
     } catch (const RedisUnavailable&) {
       return false;
@@ -121,11 +128,15 @@ class IndexProbe final {
     while (!Whole()) std::this_thread::yield();
   }
   std::int64_t ZCount(const std::string& exclusiveMin) const {
-    RedisConnection connection(endpoint_, std::chrono::seconds(5));
-    return connection.Command({"ZCOUNT", prefix_ + "scores", exclusiveMin, "+inf"}).Integer();
+    return Connect()->Command({"ZCOUNT", prefix_ + "scores", exclusiveMin, "+inf"}).Integer();
   }
 
  private:
+  std::unique_ptr<RedisConnection> Connect() const {
+    auto connection = std::make_unique<RedisConnection>(endpoint_, std::chrono::seconds(5));
+    if (!endpoint_.password.empty()) connection->Command({"AUTH", endpoint_.password});
+    return connection;
+  }
   static std::string PrefixOf(const std::string& db) {
     PgConnection connection(db);
     connection.Prepare("where", "SELECT current_database(), current_schema()");

@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ScoreStore> store;
   try {
-    store = OpenStore(settings.db, settings.redis);
+    // Redis's password comes from the environment (the unit's
+    // EnvironmentFile), never from the command line.
+    const char* redisPassword = std::getenv("SOLMEA_RANKING_REDIS_PASSWORD");
+    store = OpenStore(settings.db, settings.redis, redisPassword ? redisPassword : "");
   } catch (const std::exception& error) {
     LogLine("error", std::string("cannot open the store: ") + error.what());
     return 1;

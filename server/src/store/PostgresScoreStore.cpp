@@ -70,7 +70,7 @@ std::string IndexPrefix(PgConnection& connection) {
 }  // namespace
 
 PostgresScoreStore::PostgresScoreStore(std::string conninfo, const std::string& redis,
-                                       PostgresPoolSizes pools)
+                                       const std::string& redisPassword, PostgresPoolSizes pools)
     : saves_(conninfo, pools.saves, PrepareSaves), reads_(conninfo, pools.reads, PrepareReads) {
   // Instances starting together must not race to create the same tables.
   // The pools' connections prepare their statements, so the tables come first.
@@ -80,8 +80,9 @@ PostgresScoreStore::PostgresScoreStore(std::string conninfo, const std::string& 
   setup.Exec(StoreSql::Schema(StoreSql::Dialect::Postgres).c_str());
   setup.Exec("COMMIT");
   if (redis.empty()) return;
-  const auto endpoint = RedisEndpoint::Parse(redis);
+  auto endpoint = RedisEndpoint::Parse(redis);
   if (!endpoint) throw StoreError("redis: the address is neither unix:PATH nor redis://HOST:PORT");
+  endpoint->password = redisPassword;
   index_ = std::make_unique<RedisRankIndex>(*endpoint, IndexPrefix(setup));
   keeper_ = std::make_unique<RankIndexKeeper>(conninfo, *index_);
 }

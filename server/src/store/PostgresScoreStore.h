@@ -29,9 +29,9 @@ class PostgresScoreStore final : public ScoreStore {
  public:
   // Connects (libpq URL or key=value text) and creates the tables when
   // missing; redis (unix:PATH or redis://HOST[:PORT], or empty for none)
-  // holds the rank index.
+  // holds the rank index, reached with redisPassword when one is set.
   PostgresScoreStore(std::string conninfo, const std::string& redis = {},
-                     PostgresPoolSizes pools = {});
+                     const std::string& redisPassword = {}, PostgresPoolSizes pools = {});
   ~PostgresScoreStore() override;
 
   std::string Create(const std::string& name, double score) override;

@@ -17,6 +17,9 @@ struct RedisEndpoint {
   std::string socketPath;  // set for unix:
   std::string host;
   int port = 6379;
+  // Sent with AUTH on every new connection when set; never part of the
+  // address text (a command line can be read by other users).
+  std::string password;
 
   // nullopt when the text names neither form.
   static std::optional<RedisEndpoint> Parse(const std::string& text);

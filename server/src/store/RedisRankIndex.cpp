@@ -61,6 +61,8 @@ std::string RunIdOf(const std::string& info) {
 // it reached.
 struct RedisRankIndex::Link {
   explicit Link(const RedisEndpoint& endpoint) : connection(endpoint, kTimeout) {
+    if (!endpoint.password.empty() && connection.Command({"AUTH", endpoint.password}).IsError())
+      throw RedisUnavailable{};
     auto replies = connection.Pipeline({{"INFO", "server"},
                                         {"SCRIPT", "LOAD", kApplyScript},
                                         {"SCRIPT", "LOAD", kCountScript},
@@ -153,7 +155,9 @@ void RedisRankIndex::MarkDown() {
   }
   // The idle links most likely reached the same failed process.
   links_.DropIdle();
-  downLog_.Log("error", "redis: unreachable; counts come from PostgreSQL until the index is whole");
+  downLog_.Log(
+      "error",
+      "redis: unreachable or refusing; counts come from PostgreSQL until the index is whole");
 }
 
 bool RedisRankIndex::Apply(const std::vector<IndexEntry>& entries) {

@@ -17,6 +17,7 @@
 #include "ServerProcess.h"
 #include "TestStores.h"
 #include "api/ObjectId.h"
+#include "store/OpenStore.h"
 #include "store/PostgresPool.h"
 
 namespace rankserver {
@@ -260,6 +261,25 @@ TEST_F(SharedIndex, RedisKilledUnderLoadEmptiedAndRestartedCostsNoSaveAndNoWrong
   index.WaitUntilWhole();
   ExpectAgreement(instances, record, index, {-1, 0, 250, kThreshold, 999, 1000});
   EXPECT_EQ(record.CountAbove(-1), static_cast<std::int64_t>(ids.size()));
+}
+
+// The password comes with every new link; without it the index is never
+// used, and counts stay exact from PostgreSQL.
+TEST_F(SharedIndex, ARedisWithAPasswordIsUsedOnlyWithIt) {
+  if (testing::TestRedisServer().empty()) GTEST_SKIP() << "SOLMEA_TEST_REDIS_SERVER is not set";
+  RedisProcess redis({"--requirepass", "s3cret"});
+  IndexProbe index(redis.Url(), database_.Db(), "s3cret");
+  {
+    auto refused = OpenStore(database_.Db(), redis.Url(), "wrong");
+    refused->Create("a", 10);
+    EXPECT_EQ(refused->CountAbove(5), 1);
+    EXPECT_FALSE(index.Whole());
+  }
+  auto store = OpenStore(database_.Db(), redis.Url(), "s3cret");
+  index.WaitUntilWhole();
+  store->Create("b", 20);
+  EXPECT_EQ(store->CountAbove(5), 2);
+  EXPECT_EQ(index.ZCount("(5"), 2);
 }
 
 }  // namespace
