@@ -127,11 +127,27 @@ class IndexProbe final {
   void WaitUntilWhole() const {
     while (!Whole()) std::this_thread::yield();
   }
+  // Waits until a catch-up has taken in every transaction begun so far:
+  // also those an instance committed but was killed before indexing.
+  void WaitUntilCaughtUp(const std::string& db) const {
+    PgConnection connection(db);
+    connection.Prepare("now", "SELECT pg_current_xact_id()::text::bigint");
+    const auto now = connection.Run("now", {})->Int(0, 0);
+    while (!Whole() || Through() <= now) std::this_thread::yield();
+  }
   std::int64_t ZCount(const std::string& exclusiveMin) const {
     return Connect()->Command({"ZCOUNT", prefix_ + "scores", exclusiveMin, "+inf"}).Integer();
   }
 
  private:
+  std::int64_t Through() const {
+    try {
+      const auto through = Connect()->Command({"HGET", prefix_ + "meta", "through"});
+      return through.IsNil() ? 0 : std::stoll(through.Text());
+    } catch (const RedisUnavailable&) {
+      return 0;
+    }
+  }
   std::unique_ptr<RedisConnection> Connect() const {
     auto connection = std::make_unique<RedisConnection>(endpoint_, std::chrono::seconds(5));
     if (!endpoint_.password.empty()) connection->Command({"AUTH", endpoint_.password});

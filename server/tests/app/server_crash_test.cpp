@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "RedisProcess.h"
 #include "ServerProcess.h"
 #include "TestStores.h"
 #include "api/ObjectId.h"
@@ -146,6 +147,8 @@ class ServerCrash : public ::testing::TestWithParam<std::string> {
   // written by a request that was sent, and counted exactly.
   void CheckRowsAndCounts(Model& model) {
     auto store = database_->Open();
+    if (!database_->Redis().empty())
+      testing::IndexProbe(database_->Redis(), database_->Db()).WaitUntilCaughtUp(database_->Db());
     const auto rows = store->Top(BoardOrder::Descending, 10'000'000);
     std::multiset<std::string> names;
     for (const auto& row : rows) {
