@@ -91,25 +91,36 @@ PostgresScoreStore::~PostgresScoreStore() = default;
 
 std::string PostgresScoreStore::Create(const std::string& name, double score) {
   score += 0.0;
-  PgPool::Lease lease(saves_);
-  for (;;) {
-    auto objectId = NewObjectId();
-    auto inserted = lease->Run("create", {objectId, name, Number(score)});
-    if (inserted->Rows() == 0) continue;  // the random id met a stored one
-    // Committed: the record is kept even if the index misses it, which the
-    // keeper then repairs.
-    if (index_) index_->Apply({{inserted->Int(0, 0), score, 1}});
-    return objectId;
+  std::string objectId;
+  std::int64_t seq = 0;
+  {
+    PgPool::Lease lease(saves_);
+    for (;;) {
+      objectId = NewObjectId();
+      auto inserted = lease->Run("create", {objectId, name, Number(score)});
+      if (inserted->Rows() == 0) continue;  // the random id met a stored one
+      seq = inserted->Int(0, 0);
+      break;
+    }
   }
+  // Committed: the record is kept even if the index misses it, which the
+  // keeper then repairs. The connection is free again meanwhile.
+  if (index_) index_->Apply({{seq, score, 1}});
+  return objectId;
 }
 
 bool PostgresScoreStore::Update(const std::string& objectId, const std::string& name,
                                 double score) {
   score += 0.0;
-  PgPool::Lease lease(saves_);
-  auto updated = lease->Run("update", {objectId, name, Number(score)});
-  if (updated->Rows() == 0) return false;
-  if (index_) index_->Apply({{updated->Int(0, 0), score, updated->Int(0, 1)}});
+  IndexEntry entry{0, score, 0};
+  {
+    PgPool::Lease lease(saves_);
+    auto updated = lease->Run("update", {objectId, name, Number(score)});
+    if (updated->Rows() == 0) return false;
+    entry.seq = updated->Int(0, 0);
+    entry.version = updated->Int(0, 1);
+  }
+  if (index_) index_->Apply({entry});
   return true;
 }
 
