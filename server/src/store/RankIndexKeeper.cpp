@@ -16,8 +16,10 @@ namespace {
 // be missing from the counts.
 constexpr auto kPeriod = std::chrono::milliseconds(500);
 constexpr int kBatch = 5000;
-// Shared by every instance on the database; the schema's lock is 72150417.
-constexpr const char* kLockKey = "72150418";
+// Shared by every instance on the same tables: one lock per schema (the
+// tables' creation holds 72150417 alone).
+constexpr const char* kTryLock =
+    "SELECT pg_try_advisory_lock(72150418, hashtext(current_schema()))";
 
 }  // namespace
 
@@ -68,7 +70,7 @@ void RankIndexKeeper::Step() {
   }
   if (!connection_) {
     connection_ = std::make_unique<PgConnection>(conninfo_);
-    connection_->Prepare("try_lock", std::string("SELECT pg_try_advisory_lock(") + kLockKey + ")");
+    connection_->Prepare("try_lock", kTryLock);
     connection_->Prepare("snapshot_xmin",
                          "SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint");
     connection_->Prepare("changed_since",

@@ -1,5 +1,6 @@
 #include "store/RedisRankIndex.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace rankserver {
@@ -7,6 +8,7 @@ namespace {
 
 constexpr auto kTimeout = std::chrono::milliseconds(1000);
 constexpr auto kPauseAfterFailure = std::chrono::milliseconds(200);
+constexpr std::size_t kMembersPerScript = 500;
 
 // KEYS: scores, versions. ARGV: seq, score, version, ... Sets a member only
 // when its version is later than the one held.
@@ -161,20 +163,21 @@ void RedisRankIndex::MarkDown() {
 }
 
 bool RedisRankIndex::Apply(const std::vector<IndexEntry>& entries) {
-  if (entries.empty()) return true;
-  std::vector<std::string> args;
-  args.reserve(entries.size() * 3);
-  for (const auto& entry : entries) {
-    args.push_back(std::to_string(entry.seq));
-    args.push_back(Number(entry.score));
-    args.push_back(std::to_string(entry.version));
-  }
   try {
     Lease link(*this);
-    if (link) {
+    // A few hundred members per script: Redis serves no one else while
+    // one runs, so a catch-up or an import must not hold it for long.
+    for (std::size_t from = 0; link && from < entries.size(); from += kMembersPerScript) {
+      std::vector<std::string> args;
+      const auto to = std::min(entries.size(), from + kMembersPerScript);
+      for (auto entry = entries.begin() + from; entry != entries.begin() + to; ++entry) {
+        args.push_back(std::to_string(entry->seq));
+        args.push_back(Number(entry->score));
+        args.push_back(std::to_string(entry->version));
+      }
       link->Eval(link->apply, {scoresKey_, versionsKey_}, args);
-      return true;
     }
+    if (link || entries.empty()) return true;
   } catch (const RedisUnavailable&) {
   }
   ++misses_;

@@ -263,6 +263,21 @@ TEST_F(SharedIndex, RedisKilledUnderLoadEmptiedAndRestartedCostsNoSaveAndNoWrong
   EXPECT_EQ(record.CountAbove(-1), static_cast<std::int64_t>(ids.size()));
 }
 
+// Tables in two schemas of one database have indexes of their own, each
+// kept by its own keeper at the same time (the catch-up lock is per schema).
+TEST_F(SharedIndex, TwoSchemasOfOneDatabaseEachKeepTheirIndex) {
+  TestDatabase other("postgresql_redis");
+  auto first = database_.Open();
+  auto second = other.Open();
+  first->Create("a", 1);
+  second->Create("b", 2);
+  second->Create("c", 3);
+  IndexProbe(database_.Redis(), database_.Db()).WaitUntilCaughtUp(database_.Db());
+  IndexProbe(other.Redis(), other.Db()).WaitUntilCaughtUp(other.Db());
+  EXPECT_EQ(IndexProbe(database_.Redis(), database_.Db()).ZCount("(0"), 1);
+  EXPECT_EQ(IndexProbe(other.Redis(), other.Db()).ZCount("(0"), 2);
+}
+
 // The password comes with every new link; without it the index is never
 // used, and counts stay exact from PostgreSQL.
 TEST_F(SharedIndex, ARedisWithAPasswordIsUsedOnlyWithIt) {
