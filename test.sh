@@ -25,7 +25,7 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DSOLMEA_SERVER=ON -DSOLMEA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
-scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/with-postgres.sh scripts/with-redis.sh ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== unit tests under other locales"
 # Nothing the tests check may follow the machine's locale.
@@ -39,7 +39,7 @@ echo "== build and test under ASan/UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLMEA_SANITIZE=ON -DSOLMEA_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  scripts/with-postgres.sh scripts/with-redis.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== Debian packages"
 # Built, linted, installed, played and purged (needs root; else built and linted).

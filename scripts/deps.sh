@@ -18,13 +18,13 @@ SOLMEA_PLAY_PACKAGES=(
 )
 
 # The ranking server's libraries (-DSOLMEA_SERVER=ON, the default).
-SOLMEA_SERVER_PACKAGES=(libmicrohttpd-dev libpq-dev)
+SOLMEA_SERVER_PACKAGES=(libmicrohttpd-dev libpq-dev libhiredis-dev)
 
 # The rest of what ./test.sh builds and runs: PostgreSQL, the tests and
 # their tools, fuzzing, the formatting check and the locales the tests also
 # run under.
 SOLMEA_TEST_PACKAGES=(
-  postgresql
+  postgresql redis-server
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format desktop-file-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
@@ -33,9 +33,9 @@ SOLMEA_TEST_PACKAGES=(
 
 # What the benchmark scripts call, installed by those scripts (not by
 # ./test.sh, since Debian's nginx starts serving port 80 once installed):
-# curl and nginx (bench/server/instances.sh, which installs the list), GNU
-# time's /usr/bin/time -v (bench/memory.sh, which installs time alone).
-SOLMEA_BENCH_PACKAGES=(curl nginx time)
+# curl, nginx and psql (bench/server/instances.sh, which installs the list),
+# GNU time's /usr/bin/time -v (bench/memory.sh, which installs time alone).
+SOLMEA_BENCH_PACKAGES=(curl nginx postgresql-client time)
 
 # The Debian packages (scripts/package.sh) and their checks in ./test.sh:
 # the icons drawn from the SVG, the ELF check of CPack's dpkg-shlibdeps,
@@ -64,4 +64,9 @@ solmea_ensure_locales() {
     echo "Making the locale $name"
     "${sudo_cmd[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
   done
+}
+
+# What the benchmark scripts install for themselves (SOLMEA_BENCH_PACKAGES).
+solmea_install_bench_deps() {
+  solmea_install_missing "${SOLMEA_BENCH_PACKAGES[@]}"
 }

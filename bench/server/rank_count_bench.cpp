@@ -34,6 +34,11 @@ std::string PostgresUrl() {
   return url ? url : "";
 }
 
+std::string RedisUrl() {
+  const char* url = std::getenv("SOLMEA_TEST_REDIS_URL");
+  return url ? url : "";
+}
+
 std::filesystem::path BenchFolder() {
   static const std::filesystem::path folder = [] {
     std::string pattern =
@@ -52,7 +57,8 @@ Seeded& SeededStore(const std::string& kind, long long records) {
   } else {
     // Each size in a schema of its own, emptied first. The schema's name is
     // made here, never taken from outside.
-    const auto schema = "bench_" + std::to_string(records);
+    const auto schema = std::string(kind == "postgresql_redis" ? "redis_bench_" : "bench_") +
+                        std::to_string(records);
     PGconn* admin = PQconnectdb(PostgresUrl().c_str());
     PGresult* result = PQexec(admin, ("SET client_min_messages = warning; DROP SCHEMA IF EXISTS " +
                                       schema + " CASCADE; CREATE SCHEMA " + schema)
@@ -64,7 +70,9 @@ Seeded& SeededStore(const std::string& kind, long long records) {
     seeded.db = PostgresUrl() + (PostgresUrl().find('?') == std::string::npos ? "?" : "&") +
                 "options=-csearch_path%3D" + schema;
   }
-  seeded.store = rankserver::OpenStore(seeded.db);
+  // With Redis, the counts come from the index once the keeper made it whole
+  // (at once: the schema starts empty, and each import is indexed).
+  seeded.store = rankserver::OpenStore(seeded.db, kind == "postgresql_redis" ? RedisUrl() : "");
   std::mt19937_64 random(20240601);
   std::vector<rankserver::NewScore> batch;
   for (long long i = 0; i < records; ++i) {
@@ -123,6 +131,10 @@ int main(int argc, char** argv) {
   if (!PostgresUrl().empty()) {
     Sizes(benchmark::RegisterBenchmark("BM_RankCount/postgresql", BM_RankCount,
                                        std::string("postgresql")));
+  }
+  if (!PostgresUrl().empty() && !RedisUrl().empty()) {
+    Sizes(benchmark::RegisterBenchmark("BM_RankCount/postgresql_redis", BM_RankCount,
+                                       std::string("postgresql_redis")));
   }
   benchmark::RunSpecifiedBenchmarks();
   std::error_code ignored;

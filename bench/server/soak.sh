@@ -74,13 +74,19 @@ echo "== $kind: mixed load, $connections connections, ${seconds} s, a sample eve
 load_pid=$!
 
 samples="$work/samples.csv"
-echo "seconds,rss_kib,fds" >"$samples"
+# VmRSS split as the kernel reports it: the heap and other private memory
+# (RssAnon), mapped files such as SQLite's wal-index (RssFile, RssShmem).
+echo "seconds,rss_kib,fds,anon_kib,file_kib,shmem_kib" >"$samples"
 start=$(date +%s)
 while kill -0 "$load_pid" 2>/dev/null; do
   kill -0 "$server_pid" 2>/dev/null || { echo "soak: the server ended during the load" >&2; break; }
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$server_pid/status" 2>/dev/null || true)
+  memory=$(awk '/^(VmRSS|RssAnon|RssFile|RssShmem):/ {v[$1] = $2}
+    END {if ("VmRSS:" in v) print v["VmRSS:"] "," v["RssAnon:"] "," v["RssFile:"] "," v["RssShmem:"]}' \
+    "/proc/$server_pid/status" 2>/dev/null || true)
   fds=$(find "/proc/$server_pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
-  [ -n "$rss" ] && echo "$(($(date +%s) - start)),$rss,$fds" >>"$samples"
+  if [ -n "$memory" ]; then
+    echo "$(($(date +%s) - start)),${memory%%,*},$fds,${memory#*,}" >>"$samples"
+  fi
   sleep "$interval"
 done
 load_status=0

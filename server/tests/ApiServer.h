@@ -25,7 +25,7 @@ class ApiServer final {
         api_(store, limiter_, settings_),
         front_(
             limits, [this](const HttpRequest& request) { return api_.Handle(request); },
-            &RankingApi::MayWait) {
+            [this](const HttpRequest& request) { return api_.MayWait(request); }) {
     port_ = front_.Listen("127.0.0.1", 0);
   }
   ApiServer(const ApiServer&) = delete;

@@ -103,8 +103,9 @@ std::optional<int> ParseLimit(const std::string& text) {
 RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
     : store_(store), limiter_(limiter), settings_(settings), cors_(settings.allowedOrigins) {}
 
-bool RankingApi::MayWait(const HttpRequest& request) {
-  return request.method == "POST" || request.method == "PUT";
+bool RankingApi::MayWait(const HttpRequest& request) const {
+  return request.method == "POST" || request.method == "PUT" ||
+         (store_.ReadsMayWait() && Owns(request.path));
 }
 
 bool RankingApi::Owns(const std::string& path) { return path == "/v1" || path.starts_with("/v1/"); }
@@ -154,6 +155,12 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   const auto guarded = [](SummarisedLog& log, const char* route, auto&& serve) {
     try {
       return serve();
+    } catch (const StoreBusy& error) {
+      log.Log("error", std::string(route) + ": " + error.what());
+      const auto seconds = std::to_string(error.RetryAfterSeconds());
+      auto answer = Refuse(503, "the store is busy; try again in " + seconds + " s");
+      answer.headers.emplace_back("Retry-After", seconds);
+      return answer;
     } catch (const StoreError& error) {
       log.Log("error", std::string(route) + ": " + error.what());
       return Refuse(503, "the store is unavailable; try again later");

@@ -20,8 +20,9 @@ class RankingApi final {
 
   // Every answer, with the cross-origin headers the settings allow.
   HttpAnswer Handle(const HttpRequest& request);
-  // Saves wait for their commit; reads and refusals do not wait long.
-  static bool MayWait(const HttpRequest& request);
+  // Saves wait for their commit, and reads for a database on another
+  // machine; the rest (SQLite's reads, refusals) do not wait long.
+  bool MayWait(const HttpRequest& request) const;
   // Whether the path is the API's: all of /v1/, found or not. Any other
   // may be a file of the web build.
   static bool Owns(const std::string& path);

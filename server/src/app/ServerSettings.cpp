@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "api/Cors.h"
+#include "store/RedisConnection.h"
 
 namespace rankserver {
 namespace {
@@ -65,6 +66,11 @@ bool Store(const std::string& value, ServerSettings& settings) {
   return known;
 }
 
+bool Redis(const std::string& value, ServerSettings& settings) {
+  if (RedisEndpoint::Parse(value)) settings.redis = value;
+  return RedisEndpoint::Parse(value).has_value();
+}
+
 bool Origin(const std::string& value, ServerSettings& settings) {
   if (CorsPolicy::IsOrigin(value)) settings.allowedOrigins.push_back(value);
   return CorsPolicy::IsOrigin(value);
@@ -91,6 +97,7 @@ const OptionRule OptionRules[] = {
     {"--max-connections-per-address", Number<&ServerSettings::maxConnectionsPerAddress, 1, 1000000>, "a number from 1 to 1000000"},
     {"--allow-origin", Origin, "an origin such as https://game.example.com"},
     {"--web-root", Text<&ServerSettings::webRoot>, "a folder"},
+    {"--redis", Redis, "unix:PATH or redis://HOST:PORT"},
 };
 // clang-format on
 
@@ -102,10 +109,14 @@ std::string UsageText() {
          "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
-         "         [--web-root DIR] [--help] [--version]\n"
+         "         [--web-root DIR] [--redis unix:PATH | --redis redis://HOST:PORT]\n"
+         "         [--help] [--version]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
          "                       URL; keep its password in ~/.pgpass or PGPASSWORD, not here\n"
+         "  --redis WHERE        the Redis that keeps the PostgreSQL store's rank counts\n"
+         "                       (unix:PATH or redis://HOST[:PORT]; default: none, counts\n"
+         "                       then come from PostgreSQL itself)\n"
          "  --max-name-length N  longest name in characters (default 32)\n"
          "  --rate-limit N       requests per minute per client address, 0 for none (default "
          "30)\n"
@@ -160,6 +171,9 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!rule->read(value, settings))
       return fail(name + " wants " + std::string(rule->wants) + ", not \"" + value + "\"");
   }
+  // Only the PostgreSQL store keeps its counts in Redis.
+  if (!settings.redis.empty() && settings.db.starts_with("sqlite:"))
+    return fail("--redis goes with a PostgreSQL --db");
   return {settings, {}};
 }
 

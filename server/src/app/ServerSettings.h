@@ -16,6 +16,8 @@ struct ServerSettings {
   std::string host = "127.0.0.1";
   int port = 8480;
   std::string db = "sqlite:solmea-ranking.db";
+  // The Redis holding the PostgreSQL store's rank index; none by default.
+  std::string redis;
   int maxNameLength = 32;
   int rateLimitPerMinute = 30;
   std::size_t maxBodyBytes = 4096;

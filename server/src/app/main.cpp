@@ -72,10 +72,16 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A write to a Redis that has just gone must fail as an error, not end
+  // the process (hiredis writes without MSG_NOSIGNAL).
+  signal(SIGPIPE, SIG_IGN);
 
   std::unique_ptr<ScoreStore> store;
   try {
-    store = OpenStore(settings.db);
+    // Redis's password comes from the environment (the unit's
+    // EnvironmentFile), never from the command line.
+    const char* redisPassword = std::getenv("SOLMEA_RANKING_REDIS_PASSWORD");
+    store = OpenStore(settings.db, settings.redis, redisPassword ? redisPassword : "");
   } catch (const std::exception& error) {
     LogLine("error", "cannot open the store " + DescribeStore(settings.db) + ": " + error.what());
     return 1;
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
         if (site && !RankingApi::Owns(request.path)) return site->Serve(request);
         return api.Handle(request);
       },
-      &RankingApi::MayWait);
+      [&api](const HttpRequest& request) { return api.MayWait(request); });
   int port = -1;
   try {
     port = front.Listen(settings.host, settings.port);
@@ -110,8 +116,9 @@ int main(int argc, char** argv) {
                          ": " + error.what());
     return 1;
   }
-  LogLine("info", "store " + DescribeStore(settings.db) + "; names up to " +
-                      std::to_string(settings.maxNameLength) + " characters; " +
+  LogLine("info", "store " + DescribeStore(settings.db) +
+                      (settings.redis.empty() ? std::string() : "; rank index in Redis") +
+                      "; names up to " + std::to_string(settings.maxNameLength) + " characters; " +
                       (settings.rateLimitPerMinute > 0
                            ? std::to_string(settings.rateLimitPerMinute) + " requests a minute"
                            : std::string("no request limit")) +

@@ -12,11 +12,12 @@ constexpr std::string_view kSqlitePrefix = "sqlite:";
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db) {
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, const std::string& redis,
+                                      const std::string& redisPassword) {
   if (db.starts_with(kSqlitePrefix)) {
     return std::make_unique<SqliteScoreStore>(db.substr(kSqlitePrefix.size()));
   }
-  return std::make_unique<PostgresScoreStore>(db);
+  return std::make_unique<PostgresScoreStore>(db, redis, redisPassword);
 }
 
 std::string DescribeStore(const std::string& db) {

@@ -8,8 +8,11 @@
 namespace rankserver {
 
 // Opens the store that the --db setting names: sqlite:PATH or a PostgreSQL
-// URL. Throws StoreError when it cannot be opened.
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db);
+// URL, the latter with its rank index in the Redis that `redis` names (the
+// --redis setting), if any, with redisPassword if set. Throws StoreError
+// when it cannot be opened.
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, const std::string& redis = {},
+                                      const std::string& redisPassword = {});
 
 // The --db setting as it may be logged: a SQLite path as given, a
 // PostgreSQL URL as its host, port, database and user, never its password.

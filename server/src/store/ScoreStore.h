@@ -36,6 +36,18 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store cannot answer this in time now but soon will (a count while the
+// rank index is being made again): 503 with Retry-After.
+class StoreBusy final : public StoreError {
+ public:
+  StoreBusy(const std::string& message, int retryAfterSeconds)
+      : StoreError(message), retryAfterSeconds_(retryAfterSeconds) {}
+  int RetryAfterSeconds() const { return retryAfterSeconds_; }
+
+ private:
+  int retryAfterSeconds_;
+};
+
 // Where the "HiScore" records live. Values reaching it have been validated.
 // Every operation may be called from many threads at once and may throw
 // StoreError; the store keeps nothing in memory that another server process
@@ -59,6 +71,9 @@ class ScoreStore {
   // full, its writer failing), for the health check; none when one would be
   // taken. Cheap enough for every health check: it saves nothing.
   virtual std::optional<std::string> SaveRefusal() = 0;
+  // Whether reads may wait on another machine (a database server), and so
+  // belong off the HTTP front's event threads.
+  virtual bool ReadsMayWait() const { return false; }
 };
 
 }  // namespace rankserver

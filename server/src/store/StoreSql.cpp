@@ -22,10 +22,21 @@ std::string StoreSql::Schema(Dialect dialect) {
   // with only runs of equal scores put in creation order. It also serves
   // the count's scan inside its one leaf range.
   sql += "CREATE INDEX IF NOT EXISTS hiscore_by_score ON hiscore (score, seq);";
-  sql += sqlite ? "CREATE TABLE IF NOT EXISTS hiscore_rank_nodes (id INTEGER PRIMARY KEY, "
-                  "n INTEGER NOT NULL);"
-                : "CREATE TABLE IF NOT EXISTS hiscore_rank_nodes (id BIGINT PRIMARY KEY, "
-                  "n BIGINT NOT NULL);";
+  if (sqlite) {
+    sql +=
+        "CREATE TABLE IF NOT EXISTS hiscore_rank_nodes (id INTEGER PRIMARY KEY, "
+        "n INTEGER NOT NULL);";
+    return sql;
+  }
+  // PostgreSQL's counts come from the rank index in Redis, kept from these:
+  // each row's version orders its saves, and `change` names the transaction
+  // that last wrote it, for the index's catch-up. Older tables gain them,
+  // and lose the count tree of earlier versions.
+  sql +=
+      "ALTER TABLE hiscore ADD COLUMN IF NOT EXISTS version BIGINT NOT NULL DEFAULT 1, "
+      "ADD COLUMN IF NOT EXISTS change BIGINT NOT NULL DEFAULT 0;";
+  sql += "CREATE INDEX IF NOT EXISTS hiscore_by_change ON hiscore (change, seq);";
+  sql += "DROP TABLE IF EXISTS hiscore_rank_nodes;";
   return sql;
 }
 

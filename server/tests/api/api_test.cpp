@@ -209,7 +209,7 @@ TEST_P(ApiTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
   EXPECT_EQ(Store().CountAbove(-1), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ApiTest, ::testing::Values("sqlite", "postgresql"), KindName);
+INSTANTIATE_TEST_SUITE_P(Stores, ApiTest, testing::kStoreKinds, KindName);
 
 TEST(ApiRateLimit, AClientPastItsLimitIsToldWhenToComeBack) {
   testing::TestDatabase database("sqlite");

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "RedisProcess.h"
 #include "ServerProcess.h"
 #include "TestStores.h"
 #include "api/ObjectId.h"
@@ -108,7 +109,7 @@ class ServerCrash : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     database_ = std::make_unique<TestDatabase>(GetParam());
-    if (!database_->Available()) GTEST_SKIP() << testing::kNoPostgres;
+    if (!database_->Available()) GTEST_SKIP() << testing::kNoDatabase;
     logs_ = std::filesystem::temp_directory_path() / ("solmea-crash-" + NewObjectId());
     std::filesystem::create_directories(logs_);
   }
@@ -117,10 +118,10 @@ class ServerCrash : public ::testing::TestWithParam<std::string> {
   }
 
   std::unique_ptr<ServerProcess> Start(int start) {
+    auto args = database_->ServerArgs();
+    args.insert(args.end(), {"--listen", "127.0.0.1:0", "--rate-limit", "0"});
     auto server = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", database_->Db(), "--rate-limit",
-                                 "0"},
-        logs_ / ("server-" + std::to_string(start) + ".log"));
+        std::move(args), logs_ / ("server-" + std::to_string(start) + ".log"));
     port_ = server->Port();
     EXPECT_GT(port_, 0) << "the server did not start; its logs are in " << logs_;
     return server;
@@ -143,9 +144,11 @@ class ServerCrash : public ::testing::TestWithParam<std::string> {
   }
 
   // Every row, read from the store itself while no server runs: whole,
-  // written by a request that was sent, and counted by the count tree.
+  // written by a request that was sent, and counted exactly.
   void CheckRowsAndCounts(Model& model) {
-    auto store = OpenStore(database_->Db());
+    auto store = database_->Open();
+    if (!database_->Redis().empty())
+      testing::IndexProbe(database_->Redis(), database_->Db()).WaitUntilCaughtUp(database_->Db());
     const auto rows = store->Top(BoardOrder::Descending, 10'000'000);
     std::multiset<std::string> names;
     for (const auto& row : rows) {
@@ -234,8 +237,7 @@ TEST_P(ServerCrash, EveryAnsweredSaveSurvivesAKillAndNothingHalfWritten) {
   RecordProperty("records", std::to_string(model.records.size() + model.unknownRows.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ServerCrash, ::testing::Values("sqlite", "postgresql"),
-                         testing::KindName);
+INSTANTIATE_TEST_SUITE_P(Stores, ServerCrash, testing::kStoreKinds, testing::KindName);
 
 }  // namespace
 }  // namespace rankserver

@@ -23,7 +23,7 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
   const auto parsed =
       ParseCommandLine({"--listen", "[::1]:0", "--db", "postgresql://h/db", "--max-name-length",
                         "16", "--rate-limit", "0", "--max-body-bytes", "8192", "--threads", "4",
-                        "--web-root", "build-web/site"});
+                        "--web-root", "build-web/site", "--redis", "redis://cache.internal:6380"});
   ASSERT_TRUE(parsed.settings) << parsed.error;
   EXPECT_EQ(parsed.settings->host, "::1");
   EXPECT_EQ(parsed.settings->port, 0);
@@ -33,6 +33,7 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
   EXPECT_EQ(parsed.settings->maxBodyBytes, 8192u);
   EXPECT_EQ(parsed.settings->threads, 4);
   EXPECT_EQ(parsed.settings->webRoot, "build-web/site");
+  EXPECT_EQ(parsed.settings->redis, "redis://cache.internal:6380");
 
   const std::vector<std::vector<std::string>> bad = {
       {"--listen", "8480"},      {"--listen", "127.0.0.1:99999"},
@@ -41,6 +42,8 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
       {"--rate-limit", "-1"},    {"--rate-limit", "30x"},
       {"--max-body-bytes", "1"}, {"--threads"},
       {"--verbose", "yes"},      {"--web-root", ""},
+      {"--redis", "http://h"},   {"--redis", "redis://h:0"},
+      {"--redis", "unix:"},      {"--redis", "unix:/run/r.sock", "--db", "sqlite:r.db"},
   };
   for (const auto& args : bad) {
     const auto refused = ParseCommandLine(args);

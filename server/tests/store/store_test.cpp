@@ -226,7 +226,7 @@ TEST_P(StoreTest, AnotherInstanceSeesTheSameRecords) {
   const auto id = Store().Create("shared", 42);
   const bool oneAtATime = GetParam() == "sqlite";
   if (oneAtATime) CloseStore();
-  auto second = OpenStore(Database().Db());
+  auto second = Database().Open();
   EXPECT_EQ(second->Find(id)->score, 42);
   EXPECT_TRUE(second->Update(id, "shared", 43));
   if (oneAtATime) {
@@ -264,6 +264,7 @@ std::int64_t EmptyCountNodes(const std::string& db) {
 // A score that keeps moving would otherwise leave a trail of empty nodes
 // behind it, and the database would grow with every save.
 TEST_P(StoreTest, NodesThatCountNothingGo) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "only SQLite keeps a count tree";
   std::mt19937_64 dice(5);
   std::uniform_real_distribution<double> score(0, kMaxScore);
   const auto moving = Store().Create("moving", 1);
@@ -404,6 +405,8 @@ TEST(SqliteStoreTest, ADamagedDatabaseRefusesToStartAndIsNotWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"), KindName);
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::kStoreKinds, KindName);
 
 }  // namespace
 }  // namespace rankserver
