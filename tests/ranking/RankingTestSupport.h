@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
 #include "PostgresTestSchema.h"
 #include "ServerProcess.h"
 #include "app/GameApp.h"
@@ -87,16 +91,33 @@ class RealServerBackend final : public RankingBackend {
     return std::unique_ptr<RealServerBackend>(new RealServerBackend(std::move(schema)));
   }
 
-  RealServerBackend() { Start("sqlite:" + (dir_.Path() / "server.sqlite").string()); }
+  RealServerBackend() : db_("sqlite:" + (dir_.Path() / "server.sqlite").string()) {}
   // The server stops before its schema is dropped (members go after this).
   ~RealServerBackend() override {
     if (server_) server_->Stop(SIGTERM);
   }
-  std::string ServerUrl() const override { return url_; }
-  // Straight into the server's database with the seeding tool, in bulk, as
-  // another instance of the server sharing it would add them.
+  // The server starts when the game first asks for it, so that what the
+  // test seeds before goes into its database while no server has it open.
+  std::string ServerUrl() const override {
+    if (!server_) Start();
+    return url_;
+  }
+  // Before the server starts: straight into its database with the seeding
+  // tool, in bulk. Once it runs, through its API, as other players would:
+  // a SQLite file is one server's, which takes another's writes to it for an
+  // overwrite.
   void Seed(const std::filesystem::path&,
             const std::vector<std::pair<std::string, double>>& records) override {
+    if (server_) {
+      httplib::Client client(url_);
+      for (const auto& [name, score] : records) {
+        const nlohmann::json body = {{"name", name}, {"score", score}};
+        const auto res =
+            client.Post("/v1/classes/HiScore/objects", body.dump(), "application/json");
+        ASSERT_TRUE(res && res->status == 201) << "seeding " << name;
+      }
+      return;
+    }
     const std::filesystem::path file = dir_.Path() / "seed.tsv";
     {
       std::ofstream out(file);
@@ -128,17 +149,14 @@ class RealServerBackend final : public RankingBackend {
 
  private:
   explicit RealServerBackend(std::unique_ptr<rankserver::testing::PostgresTestSchema> schema)
-      : schema_(std::move(schema)) {
-    Start(schema_->Url());
-  }
+      : schema_(std::move(schema)), db_(schema_->Url()) {}
 
   // On a port the server picks itself and prints: a port probed free and
   // handed over may be taken by another test's connection in between.
-  void Start(const std::string& db) {
-    db_ = db;
+  void Start() const {
     server_ = std::make_unique<rankserver::testing::ServerProcess>(
         Binary(),
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db, "--rate-limit", "0"},
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db_, "--rate-limit", "0"},
         dir_.Path() / "server.log");
     const int port = server_->Port();
     if (port <= 0) {
@@ -153,8 +171,8 @@ class RealServerBackend final : public RankingBackend {
   TempDir dir_;
   std::unique_ptr<rankserver::testing::PostgresTestSchema> schema_;
   std::string db_;
-  std::string url_;
-  std::unique_ptr<rankserver::testing::ServerProcess> server_;
+  mutable std::string url_;
+  mutable std::unique_ptr<rankserver::testing::ServerProcess> server_;
 };
 
 // Time-outs for a store over a server that works: far past any answer a

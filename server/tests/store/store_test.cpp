@@ -404,8 +404,6 @@ TEST(SqliteStoreTest, ADamagedDatabaseRefusesToStartAndIsNotWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"), KindName);
-
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::kStoreKinds, KindName);
 
 }  // namespace
