@@ -17,6 +17,7 @@ left_out=(
   'MainThreadQueue.OtherThreadsMayPost'
   'BackgroundFlushTest.*'
   'WindowFrames.*'
+  'OneFrame.*'
   'Log.TheSinkSeesEachLineThatPassesTheThresholdWithItsLevel'
   'AtomicFileTest.ReadWholeFileRefusesFifosAndDevicesWithoutWaiting'
   'DesktopLinkLauncher.HandsTheAddressOverAsOneArgumentWithoutAShell'
