@@ -72,11 +72,7 @@ void Main::Page9() {
   // Half the battle ends try the interstitial, the other half renew the
   // bottom banner. An interstitial that is not ready is skipped, banner and all.
   if (engine.Rand().Range(1, 3) == 1) {
-    platform::ads::InterstitialAd* ad = services::AdMob::Interstitial1.get();
-    if (ad && ad->CanShowAd()) {
-      services::AdMob::AdsInt = 0;
-      ad->Show();
-    }
+    services::AdMob::ShowInterstitial(engine);
   } else {
     services::AdMob::BannerLoad1(engine);
   }

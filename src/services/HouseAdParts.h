@@ -5,8 +5,9 @@
 #include "platform/scene/Component.h"
 
 namespace platform {
+class GameObject;
 class Label;
-}
+}  // namespace platform
 
 namespace game {
 struct GameTexts;
@@ -42,6 +43,21 @@ class RewardText final : public platform::Component {
  private:
   const game::GameTexts& texts_;
   platform::Label* label_ = nullptr;
+};
+
+// The rewarded ad's offer on a lost battle's end page: its button can be
+// pressed only while an ad is ready; until then it is shown dimmed, with the
+// short "loading" line (Loading) under it, never a button that does nothing.
+class RewardOffer final : public platform::Component {
+ public:
+  void Describe(platform::FieldBinder& binder) override;
+  void Start() override { Follow(); }
+  void Update(float) override { Follow(); }
+
+ private:
+  void Follow();
+
+  platform::GameObject* loading_ = nullptr;
 };
 
 }  // namespace services

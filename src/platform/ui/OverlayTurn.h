@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+class GameObject;
+
+// Overlays opened over the game (a full-screen ad, a dialog) take turns: a
+// scene whose top object carries an OverlayTurn keeps its panel hidden while
+// a scene loaded before it carries one too, and shows it once that scene has
+// gone. So two overlays asked for at once never lie one over the other; the
+// later one waits, untouchable, and its controller may ask whether it waits.
+class OverlayTurn final : public Component {
+ public:
+  void Describe(FieldBinder& binder) override;
+  void Start() override { Follow(); }
+  void Update(float) override { Follow(); }
+
+  bool Waiting() const { return waiting_; }
+
+ private:
+  void Follow();
+
+  GameObject* panel_ = nullptr;
+  bool waiting_ = false;
+};
+
+}  // namespace platform
