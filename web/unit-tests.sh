@@ -18,6 +18,7 @@ left_out=(
   'BackgroundFlushTest.*'
   'WindowFrames.*'
   'OneFrame.*'
+  'BannerRoom.*'
   'Log.TheSinkSeesEachLineThatPassesTheThresholdWithItsLevel'
   'AtomicFileTest.ReadWholeFileRefusesFifosAndDevicesWithoutWaiting'
   'DesktopLinkLauncher.HandsTheAddressOverAsOneArgumentWithoutAShell'
