@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Follower.h"
 
 namespace platform {
 class GameObject;
@@ -10,14 +10,12 @@ namespace presentation {
 
 // The option panel's toggles mark the side that is chosen: the scene marks
 // ON by itself; these marks stand by OFF while sound or music is off.
-class ToggleOffMarks final : public platform::Component {
+class ToggleOffMarks final : public platform::Follower {
  public:
   void Describe(platform::FieldBinder& binder) override;
-  void Start() override { Follow(); }
-  void Update(float) override { Follow(); }
 
  private:
-  void Follow();
+  void Follow() override;
 
   platform::GameObject* soundOff_ = nullptr;
   platform::GameObject* musicOff_ = nullptr;
@@ -25,14 +23,12 @@ class ToggleOffMarks final : public platform::Component {
 
 // A small mark on the status button while saved status points wait to be
 // assigned, so a player sees there is something to do there.
-class PointsWaitingMark final : public platform::Component {
+class PointsWaitingMark final : public platform::Follower {
  public:
   void Describe(platform::FieldBinder& binder) override;
-  void Start() override { Follow(); }
-  void Update(float) override { Follow(); }
 
  private:
-  void Follow();
+  void Follow() override;
 
   platform::GameObject* mark_ = nullptr;
 };

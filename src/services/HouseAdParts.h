@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Follower.h"
 
 namespace platform {
 class GameObject;
@@ -48,14 +49,12 @@ class RewardText final : public platform::Component {
 // The rewarded ad's offer on a lost battle's end page: its button can be
 // pressed only while an ad is ready; until then it is shown dimmed, with the
 // short "loading" line (Loading) under it, never a button that does nothing.
-class RewardOffer final : public platform::Component {
+class RewardOffer final : public platform::Follower {
  public:
   void Describe(platform::FieldBinder& binder) override;
-  void Start() override { Follow(); }
-  void Update(float) override { Follow(); }
 
  private:
-  void Follow();
+  void Follow() override;
 
   platform::GameObject* loading_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Follower.h"
 
 namespace platform {
 
@@ -11,16 +11,13 @@ class GameObject;
 // a scene loaded before it carries one too, and shows it once that scene has
 // gone. So two overlays asked for at once never lie one over the other; the
 // later one waits, untouchable, and its controller may ask whether it waits.
-class OverlayTurn final : public Component {
+class OverlayTurn final : public Follower {
  public:
   void Describe(FieldBinder& binder) override;
-  void Start() override { Follow(); }
-  void Update(float) override { Follow(); }
-
   bool Waiting() const { return waiting_; }
 
  private:
-  void Follow();
+  void Follow() override;
 
   GameObject* panel_ = nullptr;
   bool waiting_ = false;
