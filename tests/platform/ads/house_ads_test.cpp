@@ -326,6 +326,9 @@ TEST_F(HouseAdsTest, TheAdTakesNoTapForItsFirstMomentAndKeepsItsButtonsClearOfTh
   Tap(x, y);
   Tick();
   EXPECT_TRUE(Shown("Played"));
+  // The overlay goes before the service does, as in the app.
+  harness.Scenes().LoadScene("Game");
+  Tick();
 }
 
 TEST_F(HouseAdsTest, RewardComesOnlyAfterWatchingToTheEnd) {
