@@ -16,9 +16,7 @@ const { openPhone, sessionSteps, tappable } = require('./phone.js');
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 
-// What a tap on the battle moves on, and the flash of a blow, which takes taps.
-const progress = (d) =>
-  [d.session.PageInt, d.session.Page1TxtInt, d.session.Page10TxtInt, d.session.Turn].join();
+// The flash of a blow, which takes taps.
 const flashing = (d) => Boolean(d.objects.Main?.Kuro?.shown || d.objects.Main?.Kuro2?.shown);
 // Overlays over the battle: a full-screen ad and the review dialog, shown
 // when their panels are (a waiting one keeps its panel hidden).
@@ -26,9 +24,8 @@ const adShown = (d) => Boolean(d.objects.HouseAd?.HouseAdCanvas?.shown);
 const reviewShown = (d) => Boolean(d.objects.ReviewDialog?.ReviewCanvas?.shown);
 
 // Kept by the page every frame: whether the review and an ad were ever up
-// together. The helpers above, for the predicates that run in the page.
+// together. The flash's helper, for the predicates that run in the page.
 const watchOverlays = `(() => {
-  window.solmeaProgress = ${progress};
   window.solmeaFlashing = ${flashing};
   window.solmeaBothShown = false;
   const adShown = ${adShown}, reviewShown = ${reviewShown};
@@ -108,11 +105,11 @@ async function loseBattle(phone) {
       (d.session.PageInt === 2 && d.scenes.length === 1 && solmeaTappable(d, 'Main', 'AttackBtn')) ||
       (solmeaTappable(d, 'Main', 'BTN') && !window.solmeaFlashing(d)));
     if (state.session.PageInt === 9) break;
-    const before = progress(state);
     await phone.tap(state, 'Main', state.session.PageInt === 2 ? 'AttackBtn' : 'BTN');
-    // A tap the flash took is tapped again once the flash is over.
-    state = await phone.waitFor(
-      (d, b) => window.solmeaProgress(d) !== b || window.solmeaFlashing(d), before);
+    // Taken by the game within its next frames; a tap the flash took is
+    // tapped again once the flash is over, by the next round.
+    await twoFrames(phone.page);
+    state = await phone.dump();
   }
   return phone.waitFor((d) => d.session.PageInt === 9 && d.objects.Main.RankObj?.shown);
 }
