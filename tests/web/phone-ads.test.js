@@ -52,7 +52,9 @@ after(async () => {
 
 // Closes what lies over the battle-end page, the one in front first; a
 // full-screen ad first gets a tap on its play button while its cover is up.
-async function clearOverlays(phone, seen) {
+// With review, once the review request (the first battle end's) has come.
+async function clearOverlays(phone, seen, review) {
+  if (review) await phone.waitFor((d) => d.scenes.includes('ReviewDialog'));
   let coverTapped = false;
   for (;;) {
     const d = await phone.waitFor((s, tapped) => s.scenes.join() === 'Main' ||
@@ -140,7 +142,7 @@ describe('ads on a phone, two defeats in a row', () => {
     test(`defeat ${defeat}: the reward offer works and pays`, async () => {
       const end = await loseBattle(phone);
       assert.ok(end.session.HP <= 0, 'the battle was lost');
-      await clearOverlays(phone, seen);
+      await clearOverlays(phone, seen, defeat === 1);
       const offer = await phone.waitForTappable('Main', 'AdsBtn');
       const lv = offer.save.Lv;
       await phone.tap(offer, 'Main', 'AdsBtn');
