@@ -35,10 +35,6 @@ const Screen Screens[] = {
     {"the gallery", "save StartTuF true\nsave ClearInt 3\nwait 3.7\ncall GallaryGo\nwait 0.5\n"},
 };
 
-bool Overlap(const platform::ScreenRect& a, const platform::ScreenRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 TEST(BannerRoom, NoButtonAndNotTheMessageBoxUnderABannerOnTheWindow) {
   platform::SetLogThreshold(platform::LogLevel::Error);
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{720, 1280}})
@@ -66,7 +62,7 @@ TEST(BannerRoom, NoButtonAndNotTheMessageBoxUnderABannerOnTheWindow) {
           if (rect.width >= 1080.0f && rect.height >= 1900.0f) return;  // a whole-screen cover
           ++checked;
           for (const auto& banner : banners)
-            EXPECT_FALSE(Overlap(rect, banner.rect))
+            EXPECT_FALSE(rect.Overlaps(banner.rect))
                 << object.Name() << " lies under the banner at y " << banner.rect.y;
         });
       EXPECT_GT(checked, 0);

@@ -64,14 +64,10 @@ void HouseAdOverlay::KeepButtonsClearOfOpener() {
   const std::optional<ScreenRect>& opener = GetEngine().Input().LastPressed();
   if (!opener) return;
   constexpr float Gap = 24.0f;
-  const auto overlaps = [](const ScreenRect& a, const ScreenRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-  };
   Object().OwnerScene().ForEachObject([&](GameObject& object) {
     if (&object == tapGuard_ || !object.GetComponent<Button>()) return;
     const ScreenRect rect = ScreenRectOf(object);
-    if (!overlaps(rect, *opener)) return;
+    if (!rect.Overlaps(*opener)) return;
     const float above = opener->y - Gap - rect.height;
     const float below = opener->y + opener->height + Gap;
     const float top = above >= 0.0f ? above : below;
