@@ -4,7 +4,9 @@
 #
 #   tools/screenshots.sh [OUT_DIR [NAME...]]
 #
-# OUT_DIR defaults to build/screenshots. Each script names its dice seed and
+# OUT_DIR defaults to build/screenshots; SOLMEA_SHOT_WINDOW=WxH draws them on
+# a window of that size (default 540x960; 390x844 is a phone's screen, the
+# game letterboxed in it). Each script names its dice seed and
 # the device language in its header ("# seed: N", "# lang: ja|en"), so a
 # shot comes out the same on every run. Every shot plays on a fresh data
 # folder: no save carries over from one shot to the next.
@@ -49,6 +51,7 @@ for script in "${scripts[@]}"; do
   mkdir "$data/$name"
   if LANG="$locale" LC_ALL='' LC_MESSAGES='' "$build/solmea" --screenshot "$out/$name.png" \
     --script "$script" --seed "${seed:-1}" --data-dir "$data/$name" \
+    --window-size "${SOLMEA_SHOT_WINDOW:-540x960}" \
     >"$data/$name.log" 2>&1; then
     echo "$out/$name.png"
   else

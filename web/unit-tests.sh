@@ -17,6 +17,8 @@ left_out=(
   'MainThreadQueue.OtherThreadsMayPost'
   'BackgroundFlushTest.*'
   'WindowFrames.*'
+  'OneFrame.*'
+  'BannerRoom.*'
   'Log.TheSinkSeesEachLineThatPassesTheThresholdWithItsLevel'
   'AtomicFileTest.ReadWholeFileRefusesFifosAndDevicesWithoutWaiting'
   'DesktopLinkLauncher.HandsTheAddressOverAsOneArgumentWithoutAShell'

@@ -28,18 +28,23 @@ namespace {
 // events, and its frames are the window's frames, drawn and presented.
 class WindowHost final : public DriverHost {
  public:
-  WindowHost(platform::sdl::SdlWindow& window, platform::sdl::SdlGameLoop& loop)
-      : events_(window), loop_(loop) {}
+  WindowHost(platform::sdl::SdlWindow& window, platform::sdl::SdlGameLoop& loop,
+             std::function<void()> afterEachFrame)
+      : events_(window), loop_(loop), afterEachFrame_(std::move(afterEachFrame)) {}
   void PointerDown(float x, float y) override { events_.PointerDown(x, y); }
   void PointerMove(float x, float y) override { events_.PointerMove(x, y); }
   void PointerUp(float x, float y) override { events_.PointerUp(x, y); }
   void Key(std::string_view name) override { events_.Key(name); }
   // Nothing offscreen asks to quit, so the frame always plays.
-  void Frame(double elapsedSeconds) override { loop_.Frame(elapsedSeconds); }
+  void Frame(double elapsedSeconds) override {
+    loop_.Frame(elapsedSeconds);
+    if (afterEachFrame_) afterEachFrame_();
+  }
 
  private:
   platform::sdl::SdlEventInjector events_;
   platform::sdl::SdlGameLoop& loop_;
+  std::function<void()> afterEachFrame_;
 };
 
 // Screens' worth of pixels the pictures' textures may take (a screen is
@@ -185,10 +190,13 @@ void WindowGame::SaveScreenshot(const std::filesystem::path& file) {
 
 void WindowGame::SaveDrawnFrame(const std::filesystem::path& file) { window_->SavePng(file); }
 
+platform::sdl::Picture WindowGame::ReadDrawnFrame() const { return window_->ReadFrame(); }
+
 void WindowGame::Run() { loop_->Run(); }
 
-int WindowGame::Play(std::istream& script, std::ostream& out, std::ostream& err) {
-  WindowHost host(*window_, *loop_);
+int WindowGame::Play(std::istream& script, std::ostream& out, std::ostream& err,
+                     std::function<void()> afterEachFrame) {
+  WindowHost host(*window_, *loop_, std::move(afterEachFrame));
   HeadlessDriver driver(*game_, host, out, err);
   return driver.Run(script, false);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/GameApp.h"
 #include "app/WindowBackEnd.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/sdl/Picture.h"
 
 namespace platform::sdl {
 class SdlWindow;
@@ -61,11 +63,14 @@ class WindowGame {
   void SaveScreenshot(const std::filesystem::path& file);
   // Writes the frame as it was last drawn, without drawing it again.
   void SaveDrawnFrame(const std::filesystem::path& file);
+  platform::sdl::Picture ReadDrawnFrame() const;
   // Plays until the window is closed.
   void Run();
   // Plays a script of driver commands through the window's events and
   // frames, as a player's taps and keys would go; returns its exit status.
-  int Play(std::istream& script, std::ostream& out, std::ostream& err);
+  // afterEachFrame runs once each of its frames has been shown.
+  int Play(std::istream& script, std::ostream& out, std::ostream& err,
+           std::function<void()> afterEachFrame = {});
 
  private:
   Progress SavedProgress();

@@ -45,11 +45,7 @@ void Main::Page9() {
 
   // An interstitial that is not ready is skipped, banner and all.
   if (end.triesInterstitial) {
-    platform::ads::InterstitialAd* ad = services::AdMob::Interstitial1.get();
-    if (ad && ad->CanShowAd()) {
-      services::AdMob::AdsInt = 0;
-      ad->Show();
-    }
+    services::AdMob::ShowInterstitial(engine);
   } else {
     services::AdMob::BannerLoad1(engine);
   }

@@ -8,6 +8,8 @@
 #include "presentation/Eigo.h"
 #include "presentation/FadeOut.h"
 #include "presentation/HitEffect.h"
+#include "presentation/Marks.h"
+#include "presentation/MessageSpeed.h"
 #include "presentation/MultiOutline.h"
 #include "presentation/Sound.h"
 #include "presentation/TextFader.h"
@@ -25,6 +27,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTex
   registry.Register<presentation::MultiOutline>("MultiOutline");
   registry.Register<presentation::FadeOut>("FadeOut");
   registry.Register<presentation::HitEffect>("HitEffect");
+  registry.Register<presentation::ToggleOffMarks>("ToggleOffMarks");
+  registry.Register<presentation::PointsWaitingMark>("PointsWaitingMark");
+  registry.Register<presentation::MessageSpeed>("MessageSpeed");
   registry.Register("Eigo", [&texts] { return std::make_unique<presentation::Eigo>(texts); });
   registry.Register("TextKey", [&texts] { return std::make_unique<presentation::TextKey>(texts); });
   registry.Register<BTN>("BTN");

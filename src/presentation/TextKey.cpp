@@ -1,5 +1,7 @@
 #include "presentation/TextKey.h"
 
+#include "session/MessageTemplate.h"
+#include "session/SessionState.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -12,6 +14,7 @@ namespace presentation {
 
 void TextKey::Describe(platform::FieldBinder& binder) {
   binder.Text("key", key);
+  binder.Text("stage", stage);
   const auto fail = [&](const std::string& why) {
     throw platform::SceneError("scene \"" + Object().OwnerScene().Name() + "\": object \"" +
                                Object().Name() +
@@ -23,7 +26,10 @@ void TextKey::Describe(platform::FieldBinder& binder) {
 }
 
 void TextKey::Awake() {
-  const std::string& text = texts_.Get(key, game::Session().EigoF);
+  const std::string text =
+      stage.empty()
+          ? texts_.Get(key, game::Session().EigoF)
+          : game::FillTemplate(texts_.Get(key, game::Session().EigoF), {{"stage", stage}});
   if (auto* label = Object().GetComponent<platform::Label>()) label->SetText(text);
   if (auto* input = Object().GetComponent<platform::TextInput>()) input->SetPlaceholder(text);
 }

@@ -13,7 +13,8 @@ namespace presentation {
 // Gives the label (or the input's placeholder) on the same object its text
 // from the text files, in the language EigoF chooses, so that a fixed text
 // of scene data exists in Japanese and English like every other. The key is
-// checked against both languages when the scene data loads.
+// checked against both languages when the scene data loads. A text with a
+// {stage} placeholder takes the scene data's `stage`.
 class TextKey final : public platform::Component {
  public:
   explicit TextKey(const game::GameTexts& texts) : texts_(texts) {}
@@ -24,6 +25,7 @@ class TextKey final : public platform::Component {
   void Awake() override;
 
   std::string key;
+  std::string stage;
 
  private:
   const game::GameTexts& texts_;

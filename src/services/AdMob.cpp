@@ -115,6 +115,16 @@ void AdMob::InterLoad1(platform::Engine& engine) {
                               });
 }
 
+void AdMob::ShowInterstitial(platform::Engine& engine) {
+  platform::ads::InterstitialAd* ad = Interstitial1.get();
+  if (!ad || !ad->CanShowAd()) return;
+  AdsInt = 0;
+  ad->Show();
+  InterLoad1(engine);
+}
+
+bool AdMob::RewardedReady() { return RewardedAd1 && RewardedAd1->CanShowAd(); }
+
 void AdMob::RewardLoading(platform::Engine& engine) {
   platform::StoreServices* store = engine.Store();
   if (!store) return;

@@ -39,6 +39,11 @@ class AdMob final : public platform::Component {
   static void BannerLoad2(platform::Engine& engine);
   static void InterLoad1(platform::Engine& engine);
   static void RewardLoading(platform::Engine& engine);
+  // Shows the interstitial if one is ready and asks for the next at once,
+  // as the big services' apps do, so that a later battle end has one.
+  static void ShowInterstitial(platform::Engine& engine);
+  // Whether the rewarded ad can be shown now (loaded, and no other ad up).
+  static bool RewardedReady();
 
   static inline std::unique_ptr<platform::ads::BannerView>& BannerView1 =
       game::Records().adMob.BannerView1;

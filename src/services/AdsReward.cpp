@@ -14,6 +14,8 @@ void ShowRewardedAd(platform::Engine& engine) {
   if (!ad || !ad->CanShowAd()) return;
   // The reward item the service passes is not ours to use.
   ad->Show([&engine](const platform::ads::Reward&) { GrantAdReward(engine); });
+  // The next one loads while this one plays, so the next defeat's offer works.
+  AdMob::RewardLoading(engine);
 }
 
 void GrantAdReward(platform::Engine& engine) {

@@ -4,6 +4,7 @@
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "services/AdMob.h"
 #include "services/HouseAdGames.h"
@@ -60,6 +61,20 @@ void RewardText::Update(float deltaTime) {
   if (moment != "paid") return;
   ShowSeconds -= deltaTime;
   if (ShowSeconds <= 0.0f) Object().SetActive(false);
+}
+
+void RewardOffer::Describe(platform::FieldBinder& binder) {
+  binder.Object("Loading", loading_);
+  if (!Object().GetComponent<platform::Button>())
+    throw platform::SceneError("scene \"" + Object().OwnerScene().Name() + "\": object \"" +
+                               Object().Name() +
+                               "\", component \"RewardOffer\": needs a button on the same object");
+}
+
+void RewardOffer::Follow() {
+  const bool ready = AdMob::RewardedReady();
+  Object().GetComponent<platform::Button>()->SetInteractable(ready);
+  if (loading_ && loading_->ActiveSelf() == ready) loading_->SetActive(!ready);
 }
 
 }  // namespace services

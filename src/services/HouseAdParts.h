@@ -3,10 +3,12 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Follower.h"
 
 namespace platform {
+class GameObject;
 class Label;
-}
+}  // namespace platform
 
 namespace game {
 struct GameTexts;
@@ -42,6 +44,19 @@ class RewardText final : public platform::Component {
  private:
   const game::GameTexts& texts_;
   platform::Label* label_ = nullptr;
+};
+
+// The rewarded ad's offer on a lost battle's end page: its button can be
+// pressed only while an ad is ready; until then it is shown dimmed, with the
+// short "loading" line (Loading) under it, never a button that does nothing.
+class RewardOffer final : public platform::Follower {
+ public:
+  void Describe(platform::FieldBinder& binder) override;
+
+ private:
+  void Follow() override;
+
+  platform::GameObject* loading_ = nullptr;
 };
 
 }  // namespace services

@@ -11,6 +11,7 @@ void RegisterServiceComponents(platform::ComponentRegistry& registry,
   registry.Register("AdMob", [&texts] { return std::make_unique<AdMob>(texts); });
   registry.Register<ATT>("ATT");
   registry.Register<HouseAdLinks>("HouseAdLinks");
+  registry.Register<RewardOffer>("RewardOffer");
   registry.Register("RewardText", [&texts] { return std::make_unique<RewardText>(texts); });
 }
 

@@ -31,21 +31,33 @@ std::string Message(const json& dump) {
 
 // What a player in front of the screen does with whatever came up over the
 // battle-end page: rates the review dialog away, and closes an ad once its
-// close control has come. Returns the dump of the battle underneath.
+// close control has come, the one in front first (overlays take turns: the
+// one loaded first is in front, a later one waits). Returns the dump of the
+// battle underneath.
 struct Overlays {
   int reviews = 0;
   int ads = 0;
 };
 json DismissOverlays(DriverSession& game, Overlays& seen) {
   json dump = game.Dump();
+  const auto front = [](const json& d) {
+    return d["scenes"].size() > 1 ? d["scenes"][1].get<std::string>() : TopScene(d);
+  };
   for (int guard = 0; guard < 4 && TopScene(dump) != "Main"; ++guard) {
-    if (TopScene(dump) == "ReviewDialog") {
+    // A finger on the button's centre: the overlay waiting behind may be
+    // the top scene, over the one in front.
+    const auto tapCentre = [&](const json& d, const char* scene, const char* object) {
+      const auto& r = d["objects"][scene][object]["rect"];
+      game.Send("tapAt " + std::to_string(r[0].get<float>() + r[2].get<float>() / 2) + " " +
+                std::to_string(r[1].get<float>() + r[3].get<float>() / 2));
+    };
+    if (front(dump) == "ReviewDialog") {
       ++seen.reviews;
-      game.Send("tap ReviewNotNow");
-    } else if (TopScene(dump) == "HouseAd") {
+      tapCentre(dump, "ReviewDialog", "ReviewNotNowBtn");
+    } else if (front(dump) == "HouseAd") {
       ++seen.ads;
       game.Send("wait 3.1");
-      game.Send("tap HouseAdClose");
+      tapCentre(game.Dump(), "HouseAd", "HouseAdCloseBtn");
     }
     dump = game.Dump();
   }
@@ -121,7 +133,7 @@ TEST(ProgressionPlay, AFreshInstallPlaysThroughAllTwentyStages) {
   EXPECT_EQ(dump["session"]["TekiInt"], 20);
   EXPECT_EQ(SaveInt(dump, "ClearInt", 0), 20);
   EXPECT_EQ(seen.reviews, 1) << "the review is asked for at the first battle end only";
-  EXPECT_LE(seen.ads, 1) << "a shown interstitial is renewed only by the next start-up";
+  EXPECT_GT(seen.ads, 1) << "the next interstitial is asked for as one shows";
   EXPECT_EQ(game.Finish(), 0) << game.Errors();
 }
 
@@ -172,13 +184,21 @@ TEST(ProgressionPlay, WatchingTheRewardedAdAfterADefeatGrantsTheOfferedLevels) {
   EXPECT_EQ(game.Finish(), 0) << game.Errors();
 }
 
-TEST(ProgressionPlay, TheRewardButtonDoesNothingWithoutALoadedAd) {
+TEST(ProgressionPlay, WithoutALoadedAdTheRewardButtonIsDimmedAndSaysItIsLoading) {
   testsupport::TempDir data;
   DriverSession game(data.Path(), {"--ads-fail"});
   json dump = LoseBattle(game);
   ASSERT_EQ(dump["session"]["PageInt"], 9) << game.Errors();
+  const auto& main = dump["objects"]["Main"];
+  EXPECT_EQ(main["AdsBtn"]["shown"], true);
+  EXPECT_EQ(main["AdsBtn"]["enabled"], false);
+  EXPECT_EQ(main["AdsLoadingTxt"]["shown"], true);
+  EXPECT_EQ(main["AdsLoadingTxt"]["text"], Texts().Get("housead.loading", false));
   const int lv = SaveInt(dump, "Lv", 1);
-  game.Send("tap AdsReward");
+  // A finger on the dimmed button.
+  const auto& rect = main["AdsBtn"]["rect"];
+  game.Send("tapAt " + std::to_string(rect[0].get<float>() + rect[2].get<float>() / 2) + " " +
+            std::to_string(rect[1].get<float>() + rect[3].get<float>() / 2));
   game.Send("wait 1");
   dump = game.Dump();
   EXPECT_EQ(dump["scenes"], json::array({"Main"}));

@@ -196,20 +196,26 @@ TEST(BattleEnd, HalfTheBattleEndsTryTheInterstitialTheOtherHalfRenewTheBanner) {
     const std::size_t before = requests.size();
     constexpr int Ends = 60;
     for (int i = 0; i < Ends; ++i) EndBattle(game, {true});
-    int bannerRenewals = 0;
+    int bannerRenewals = 0, interstitialLoads = 0;
     for (std::size_t i = before; i < requests.size(); ++i) {
+      if (requests[i].kind == platform::ads::HouseAds::RequestKind::Interstitial) {
+        EXPECT_EQ(requests[i].adUnitId, services::AdMob::InterAdUnitId);
+        ++interstitialLoads;
+        continue;
+      }
       EXPECT_EQ(requests[i].kind, platform::ads::HouseAds::RequestKind::Banner);
       EXPECT_EQ(requests[i].adUnitId, services::AdMob::BannerAdUnitId1);
       ++bannerRenewals;
     }
-    // The other ends rolled for the interstitial: shown once while it was
-    // loaded and unused, and otherwise skipped without renewing the banner.
+    // The other ends rolled for the interstitial: shown when one was
+    // loaded and no other up, the next one asked for as it showed, and
+    // otherwise skipped without renewing the banner.
     EXPECT_GT(bannerRenewals, Ends / 4) << adsLoad;
     EXPECT_LT(bannerRenewals, Ends * 3 / 4) << adsLoad;
-    EXPECT_EQ(game.Layers().Ads().FullScreenShown(), adsLoad ? 1 : 0);
+    const int shown = game.Layers().Ads().FullScreenShown();
+    EXPECT_EQ(shown >= 1, adsLoad);
+    EXPECT_EQ(interstitialLoads, shown) << "one load for each ad shown";
     EXPECT_EQ(services::AdMob::AdsInt, adsLoad ? 0 : 1);
-    EXPECT_EQ(static_cast<bool>(services::AdMob::Interstitial1), adsLoad)
-        << "a shown ad stays until the next load";
   }
 }
 

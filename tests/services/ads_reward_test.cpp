@@ -112,7 +112,9 @@ TEST(AdsReward, NothingHappensWithoutAnAdWatchedToTheEnd) {
     game.Wait(c.waitForLoads);
     LoseBattle(game, 7, 4);
     const std::int32_t lv = game.Save().ReadInt("Lv", 1);
-    EXPECT_TRUE(game.Tap("AdsBtn")) << c.what;
+    // With no ad ready the offer is dimmed and says it is loading.
+    EXPECT_EQ(game.Shown("AdsLoadingTxt"), c.watch < 0.0f) << c.what;
+    EXPECT_EQ(game.Tap("AdsBtn"), c.watch >= 0.0f) << c.what;
     EXPECT_EQ(game.HasScene("HouseAd"), c.watch >= 0.0f) << c.what;
     if (c.watch >= 0.0f) {
       game.Wait(c.watch);

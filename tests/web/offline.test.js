@@ -181,7 +181,8 @@ const pageHelpers = `window.shown = ${shown}; window.topOverlay = ${topOverlay};
 // Leaves every overlay until the end page's ranking button is free to tap;
 // with review, once the review request has come.
 async function clearOverlays(review) {
-  if (review) await waitForGame((d) => d.objects.ReviewDialog?.ReviewCanvas?.shown);
+  // The review may wait behind an ad that came first: it is asked for once loaded.
+  if (review) await waitForGame((d) => d.scenes.includes('ReviewDialog'));
   for (;;) {
     // The top overlay once it can be left, or none.
     const state = await waitForGame((d, layers) => {

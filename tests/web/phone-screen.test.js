@@ -141,7 +141,7 @@ describe('the screen on phones', () => {
   const sizes = [[320, 568], [360, 740], [390, 844], [430, 932]];
   for (const ratio of [1, 2, 3]) {
     for (const [width, height] of sizes) {
-      test(`${width} x ${height} at ratio ${ratio}: letterboxed, and the banners clear of the buttons`, async () => {
+      test(`${width} x ${height} at ratio ${ratio}: letterboxed, and the banners clear of the buttons and the message box`, async () => {
         const phone = await openPhone({ width, height, ratio });
         try {
           const battle = await toTheBattle(phone.page);
@@ -150,8 +150,10 @@ describe('the screen on phones', () => {
           // The device facts: physical pixels at the canvas's ratio, so the
           // banner's width in dp is the phone's CSS width.
           assert.deepEqual([screen.measure.width, screen.measure.height], [width, height]);
+          // Every shown button, and the message box.
           const buttons = Object.entries(battle.objects.Main)
-            .filter(([, o]) => o.shown && 'enabled' in o && o.rect);
+            .filter(([name, o]) => o.shown && ('enabled' in o || name === 'PageObj01') && o.rect);
+          assert.ok(buttons.some(([name]) => name === 'PageObj01'), 'the message box is shown');
           assert.ok(buttons.some(([name]) => name === 'OptionBtn') && buttons.some(([name]) => name === 'StatusBtn'));
           for (const banner of battle.banners) {
             // 15 % of the width, 50 to 90 dp high, across 1080 reference pixels.

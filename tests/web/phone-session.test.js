@@ -179,6 +179,13 @@ describe('a first session on a phone, in Japanese', () => {
   });
 
   test('the first battle end asks for a review; four stars are thanked and it closes', async () => {
+    // Some battle ends show the house ad; the review waits for it to close.
+    const first = await phone.waitFor((d) => solmeaTappable(d, 'ReviewDialog', 'ReviewStar4Btn') ||
+      solmeaTappable(d, 'HouseAd', 'HouseAdCloseBtn'));
+    if (!solmeaTappable(first, 'ReviewDialog', 'ReviewStar4Btn')) {
+      await phone.tap(first, 'HouseAd', 'HouseAdCloseBtn');
+      await phone.waitFor((d) => !d.scenes.includes('HouseAd'));
+    }
     const asked = await phone.waitForTappable('ReviewDialog', 'ReviewStar4Btn');
     assert.equal(asked.save.ReviewInt, 1, 'asked once per install');
     await phone.assertDrawn(shotsDir, 'phone-6-review');

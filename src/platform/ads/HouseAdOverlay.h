@@ -19,7 +19,11 @@ class HouseAds;
 // the scene's creatives, counts the ad down, and shows the close control
 // when the ad may be left. Its button handler "HouseAdClose" closes the ad.
 // If a scene change takes the overlay away first, the ad counts as left
-// early, so a rewarded ad pays nothing.
+// early, so a rewarded ad pays nothing. As the ads of the big services do,
+// it takes no tap for its first TapGuardSeconds of game time (a cover over
+// it swallows them), and its buttons keep out of the place of the control
+// whose press opened it, where the player's finger still is. While another
+// overlay is in front (OverlayTurn), it waits: no countdown, no guard time.
 class HouseAdOverlay final : public Component {
  public:
   explicit HouseAdOverlay(HouseAds& ads) : ads_(ads) {}
@@ -31,6 +35,10 @@ class HouseAdOverlay final : public Component {
 
  private:
   void Refresh();
+  bool InFront() const;
+  // Moves each shown button that lies over the control pressed last to
+  // just above it, or below it where there is no room above.
+  void KeepButtonsClearOfOpener();
 
   HouseAds& ads_;
   std::uint64_t showId_ = 0;
@@ -38,6 +46,10 @@ class HouseAdOverlay final : public Component {
   Label* countdown_ = nullptr;
   GameObject* closeButton_ = nullptr;
   GameObject* earnedMark_ = nullptr;
+  GameObject* tapGuard_ = nullptr;
+  float tapGuardSeconds_ = 0.8f;
+  float shownSeconds_ = 0.0f;  // game time the ad has been in front
+  bool placed_ = false;
 };
 
 // Registers the overlay's component under the name its scene data uses.

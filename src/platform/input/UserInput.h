@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,6 +77,12 @@ class UserInput {
   // The overlay outlives the input; the one added last lies on top.
   void AddOverlay(TapOverlay& overlay) { overlays_.push_back(&overlay); }
 
+  // Where the control pressed last lies, by a tap, a key or a script: what
+  // opens over the game keeps its own buttons out of that place, where the
+  // player's finger still is. Buttons note it as they are pressed.
+  void NotePressed(const ScreenRect& control) { lastPressed_ = control; }
+  const std::optional<ScreenRect>& LastPressed() const { return lastPressed_; }
+
  private:
   void Tap(float x, float y);
   // Records a tap at (x, y) and what took it.
@@ -116,6 +124,7 @@ class UserInput {
   OverlayPart pressedOverlay_;
   float pressX_ = 0.0f, pressY_ = 0.0f, lastY_ = 0.0f;
   float pointerX_ = 0.0f, pointerY_ = 0.0f;
+  std::optional<ScreenRect> lastPressed_;
 };
 
 }  // namespace platform

@@ -11,6 +11,9 @@ struct ScreenRect {
   bool Contains(float px, float py) const {
     return px >= x && py >= y && px < x + width && py < y + height;
   }
+  bool Overlaps(const ScreenRect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
   bool operator==(const ScreenRect&) const = default;
 };
 

@@ -149,24 +149,39 @@ void SceneManager::CollectComponents(std::vector<Component*>& out) const {
     for (const auto& root : scene->Roots()) Collect(*root, out);
 }
 
-void SceneManager::Tick(float deltaTime) {
-  ApplyPendingRequests();
-
-  // Objects made during this frame wait for the next one, as in common engines.
-  CollectComponents(frameComponents_);
-  const std::vector<Component*>& components = frameComponents_;
+bool SceneManager::StartWaiting(const std::vector<Component*>& components) {
+  bool started = false;
   for (Component* component : components) {
     if (component->IsActiveAndEnabled() && !component->started_) {
       component->started_ = true;
       component->Start();
+      started = true;
     }
   }
+  return started;
+}
+
+void SceneManager::Tick(float deltaTime) {
+  ApplyPendingRequests();
+
+  CollectComponents(frameComponents_);
+  StartWaiting(frameComponents_);
+  // Objects made during this frame's updates wait for the next one to
+  // update, as in common engines.
+  const std::vector<Component*>& components = frameComponents_;
   for (Component* component : components)
     if (component->started_ && component->IsActiveAndEnabled()) component->Update(deltaTime);
   for (Component* component : components)
     if (!component->IsDestroyed() && component->Object().IsShown() && component->HasRoutines())
       component->StepRoutines(deltaTime);
-  for (Component* component : components)
+
+  // Nothing is drawn before it is ready: whatever this frame's updates,
+  // routines or handlers showed, enabled or made has had its Start before
+  // the frame is prepared for drawing (a panel switched on shows its
+  // starting look, never its scene data's for one frame).
+  CollectComponents(frameComponents_);
+  while (StartWaiting(frameComponents_)) CollectComponents(frameComponents_);
+  for (Component* component : frameComponents_)
     if (component->IsActiveAndEnabled()) component->PrepareDraw();
 
   kept_->RemoveDestroyed();

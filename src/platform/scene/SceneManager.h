@@ -50,7 +50,8 @@ class SceneManager {
   std::function<void()> FindHandler(std::string_view name) const;
 
   // One frame: pending requests, Start of new components, Update, routines,
-  // the preparation for drawing, then the removal of destroyed objects.
+  // Start of what those showed, the preparation for drawing, then the
+  // removal of destroyed objects.
   void Tick(float deltaTime);
   void ApplyPendingRequests();
 
@@ -66,6 +67,8 @@ class SceneManager {
 
   void Unload(const std::string& name);
   void CollectComponents(std::vector<Component*>& out) const;
+  // Runs Start of those that are active and have not started; whether any did.
+  bool StartWaiting(const std::vector<Component*>& components);
 
   SceneLibrary& library_;
   const ComponentRegistry& registry_;

@@ -72,20 +72,47 @@ float SdlWindow::PixelScale() const {
   return x < y ? x : y;
 }
 
-void SdlWindow::SavePng(const std::filesystem::path& file) const {
-  // With no rectangle SDL reads the letterboxed game area, in physical pixels.
+namespace {
+
+// With no rectangle SDL reads the letterboxed game area, in physical pixels.
+void ReadGameArea(SDL_Renderer* renderer, SDL_Surface& into) {
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, into.pixels, into.pitch) != 0)
+    throw SdlError("cannot read the frame");
+}
+
+}  // namespace
+
+void SdlWindow::GameAreaSize(int& width, int& height) const {
   const float scale = PixelScale();
-  const int width = static_cast<int>(Layout::ReferenceWidth * scale + 0.5f);
-  const int height = static_cast<int>(Layout::ReferenceHeight * scale + 0.5f);
+  width = static_cast<int>(Layout::ReferenceWidth * scale + 0.5f);
+  height = static_cast<int>(Layout::ReferenceHeight * scale + 0.5f);
+}
+
+void SdlWindow::SavePng(const std::filesystem::path& file) const {
+  int width = 0, height = 0;
+  GameAreaSize(width, height);
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32),
       &SDL_FreeSurface);
   if (!surface) throw SdlError("cannot make the screenshot surface");
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                           surface->pitch) != 0)
-    throw SdlError("cannot read the frame");
+  ReadGameArea(renderer_, *surface);
   if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
     throw SdlError("cannot write " + file.string());
+}
+
+Picture SdlWindow::ReadFrame() const {
+  Picture frame;
+  GameAreaSize(frame.width, frame.height);
+  frame.pixels.resize(static_cast<std::size_t>(frame.width) *
+                      static_cast<std::size_t>(frame.height));
+  static_assert(sizeof(Color) == 4, "a pixel of RGBA32 is one Color");
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
+                                         frame.width * 4, SDL_PIXELFORMAT_RGBA32),
+      &SDL_FreeSurface);
+  if (!surface) throw SdlError("cannot make the frame's surface");
+  ReadGameArea(renderer_, *surface);
+  return frame;
 }
 
 }  // namespace platform::sdl

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/sdl/Picture.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 
@@ -41,8 +43,11 @@ class SdlWindow {
   float PixelScale() const;
   // Writes what the renderer holds now as a PNG; throws SdlError on failure.
   void SavePng(const std::filesystem::path& file) const;
+  // What the renderer holds now, the game area in physical pixels.
+  Picture ReadFrame() const;
 
  private:
+  void GameAreaSize(int& width, int& height) const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayoutMath.h"
 
 namespace platform {
 
@@ -15,6 +17,7 @@ void Button::Describe(FieldBinder& binder) {
 
 bool Button::Press() {
   if (!CanPress()) return false;
+  GetEngine().Input().NotePressed(ScreenRectOf(Object()));
   for (GameObject* object : hide_) object->SetActive(false);
   for (GameObject* object : show_) object->SetActive(true);
   if (handler_) handler_();

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineBreakText.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/OverlayTurn.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/VerticalLayout.h"
@@ -21,6 +22,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<TextInput>("TextInput");  // the input remembers the focused one
   registry.Register<ScrollView>("ScrollView");
   registry.Register<AudioSource>("AudioSource");
+  registry.Register<OverlayTurn>("OverlayTurn");
 }
 
 }  // namespace platform

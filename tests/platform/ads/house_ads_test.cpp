@@ -14,6 +14,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayoutMath.h"
 #include "platform/ui/Button.h"
 #include "support/EngineHarness.h"
 
@@ -31,15 +32,19 @@ constexpr float Frame = 1.0f / 60.0f;
 constexpr const char* OverlayData = R"({
   "objects": [
     {"name": "Creatives", "children": [
-      {"name": "AdA", "active": false},
-      {"name": "AdB", "active": false}
+      {"name": "AdA", "active": false, "box": [90, 330, 900, 1320], "children": [
+        {"name": "PlayA", "box": [200, 1170, 500, 120], "button": {"show": ["Played"]}}]},
+      {"name": "AdB", "active": false, "box": [90, 330, 900, 1320], "children": [
+        {"name": "PlayB", "box": [200, 1170, 500, 120], "button": {"show": ["Played"]}}]}
     ]},
+    {"name": "Played", "active": false},
     {"name": "Countdown", "label": {"text": ""}},
     {"name": "Earned", "active": false},
-    {"name": "Close", "active": false, "button": {"handler": "HouseAdClose"}},
+    {"name": "Close", "active": false, "box": [860, 170, 170, 150], "button": {"handler": "HouseAdClose"}},
+    {"name": "TapGuard", "active": false, "box": [0, 0, 1080, 1920], "button": {}},
     {"name": "Controller", "components": [{"type": "HouseAdOverlay", "fields": {
       "Creatives": ["AdA", "AdB"], "Countdown": "Countdown", "CloseButton": "Close",
-      "EarnedMark": "Earned"}}]}
+      "EarnedMark": "Earned", "TapGuard": "TapGuard", "TapGuardSeconds": 0.8}}]}
   ]
 })";
 
@@ -75,6 +80,10 @@ class HouseAdsTest : public ::testing::Test {
   bool Shown(const char* name) {
     platform::GameObject* object = harness.Scenes().Find(name);
     return object && object->IsShown();
+  }
+  void Tap(float x, float y) {
+    harness.Engine().Input().PointerDown(x, y);
+    harness.Engine().Input().PointerUp(x, y);
   }
   void PressClose() {
     harness.Scenes().FindHandler("HouseAdClose")();
@@ -293,6 +302,33 @@ TEST_F(HouseAdsTest, InterstitialClosesOnlyAfterItsCountdownAndOnlyShowsOnce) {
   Tick();
   EXPECT_FALSE(OverlayOpen());
   EXPECT_EQ(ads->FullScreenShown(), 1);
+}
+
+TEST_F(HouseAdsTest, TheAdTakesNoTapForItsFirstMomentAndKeepsItsButtonsClearOfTheOpener) {
+  // The press that opened the ad: a wide control across the play button's place.
+  const platform::ScreenRect opener{0.0f, 1290.0f, 1080.0f, 460.0f};
+  harness.Engine().Input().NotePressed(opener);
+  auto ad = LoadInterstitial();
+  ASSERT_TRUE(ad);
+  ad->Show();
+  Tick();
+  const char* play = Shown("PlayA") ? "PlayA" : "PlayB";
+  const platform::ScreenRect placed = platform::ScreenRectOf(*harness.Scenes().Find(play));
+  EXPECT_LE(placed.y + placed.height, opener.y) << "moved to just above the opener";
+  EXPECT_EQ(placed.height, 120.0f);
+  const float x = placed.x + placed.width / 2, y = placed.y + placed.height / 2;
+
+  Run(0.7f);  // 43 steps of game time: still guarded
+  Tap(x, y);
+  Tick();
+  EXPECT_FALSE(Shown("Played")) << "a tap in the first 0.8 s opens nothing";
+  Run(0.1f);
+  Tap(x, y);
+  Tick();
+  EXPECT_TRUE(Shown("Played"));
+  // The overlay goes before the service does, as in the app.
+  harness.Scenes().LoadScene("Game");
+  Tick();
 }
 
 TEST_F(HouseAdsTest, RewardComesOnlyAfterWatchingToTheEnd) {

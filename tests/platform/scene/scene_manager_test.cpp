@@ -36,11 +36,30 @@ class Recorder : public Component {
   }
 };
 
+// Shows the object named in its field at its first update.
+class Shower : public Component {
+ public:
+  void Describe(platform::FieldBinder& b) override { b.Object("target", target); }
+  void Update(float) override {
+    if (target && !target->ActiveSelf()) target->SetActive(true);
+  }
+  GameObject* target = nullptr;
+};
+
+// Writes its start and each preparation for drawing into the journal.
+class DrawRecorder : public Component {
+ public:
+  void Start() override { journal->push_back(Object().Name() + ".Start"); }
+  void PrepareDraw() override { journal->push_back(Object().Name() + ".PrepareDraw"); }
+};
+
 class SceneManagerTest : public ::testing::Test {
  protected:
   SceneManagerTest() {
     journal = &events;
     harness.Registry().Register<Recorder>("Recorder");
+    harness.Registry().Register<Shower>("Shower");
+    harness.Registry().Register<DrawRecorder>("DrawRecorder");
   }
   ~SceneManagerTest() override { journal = nullptr; }
 
@@ -87,6 +106,21 @@ TEST_F(SceneManagerTest, AwakeOfTheWholeSceneRunsBeforeAnyStart) {
   harness.Tick();
   EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
                                               "A.Start", "B.Start", "A.Update", "B.Update"}));
+}
+
+TEST_F(SceneManagerTest, WhatAStepShowsHasStartedBeforeItIsFirstPreparedForDrawing) {
+  // The panel is shown by an update, after the frame's starts: it starts
+  // in the same frame, before drawing, and updates from the next one.
+  harness.Library().Add("Panel", R"({"objects": [
+    {"name": "Switch", "components": [{"type": "Shower", "fields": {"target": "Panel"}}]},
+    {"name": "Panel", "active": false, "children": [
+      {"name": "Fade", "components": [{"type": "DrawRecorder"}, {"type": "Recorder"}]}]}]})");
+  harness.Scenes().LoadScene("Panel");
+  harness.Tick();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Fade.Awake", "Fade.OnEnable", "Fade.Start",
+                                              "Fade.Start", "Fade.PrepareDraw"}));
+  harness.Tick();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Fade.Update", "Fade.PrepareDraw"}));
 }
 
 TEST_F(SceneManagerTest, LastSingleLoadOfAStepWinsAndReplacesTheLoadedScenes) {

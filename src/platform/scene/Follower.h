@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+// A component that brings what it shows in line with some state every
+// frame, from its start on (so its first frame drawn already follows it).
+class Follower : public Component {
+ public:
+  void Start() override { Follow(); }
+  void Update(float) override { Follow(); }
+
+ protected:
+  virtual void Follow() = 0;
+};
+
+}  // namespace platform
