@@ -1,10 +1,10 @@
 #include "presentation/Marks.h"
 
-#include "session/SaveKeys.h"
-#include "session/SessionState.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
+#include "session/SaveKeys.h"
+#include "session/SessionState.h"
 
 namespace presentation {
 namespace {

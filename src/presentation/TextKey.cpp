@@ -1,13 +1,12 @@
 #include "presentation/TextKey.h"
 
-#include "session/MessageTemplate.h"
-#include "session/SessionState.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 #include "session/GameTexts.h"
+#include "session/MessageTemplate.h"
 #include "session/SessionState.h"
 
 namespace presentation {
