@@ -114,6 +114,19 @@ async function playBattleToItsEnd(phone, shotName) {
   return { end, used };
 }
 
+// Some battle ends show the house ad, and the review request waits for it to
+// close when it came first: closes it then. Returns the game once the
+// review's button takes taps.
+async function reviewAfterAnyAd(phone, button) {
+  const first = await phone.waitFor((d, b) => solmeaTappable(d, 'ReviewDialog', b) ||
+    solmeaTappable(d, 'HouseAd', 'HouseAdCloseBtn'), button);
+  if (!solmeaTappable(first, 'ReviewDialog', button)) {
+    await phone.tapWhenReady('HouseAd', 'HouseAdCloseBtn');
+    await phone.waitFor((d) => !d.scenes.includes('HouseAd'));
+  }
+  return phone.waitForTappable('ReviewDialog', button);
+}
+
 let server;
 let browser;
 
@@ -179,14 +192,7 @@ describe('a first session on a phone, in Japanese', () => {
   });
 
   test('the first battle end asks for a review; four stars are thanked and it closes', async () => {
-    // Some battle ends show the house ad; the review waits for it to close.
-    const first = await phone.waitFor((d) => solmeaTappable(d, 'ReviewDialog', 'ReviewStar4Btn') ||
-      solmeaTappable(d, 'HouseAd', 'HouseAdCloseBtn'));
-    if (!solmeaTappable(first, 'ReviewDialog', 'ReviewStar4Btn')) {
-      await phone.tap(first, 'HouseAd', 'HouseAdCloseBtn');
-      await phone.waitFor((d) => !d.scenes.includes('HouseAd'));
-    }
-    const asked = await phone.waitForTappable('ReviewDialog', 'ReviewStar4Btn');
+    const asked = await reviewAfterAnyAd(phone, 'ReviewStar4Btn');
     assert.equal(asked.save.ReviewInt, 1, 'asked once per install');
     await phone.assertDrawn(shotsDir, 'phone-6-review');
     await phone.tapWhenReady('ReviewDialog', 'ReviewStar4Btn');
@@ -364,7 +370,7 @@ describe('a shorter first session on a phone, in English', () => {
     const { end } = await playBattleToItsEnd(phone, 'phone-en-2');
     assert.match(end.objects.Main.MainTxtE.text, /[A-Za-z]/);
     assert.equal(end.objects.Main.MainTxt.text, '');
-    const asked = await phone.waitForTappable('ReviewDialog', 'ReviewNotNowBtn');
+    const asked = await reviewAfterAnyAd(phone, 'ReviewNotNowBtn');
     await phone.assertDrawn(shotsDir, 'phone-en-3-review');
     await phone.tapWhenReady('ReviewDialog', 'ReviewNotNowBtn');
     await phone.waitFor((d) => !d.scenes.includes('ReviewDialog'));
