@@ -67,13 +67,15 @@ bool Store(const std::string& value, ServerSettings& settings) {
 }
 
 bool Redis(const std::string& value, ServerSettings& settings) {
-  if (RedisEndpoint::Parse(value)) settings.redis = value;
-  return RedisEndpoint::Parse(value).has_value();
+  const bool known = RedisEndpoint::Parse(value).has_value();
+  if (known) settings.redis = value;
+  return known;
 }
 
 bool Origin(const std::string& value, ServerSettings& settings) {
-  if (CorsPolicy::IsOrigin(value)) settings.allowedOrigins.push_back(value);
-  return CorsPolicy::IsOrigin(value);
+  const bool known = CorsPolicy::IsOrigin(value);
+  if (known) settings.allowedOrigins.push_back(value);
+  return known;
 }
 
 // One option that takes a value (as --name VALUE or --name=VALUE), its
