@@ -130,6 +130,11 @@ if(SOLMEA_WEB_RANKING_AT_ORIGIN)
 else()
   set(solmea_web_ranking_at_origin false)
 endif()
+# The servers ?ranking= may name besides the page's own origin: a list in
+# web/site.json, written into the page as it is.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/site.json")
+file(READ "${CMAKE_SOURCE_DIR}/web/site.json" solmea_site_json)
+string(JSON solmea_web_ranking_origins GET "${solmea_site_json}" ranking_origins)
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" @ONLY)
 
 # The deployable site (build-web/site/, web/make-site.py): the page above

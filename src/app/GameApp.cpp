@@ -7,6 +7,7 @@
 #include "gallery/Gallary.h"
 #include "game/GameComponents.h"
 #include "platform/cloud/RemoteCloudStore.h"
+#include "platform/cloud/ServerOrigin.h"
 #include "platform/cloud/SqliteCloudStore.h"
 #include "platform/ui/EngineComponents.h"
 #include "ranking/RankingComponents.h"
@@ -48,7 +49,8 @@ GameApp::GameApp(const GameOptions& options)
   prefs_.WriteInBackground(flushWriter_);
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
-  ranking::RegisterRankingComponents(registry_, boards_, texts_);
+  ranking::RegisterRankingComponents(registry_, boards_, texts_,
+                                     platform::ServerOrigin(RankingServer(options.rankingHome)));
   services::RegisterServiceComponents(registry_, texts_);
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);

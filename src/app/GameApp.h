@@ -26,6 +26,10 @@ struct GameOptions {
   std::string localeId;           // the number format's locale, such as "de_DE"; empty: en_US
   // The ranking server to use; empty: the build's, else the store on the device.
   std::string rankingServer;
+  // The server the build ranks at when nothing is named, when that is not
+  // the build's own (a page ranking at its own origin); empty: the build's.
+  // Record ids it issued keep the key saves have always had.
+  std::string rankingHome;
   // How long that server may take before a request counts as failed.
   platform::RemoteCloudStore::Timeouts rankingTimeouts;
   // The device language and the store services' back ends.

@@ -106,6 +106,13 @@ const ValueOption ValueOptions[] = {
              "device");
        return "";
      }},
+    // The page's own origin, when its build ranks there by default: the
+    // record id that origin issued stays under the key saves always had.
+    {"--page-ranking-home",
+     [](const std::string& v, LaunchParse& p) -> std::string {
+       if (platform::RemoteCloudStore::IsServerUrl(v)) p.options.game.rankingHome = v;
+       return "";
+     }},
 };
 
 // The options that take none: the flag each one sets.
@@ -173,7 +180,8 @@ std::string LaunchUsage() {
   return "usage: solmea [--headless | --screenshot FILE.png] [--seed N] [--data-dir DIR]\n"
          "              [--script FILE] [--assets DIR] [--window-size WxH] [--preload]\n"
          "              [--ranking-server URL] [--ads-fail] [--review-fail] [--desktop]\n"
-         "              [--page-ranking URL] [--language TAG] [--help] [--version]\n";
+         "              [--page-ranking URL] [--page-ranking-home URL] [--language TAG]\n"
+         "              [--help] [--version]\n";
 }
 
 std::string LaunchVersion() { return "solmea " SOLMEA_VERSION "\n"; }
@@ -200,6 +208,9 @@ std::string LaunchHelp() {
          "                       instead of the board on this device\n"
          "  --page-ranking URL   as --ranking-server, but a bad address keeps the board on\n"
          "                       the device (the web page's own)\n"
+         "  --page-ranking-home URL\n"
+         "                       the server the page ranks at when it names none (its own\n"
+         "                       origin); only its record id keeps the board's old key\n"
          "  --ads-fail           every ad fails to load (to try the game without ads)\n"
          "  --review-fail        the store's review dialog fails\n"
          "  --desktop            use the desktop's notifier and opener even headless\n"

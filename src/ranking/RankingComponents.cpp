@@ -7,10 +7,11 @@
 namespace ranking {
 
 void RegisterRankingComponents(platform::ComponentRegistry& registry, const RankingBoards& boards,
-                               const game::GameTexts& texts) {
+                               const game::GameTexts& texts, const std::string& homeOrigin) {
   registry.Register("RankingLoader", [&boards] { return std::make_unique<RankingLoader>(boards); });
-  registry.Register("RankingSceneManager",
-                    [&texts] { return std::make_unique<RankingSceneManager>(texts); });
+  registry.Register("RankingSceneManager", [&texts, homeOrigin] {
+    return std::make_unique<RankingSceneManager>(texts, homeOrigin);
+  });
   registry.Register<RankingNode>("RankingNode");
 }
 

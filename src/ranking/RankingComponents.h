@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/cloud/CloudRules.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "ranking/RankingBoards.h"
@@ -11,9 +13,10 @@ struct GameTexts;
 namespace ranking {
 
 // Registers the ranking's components under the names scene data uses. Each
-// loader gets its own copy of the authored board list.
+// loader gets its own copy of the authored board list. homeOrigin is the
+// origin of the build's own ranking store (empty: the device; RecordIdKey).
 void RegisterRankingComponents(platform::ComponentRegistry& registry, const RankingBoards& boards,
-                               const game::GameTexts& texts);
+                               const game::GameTexts& texts, const std::string& homeOrigin = {});
 
 // The longest player name the store keeps, in code points; the name input of
 // scene "Ranking" cuts at the same length.

@@ -10,6 +10,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/TextInput.h"
 #include "ranking/RankingLoader.h"
+#include "ranking/RecordIdKey.h"
 #include "session/GameTexts.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
@@ -103,7 +104,8 @@ void RankingSceneManager::Update(float) {
 }
 
 std::string RankingSceneManager::BoardIdPrefsKey() const {
-  return "board_" + _board.ClassName + "_objectId";
+  const platform::CloudStore* store = GetEngine().Cloud();
+  return RecordIdKey(_board.ClassName, store ? store->Origin() : std::string(), homeOrigin_);
 }
 
 // No code deletes a key, so a kept id of none is stored as the empty text.

@@ -42,14 +42,18 @@ class RankingSceneManager final : public platform::Component {
   static inline float& RankingInt = game::Records().rankingSceneManager.RankingInt;
   static inline float& RankingAllInt = game::Records().rankingSceneManager.RankingAllInt;
 
-  explicit RankingSceneManager(const game::GameTexts& texts) : texts_(texts) {}
+  // homeOrigin: the origin of the store the build ranks at when nothing
+  // else is named (empty: the device), whose ids keep the old key.
+  RankingSceneManager(const game::GameTexts& texts, std::string homeOrigin)
+      : texts_(texts), homeOrigin_(std::move(homeOrigin)) {}
 
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;
   // The rank label, every frame.
   void Update(float deltaTime) override;
 
-  // The id of the player's record on this board, kept in PlainPrefs.
+  // The id of the player's record on this board at this store, kept in
+  // PlainPrefs (RecordIdKey).
   std::optional<std::string> ObjectID();
   void SetObjectID(const std::optional<std::string>& value);
   std::string BoardIdPrefsKey() const;
@@ -86,6 +90,7 @@ class RankingSceneManager final : public platform::Component {
   std::string ScoreTextOf(const platform::CloudObject& object) const;
 
   const game::GameTexts& texts_;
+  std::string homeOrigin_;
   std::optional<std::string> _objectid;
   RankingInfo _board;
   std::shared_ptr<const IScore> _lastScore;

@@ -75,7 +75,7 @@ TEST(LaunchOptions, TheHelpExplainsEveryOptionAndTheExitStatuses) {
   for (const char* option :
        {"--headless", "--screenshot", "--script", "--seed", "--data-dir", "--assets",
         "--window-size", "--preload", "--language", "--ranking-server", "--page-ranking",
-        "--ads-fail", "--review-fail", "--desktop", "--help", "--version"}) {
+        "--page-ranking-home", "--ads-fail", "--review-fail", "--desktop", "--help", "--version"}) {
     // Each option on a line of its own, after the synopsis.
     EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option;
   }

@@ -42,7 +42,8 @@ tap OnCloseButtonClick
 dump
 )";
 
-void CheckVisit(const std::vector<nlohmann::json>& dumps) {
+// idKey: the pref key of the record id (RecordIdKeyFor the store).
+void CheckVisit(const std::vector<nlohmann::json>& dumps, const std::string& idKey) {
   ASSERT_EQ(dumps.size(), 4u);
   const auto& battleEnd = dumps[0];
   EXPECT_EQ(battleEnd["objects"]["Main"]["RankObj"]["shown"], true);
@@ -65,8 +66,8 @@ void CheckVisit(const std::vector<nlohmann::json>& dumps) {
   EXPECT_EQ(reloaded["ScoreText"]["text"], "1,234");
   EXPECT_FALSE(reloaded.contains("NotFoundNode"));
   EXPECT_EQ(reloaded["SendBtn"]["enabled"], false);
-  ASSERT_TRUE(sent["prefs"]["board_HiScore_objectId"].is_string());
-  EXPECT_EQ(sent["prefs"]["board_HiScore_objectId"].get<std::string>().size(), 32u);
+  ASSERT_TRUE(sent["prefs"][idKey].is_string()) << sent["prefs"];
+  EXPECT_EQ(sent["prefs"][idKey].get<std::string>().size(), 32u);
 
   const auto& closed = dumps[3];
   EXPECT_EQ(closed["scenes"], nlohmann::json::array({"Main"}));
@@ -78,7 +79,7 @@ TEST(RankingPlay, PageNineSendsToTheStoreOnTheDevice) {
   testsupport::TempDir data;
   const PlayResult run = Play(data.Path(), kScript);
   ASSERT_EQ(run.status, 0) << run.err;
-  CheckVisit(run.dumps);
+  CheckVisit(run.dumps, "board_HiScore_objectId");
   EXPECT_TRUE(std::filesystem::exists(data.Path() / "ranking.sqlite"));
   EXPECT_NE(run.err.find("[info] board_HiScore_objectId=\n"), std::string::npos) << run.err;
 }
@@ -91,10 +92,11 @@ TEST(RankingPlay, PageNineSendsToANamedServer) {
   const PlayResult run = Play(data.Path(), kScript, WithServer(server.Url()));
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.dumps.size(), 4u) << run.err;
-  CheckVisit(run.dumps);
+  const std::string idKey = testsupport::RecordIdKeyFor(server.Url());
+  CheckVisit(run.dumps, idKey);
   ASSERT_EQ(server.Records().size(), 1u);
   EXPECT_EQ(server.Records()[0].name, "ミオナ");
-  EXPECT_EQ(server.Records()[0].id, run.dumps[2]["prefs"]["board_HiScore_objectId"]);
+  EXPECT_EQ(server.Records()[0].id, run.dumps[2]["prefs"][idKey]);
   EXPECT_FALSE(std::filesystem::exists(data.Path() / "ranking.sqlite"));
 
   const PlayResult usage = Play(data.Path(), "", WithServer("file:///etc/passwd"));
@@ -109,7 +111,7 @@ TEST(RankingPlay, PageNineSendsToTheRealServer) {
   testsupport::RealServerBackend server;
   const PlayResult run = Play(data.Path(), kScript, WithServer(server.ServerUrl()));
   ASSERT_EQ(run.status, 0) << run.err;
-  CheckVisit(run.dumps);
+  CheckVisit(run.dumps, testsupport::RecordIdKeyFor(server.ServerUrl()));
 }
 
 // Answers that take longer than settle may wait end the run with its own

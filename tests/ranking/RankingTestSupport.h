@@ -20,6 +20,7 @@
 #include "ServerProcess.h"
 #include "app/GameApp.h"
 #include "platform/cloud/RemoteCloudStore.h"
+#include "platform/cloud/ServerOrigin.h"
 #include "platform/cloud/SqliteCloudStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -27,6 +28,7 @@
 #include "ranking/RankingComponents.h"
 #include "ranking/RankingNode.h"
 #include "ranking/RankingSceneManager.h"
+#include "ranking/RecordIdKey.h"
 #include "session/SessionState.h"
 #include "support/CloudTestSupport.h"
 #include "support/FakeRankingServer.h"
@@ -180,13 +182,19 @@ class RealServerBackend final : public RankingBackend {
 inline constexpr platform::RemoteCloudStore::Timeouts kPatientTimeouts{
     std::chrono::seconds(60), std::chrono::seconds(60), std::chrono::seconds(120)};
 
+// The pref key of the record id kept for a store: the board's old key for
+// the device (the build's home), a key of the server's origin for a server.
+inline std::string RecordIdKeyFor(const std::string& server) {
+  return ranking::RecordIdKey("HiScore", platform::ServerOrigin(server), "");
+}
+
 // The whole game in a data folder, started as a new process would be and
 // taken straight to the battle scene, with the ranking opened on demand.
 class RankingGame {
  public:
   RankingGame(const std::filesystem::path& dataDir, const std::string& server,
               platform::RemoteCloudStore::Timeouts timeouts = {})
-      : app_(Options(dataDir, server, timeouts)) {
+      : server_(server), app_(Options(dataDir, server, timeouts)) {
     Frame();
     app_.Save().WriteFlag("StartTuF", true);
     app_.Engine().Scenes().LoadScene("Main");
@@ -260,7 +268,9 @@ class RankingGame {
   void RunToReady() {
     RunUntil([&] { return BoardShown() && SendButton().Interactable(); }, "Ready");
   }
-  std::string KeptId() { return app_.Prefs().ReadText("board_HiScore_objectId", ""); }
+  // The pref key of the record id kept for this game's store.
+  std::string IdKey() const { return RecordIdKeyFor(server_); }
+  std::string KeptId() { return app_.Prefs().ReadText(IdKey(), ""); }
 
  private:
   static app::GameOptions Options(const std::filesystem::path& dataDir, const std::string& server,
@@ -275,6 +285,7 @@ class RankingGame {
     return options;
   }
 
+  std::string server_;
   NewProcess newProcess_;
   app::GameApp app_;
 };

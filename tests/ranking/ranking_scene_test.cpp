@@ -58,7 +58,7 @@ TEST_P(RankingScene, FirstVisitOnANewInstallSendsANewRecord) {
   auto game = NewGame();
   const std::string opening = CaptureLog([&] { game->OnlineSend(1234.0f); });
   EXPECT_NE(game->Ranking(), nullptr);
-  EXPECT_TRUE(Has(opening, "[info] board_HiScore_objectId=\n")) << opening;
+  EXPECT_TRUE(Has(opening, "[info] " + game->IdKey() + "=\n")) << opening;
   EXPECT_EQ(game->Text("CaptionTxt"), "総ダメージランキング");
   EXPECT_EQ(game->Text("ScoreTxt"), "1,234");
   EXPECT_EQ(game->Text("HighScoreTxt"), "取得中...");
@@ -90,8 +90,7 @@ TEST_P(RankingScene, FirstVisitOnANewInstallSendsANewRecord) {
   EXPECT_FALSE(game->SendButton().Interactable()) << "one send per visit";
   EXPECT_TRUE(platform::IsObjectIdForm(game->KeptId()));
   game->App().Prefs().WaitForFlushes();
-  EXPECT_EQ(platform::PlainPrefs(data.Path()).ReadText("board_HiScore_objectId", ""),
-            game->KeptId())
+  EXPECT_EQ(platform::PlainPrefs(data.Path()).ReadText(game->IdKey(), ""), game->KeptId())
       << "the kept id is on disk at once";
 
   const game::SessionState before = game::Session();
@@ -117,7 +116,7 @@ TEST_P(RankingScene, ALaterVisitShowsTheRecordAndMaySendAWorseScore) {
     game->OnlineSend(3000.0f);
     game->RunToReady();
   });
-  EXPECT_TRUE(Has(log, "[info] board_HiScore_objectId=" + id.substr(0, 4) + "…\n")) << log;
+  EXPECT_TRUE(Has(log, "[info] " + game->IdKey() + "=" + id.substr(0, 4) + "…\n")) << log;
   EXPECT_FALSE(Has(log, id)) << "the kept id is the record's write key";
   EXPECT_TRUE(Has(log, "[info] 登録済みスコア:5000 今回スコア:3000 ハイスコア更新:False\n")) << log;
   EXPECT_EQ(game->Text("HighScoreTxt"), "5,000");
@@ -138,7 +137,7 @@ TEST_P(RankingScene, AKeptIdWhoseRecordIsGoneMakesANewRecord) {
   const std::string gone = platform::NewObjectId();
   {
     platform::PlainPrefs prefs(data.Path());
-    prefs.WriteText("board_HiScore_objectId", gone);
+    prefs.WriteText(testsupport::RecordIdKeyFor(backend->ServerUrl()), gone);
     prefs.Flush();
   }
   auto game = NewGame();

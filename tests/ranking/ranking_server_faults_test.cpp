@@ -90,7 +90,7 @@ TEST_P(RankingServerFaults, AVisitEndsAsPromisedAndKeepsTheId) {
   RankingGame game(data.Path(), server.Url(), kTimeouts);
   // A player who has sent before: the id of their record is kept.
   const std::string keptId = platform::NewObjectId();
-  game.App().Prefs().WriteText("board_HiScore_objectId", keptId);
+  game.App().Prefs().WriteText(game.IdKey(), keptId);
 
   game.OnlineSend(1234.0f);
   game.RunToReady();
@@ -147,7 +147,7 @@ TEST(RankingDeadServer, TheBoardSaysSoAfterOneTimeOutOrAtOnce) {
     FaultyServer server(c.fault, "", std::chrono::seconds(60));
     RankingGame game(data.Path(), server.Url(), c.timeouts);
     // A kept id, so the record's find is sent too, first of all.
-    game.App().Prefs().WriteText("board_HiScore_objectId", platform::NewObjectId());
+    game.App().Prefs().WriteText(game.IdKey(), platform::NewObjectId());
     game.OnlineSend(1234.0f);
     game.RunUntil([&] { return game.BoardShown(); }, "the board");
     EXPECT_EQ(server.Requests(), c.requestsReceived);

@@ -34,6 +34,14 @@ HttpAnswer Refuse(int status, const std::string& message) {
   return Reply(status, json{{"error", message}});
 }
 
+// 429 with the seconds until the client may try again.
+HttpAnswer TooMany(const std::string& what, int retryAfterSeconds) {
+  const auto seconds = std::to_string(retryAfterSeconds);
+  auto answer = Refuse(429, what + "; try again in " + seconds + " s");
+  answer.headers.emplace_back("Retry-After", seconds);
+  return answer;
+}
+
 // Whole numbers go out as JSON integers (1234, not 1234.0); every valid
 // score is below 2^53, so both forms name the same double.
 json ScoreJson(double score) {
@@ -101,7 +109,11 @@ std::optional<int> ParseLimit(const std::string& text) {
 }  // namespace
 
 RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
-    : store_(store), limiter_(limiter), settings_(settings), cors_(settings.allowedOrigins) {}
+    : store_(store),
+      limiter_(limiter),
+      newRecords_(settings.newRecordsPerRangeHourly),
+      settings_(settings),
+      cors_(settings.allowedOrigins) {}
 
 bool RankingApi::MayWait(const HttpRequest& request) const {
   return request.method == "POST" || request.method == "PUT" ||
@@ -141,12 +153,7 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   if (!known || segments[2].empty()) return Refuse(404, "not found");
 
   const auto decision = limiter_.Admit(request.clientAddress);
-  if (!decision.allowed) {
-    auto answer = Refuse(429, "too many requests; try again in " +
-                                  std::to_string(decision.retryAfterSeconds) + " s");
-    answer.headers.emplace_back("Retry-After", std::to_string(decision.retryAfterSeconds));
-    return answer;
-  }
+  if (!decision.allowed) return TooMany("too many requests", decision.retryAfterSeconds);
   if (segments[2] != kClass) return Refuse(404, "unknown class");
 
   const std::string id = object ? std::string(segments[4]) : std::string();
@@ -179,6 +186,9 @@ HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
   if (auto refused = OnlyParams(request, {})) return *refused;
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
   if (!parsed.body) return Refuse(400, parsed.error);
+  const auto decision = newRecords_.Admit(request.clientAddress);
+  if (!decision.allowed)
+    return TooMany("too many new records from your network", decision.retryAfterSeconds);
   const auto id = store_.Create(parsed.body->name, parsed.body->score);
   return Reply(201, json{{"objectId", id}});
 }

@@ -3,6 +3,7 @@
 #include "api/Cors.h"
 #include "app/ServerSettings.h"
 #include "core/SummarisedLog.h"
+#include "http/AddressRangeLimiter.h"
 #include "http/HttpMessage.h"
 #include "http/RateLimiter.h"
 #include "store/ScoreStore.h"
@@ -39,6 +40,8 @@ class RankingApi final {
 
   ScoreStore& store_;
   RateLimiter& limiter_;
+  // New records per address range, beside the request rate.
+  AddressRangeLimiter newRecords_;
   ServerSettings settings_;
   CorsPolicy cors_;
   // A failing store fails every request: one line a minute per kind.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/Validation.h"
+#include "api/WholeNumber.h"
 
 namespace rankserver {
 namespace {
@@ -51,6 +52,9 @@ ScoreBodyResult ParseScoreBody(std::string_view text, int maxNameLength) {
   if (score == json.end()) return Refuse("body has no \"score\"");
   if (!name->is_string()) return Refuse("\"name\" must be a string");
   if (!score->is_number()) return Refuse("\"score\" must be a number");
+  // Scores are whole: 123.456 and 5e-324 are no total of a battle's damage.
+  if (score->is_number_float() && !WritesOnlyWholeNumbers(text))
+    return Refuse("\"score\" must be a whole number (no fraction, no exponent)");
 
   ScoreBody body{name->get<std::string>(), score->get<double>()};
   if (auto error = CheckName(body.name, maxNameLength)) return Refuse(std::move(*error));

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "api/Cors.h"
+#include "http/ClientAddress.h"
 #include "store/RedisConnection.h"
 
 namespace rankserver {
@@ -78,6 +79,12 @@ bool Origin(const std::string& value, ServerSettings& settings) {
   return known;
 }
 
+bool TrustedProxy(const std::string& value, ServerSettings& settings) {
+  const auto address = CanonicalAddress(value);
+  if (!address.empty()) settings.trustedProxies.push_back(address);
+  return !address.empty();
+}
+
 // One option that takes a value (as --name VALUE or --name=VALUE), its
 // reader, and what it wants, for the message when the value is not one.
 struct OptionRule {
@@ -100,6 +107,8 @@ const OptionRule OptionRules[] = {
     {"--allow-origin", Origin, "an origin such as https://game.example.com"},
     {"--web-root", Text<&ServerSettings::webRoot>, "a folder"},
     {"--redis", Redis, "unix:PATH or redis://HOST:PORT"},
+    {"--new-records-per-range", Number<&ServerSettings::newRecordsPerRangeHourly, 0, 1000000000>, "a number of new records an hour (0 for none)"},
+    {"--trusted-proxy", TrustedProxy, "an IPv4 or IPv6 address such as 127.0.0.1"},
 };
 // clang-format on
 
@@ -112,6 +121,7 @@ std::string UsageText() {
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
          "         [--web-root DIR] [--redis unix:PATH | --redis redis://HOST:PORT]\n"
+         "         [--new-records-per-range N] [--trusted-proxy ADDRESS]\n"
          "         [--help] [--version]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
@@ -122,6 +132,13 @@ std::string UsageText() {
          "  --max-name-length N  longest name in characters (default 32)\n"
          "  --rate-limit N       requests per minute per client address, 0 for none (default "
          "30)\n"
+         "  --new-records-per-range N\n"
+         "                       new records an hour per client network (IPv4 /24, IPv6 /64),\n"
+         "                       0 for none (default 60)\n"
+         "  --trusted-proxy ADDRESS\n"
+         "                       a proxy in front (nginx) whose X-Real-IP header names the\n"
+         "                       client for the limits; repeatable (default: none, every\n"
+         "                       limit counts the connection's address)\n"
          "  --max-body-bytes N   largest request body (default 4096)\n"
          "  --threads N          threads that answer saves (default 128)\n"
          "  --max-connections N  open connections at most (default 4096)\n"
@@ -146,6 +163,7 @@ HttpFront::Limits FrontLimits(const ServerSettings& settings, unsigned cores) {
   limits.workers = settings.threads;
   limits.maxConnections = settings.maxConnections;
   limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+  limits.trustedProxies = settings.trustedProxies;
   return limits;
 }
 

@@ -20,6 +20,10 @@ struct ServerSettings {
   std::string redis;
   int maxNameLength = 32;
   int rateLimitPerMinute = 30;
+  // New records an hour per address range (IPv4 /24, IPv6 /64); 0 for none.
+  int newRecordsPerRangeHourly = 60;
+  // Peers whose X-Real-IP names the client (nginx in front); none by default.
+  std::vector<std::string> trustedProxies;
   std::size_t maxBodyBytes = 4096;
   int threads = 128;  // answering requests; connections cost none
   std::size_t maxConnections = 4096;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/Log.h"
+#include "http/ClientAddress.h"
 #include "http/RawAnswer.h"
 #include "http/StrictReceive.h"
 
@@ -403,6 +404,8 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   request.ifNoneMatch = header(MHD_HTTP_HEADER_IF_NONE_MATCH);
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info && info->client_addr) request.clientAddress = AddressText(info->client_addr);
+  request.clientAddress =
+      ClientAddressOf(request.clientAddress, header("X-Real-IP"), limits_.trustedProxies);
   const auto serve = [this, connection](const HttpRequest& request) {
     HttpAnswer answer;
     try {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/SummarisedLog.h"
 #include "http/ConnectionTable.h"
@@ -48,6 +49,8 @@ class HttpFront final {
     std::size_t maxConnectionsPerAddress = 64;
     std::chrono::seconds idleTimeout{5};
     std::chrono::seconds requestTimeout{10};
+    // Peers (nginx) whose X-Real-IP names the client (ClientAddress.h).
+    std::vector<std::string> trustedProxies;
   };
   using Handler = std::function<HttpAnswer(const HttpRequest&)>;
   // Whether a request may wait long (a save waits for its commit): those go

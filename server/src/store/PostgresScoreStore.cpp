@@ -39,10 +39,11 @@ void PrepareSaves(PgConnection& connection) {
                      std::string("INSERT INTO hiscore (object_id, name, score, change) VALUES ($1, "
                                  "$2, $3, ") +
                          kThisTransaction + ") ON CONFLICT (object_id) DO NOTHING RETURNING seq");
-  connection.Prepare("update", std::string("UPDATE hiscore SET name = $2, score = $3, version = "
-                                           "version + 1, change = ") +
-                                   kThisTransaction +
-                                   " WHERE object_id = $1 RETURNING seq, version");
+  connection.Prepare("update",
+                     std::string("UPDATE hiscore SET name = $2, score = $3, version = "
+                                 "version + 1, reached = CASE WHEN score = $3 THEN "
+                                 "reached ELSE nextval('hiscore_reached') END, change = ") +
+                         kThisTransaction + " WHERE object_id = $1 RETURNING seq, version");
   connection.Prepare("import",
                      std::string("INSERT INTO hiscore (object_id, name, score, change) SELECT "
                                  "i, n, s, ") +
@@ -54,9 +55,9 @@ void PrepareSaves(PgConnection& connection) {
 void PrepareReads(PgConnection& connection) {
   connection.Prepare("find", "SELECT name, score FROM hiscore WHERE object_id = $1");
   connection.Prepare("top_desc",
-                     "SELECT name, score FROM hiscore ORDER BY score DESC, seq ASC LIMIT $1");
+                     "SELECT name, score FROM hiscore ORDER BY score DESC, reached ASC LIMIT $1");
   connection.Prepare("top_asc",
-                     "SELECT name, score FROM hiscore ORDER BY score ASC, seq ASC LIMIT $1");
+                     "SELECT name, score FROM hiscore ORDER BY score ASC, reached ASC LIMIT $1");
   connection.Prepare("count_exact", "SELECT count(*) FROM hiscore WHERE score > $1");
 }
 

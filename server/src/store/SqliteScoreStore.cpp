@@ -61,7 +61,12 @@ struct SqliteScoreStore::Writer {
         "INSERT INTO hiscore (object_id, name, score) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (object_id) DO NOTHING");
     scoreOf = db.Prepare("SELECT seq, score FROM hiscore WHERE object_id = ?1");
-    update = db.Prepare("UPDATE hiscore SET name = ?2, score = ?3 WHERE seq = ?1");
+    // seq orders equal scores by the time each reached its score: a changed
+    // score takes the next one, as a new record would (seq is the rowid, one
+    // past the largest). A rename keeps its place.
+    update = db.Prepare(
+        "UPDATE hiscore SET name = ?2, score = ?3, seq = CASE WHEN score = ?3 THEN seq ELSE "
+        "(SELECT max(seq) + 1 FROM hiscore) END WHERE seq = ?1");
     addToNode = db.Prepare(
         "INSERT INTO hiscore_rank_nodes (id, n) VALUES (?1, ?2) "
         "ON CONFLICT (id) DO UPDATE SET n = n + excluded.n");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include "ApiServer.h"
 #include "TestStores.h"
 #include "api/ObjectId.h"
 #include "api/Validation.h"
+#include "http/HttpMessage.h"
 
 namespace rankserver {
 namespace {
@@ -50,7 +53,7 @@ TEST_P(ApiTest, EveryOperationAnswersAsAgreed) {
   EXPECT_EQ(health->status, 200);
   EXPECT_EQ(json::parse(health->body), (json{{"ok", true}}));
 
-  const auto created = Http().Post(kObjects, Body("ミオナ", 1234.5), kJson);
+  const auto created = Http().Post(kObjects, Body("ミオナ", 1234), kJson);
   ASSERT_EQ(created->status, 201);
   EXPECT_EQ(created->get_header_value("Content-Type"), kJson);
   // It carries the record's write key: no cache may keep it.
@@ -62,8 +65,7 @@ TEST_P(ApiTest, EveryOperationAnswersAsAgreed) {
   const auto path = std::string(kObjects) + "/" + id;
   auto got = Http().Get(path);
   ASSERT_EQ(got->status, 200);
-  EXPECT_EQ(json::parse(got->body),
-            (json{{"objectId", id}, {"name", "ミオナ"}, {"score", 1234.5}}));
+  EXPECT_EQ(json::parse(got->body), (json{{"objectId", id}, {"name", "ミオナ"}, {"score", 1234}}));
 
   const auto updated = Http().Put(path, Body("名無し", 999999999999999.0), kJson);
   ASSERT_EQ(updated->status, 200);
@@ -156,7 +158,10 @@ TEST_P(ApiTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
       {"NaN as text", "POST", kObjects, R"({"name":"a","score":"NaN"})", 400, "must be a number"},
       {"infinite", "POST", kObjects, R"({"name":"a","score":1e400})", 400, "out of range"},
       {"negative", "POST", kObjects, R"({"name":"a","score":-1})", 400, "from 0 to"},
-      {"huge", "POST", kObjects, R"({"name":"a","score":1000000000000000})", 400, "from 0 to"},
+      // The value alone would pass: the form of the number is what is refused
+      // (score_body_test.cpp has every form).
+      {"fraction", "POST", kObjects, R"({"name":"a","score":123.456})", 400, "whole number"},
+      {"smallest double", "POST", kObjects, R"({"name":"a","score":5e-324})", 400, "whole number"},
       {"unknown key", "POST", kObjects, R"({"name":"a","score":1,"objectId":"x"})", 400,
        "unknown key"},
       {"repeated key", "POST", kObjects, R"({"name":"a","score":1,"score":2})", 400, "repeats"},
@@ -173,6 +178,7 @@ TEST_P(ApiTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
       {"SQL as id", "PUT", std::string(kObjects) + "/'%20OR%20'1'='1", Body("a", 1), 400,
        "malformed object id"},
       {"bad body on a real id", "PUT", record, R"({"name":"a","score":-5})", 400, "from 0 to"},
+      {"fraction on a real id", "PUT", record, R"({"name":"a","score":0.5})", 400, "whole number"},
       {"forged id read", "GET", forged, "", 404, "unknown object"},
       {"malformed id read", "GET", std::string(kObjects) + "/zz", "", 400, "malformed object id"},
       {"limit 0", "GET", std::string(kObjects) + "?limit=0", "", 400, "limit"},
@@ -230,6 +236,70 @@ TEST(ApiRateLimit, AClientPastItsLimitIsToldWhenToComeBack) {
   EXPECT_EQ(store->CountAbove(-1), 0);
   // Health checks are not counted against the client.
   EXPECT_EQ(client->Get("/v1/health")->status, 200);
+}
+
+// The flood of the report, without sockets: creates from 1,000 addresses of
+// one IPv6 /64, and from every address of one IPv4 /24 (mapped or not), make
+// no more records than the range's limit; updates of a kept record are not
+// new records and pass. The request rate is off, so only this limit counts.
+TEST(ApiNewRecords, AddressesOfOneRangeArePastTheLimitTogether) {
+  testing::TestDatabase database("sqlite");
+  auto store = OpenStore(database.Db());
+  ServerSettings settings;
+  settings.newRecordsPerRangeHourly = 60;
+  settings.rateLimitPerMinute = 0;
+  RateLimiter requests(settings.rateLimitPerMinute);
+  RankingApi api(*store, requests, settings);
+  const auto send = [&](const std::string& method, const std::string& path,
+                        const std::string& address) {
+    HttpRequest request;
+    request.method = method;
+    request.path = path;
+    request.body = Body("flood", 999999999999999);
+    request.clientAddress = address;
+    return api.Handle(request);
+  };
+
+  struct Flood {
+    const char* what;
+    std::function<std::string(int)> address;
+    int count;
+  };
+  const Flood floods[] = {
+      {"one IPv6 /64", [](int i) { return "2001:db8:0:7:" + std::to_string(i) + "::1"; }, 1000},
+      {"one IPv4 /24", [](int i) { return "192.0.2." + std::to_string(i % 256); }, 1000},
+      {"the same /24 as mapped IPv6",
+       [](int i) { return "::ffff:198.51.100." + std::to_string(i % 256); }, 1000},
+  };
+  std::string kept;
+  for (const auto& flood : floods) {
+    int created = 0;
+    int refused = 0;
+    for (int i = 0; i < flood.count; ++i) {
+      const auto answer = send("POST", kObjects, flood.address(i));
+      if (answer.status == 201) {
+        ++created;
+        kept = json::parse(answer.body).at("objectId");
+      } else {
+        ASSERT_EQ(answer.status, 429) << flood.what << ": " << answer.body;
+        ++refused;
+      }
+    }
+    EXPECT_EQ(created, 60) << flood.what;
+    EXPECT_EQ(refused, flood.count - 60) << flood.what;
+  }
+  EXPECT_EQ(store->CountAbove(-1), 180);
+
+  const auto refused = send("POST", kObjects, "198.51.100.1");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.body.find("too many new records"), std::string::npos) << refused.body;
+  bool retryAfter = false;
+  for (const auto& [name, value] : refused.headers) retryAfter |= name == "Retry-After";
+  EXPECT_TRUE(retryAfter);
+  // A neighbouring range is not held back, and the record kept from the
+  // flooded range is still its owner's to update.
+  EXPECT_EQ(send("POST", kObjects, "198.51.101.1").status, 201);
+  EXPECT_EQ(send("PUT", std::string(kObjects) + "/" + kept, "198.51.100.1").status, 200);
 }
 
 }  // namespace

@@ -17,13 +17,33 @@ TEST(ServerSettings, DefaultsAreLoopbackSqliteAndThirtyAMinute) {
   EXPECT_EQ(parsed.settings->maxNameLength, 32);
   EXPECT_EQ(parsed.settings->rateLimitPerMinute, 30);
   EXPECT_EQ(parsed.settings->maxBodyBytes, 4096u);
+  EXPECT_EQ(parsed.settings->newRecordsPerRangeHourly, 60);
+  EXPECT_TRUE(parsed.settings->trustedProxies.empty());
 }
 
 TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
-  const auto parsed =
-      ParseCommandLine({"--listen", "[::1]:0", "--db", "postgresql://h/db", "--max-name-length",
-                        "16", "--rate-limit", "0", "--max-body-bytes", "8192", "--threads", "4",
-                        "--web-root", "build-web/site", "--redis", "redis://cache.internal:6380"});
+  const auto parsed = ParseCommandLine({"--listen",
+                                        "[::1]:0",
+                                        "--db",
+                                        "postgresql://h/db",
+                                        "--max-name-length",
+                                        "16",
+                                        "--rate-limit",
+                                        "0",
+                                        "--max-body-bytes",
+                                        "8192",
+                                        "--threads",
+                                        "4",
+                                        "--web-root",
+                                        "build-web/site",
+                                        "--redis",
+                                        "redis://cache.internal:6380",
+                                        "--new-records-per-range",
+                                        "0",
+                                        "--trusted-proxy",
+                                        "127.0.0.1",
+                                        "--trusted-proxy",
+                                        "::FFFF:10.0.0.1"});
   ASSERT_TRUE(parsed.settings) << parsed.error;
   EXPECT_EQ(parsed.settings->host, "::1");
   EXPECT_EQ(parsed.settings->port, 0);
@@ -34,16 +54,29 @@ TEST(ServerSettings, OptionsAreReadAndBadOnesRefused) {
   EXPECT_EQ(parsed.settings->threads, 4);
   EXPECT_EQ(parsed.settings->webRoot, "build-web/site");
   EXPECT_EQ(parsed.settings->redis, "redis://cache.internal:6380");
+  EXPECT_EQ(parsed.settings->newRecordsPerRangeHourly, 0);
+  EXPECT_EQ(parsed.settings->trustedProxies, (std::vector<std::string>{"127.0.0.1", "10.0.0.1"}));
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--listen", "8480"},      {"--listen", "127.0.0.1:99999"},
-      {"--listen", "::1:8480"},  {"--db", "mysql://x"},
-      {"--db", "sqlite:"},       {"--max-name-length", "0"},
-      {"--rate-limit", "-1"},    {"--rate-limit", "30x"},
-      {"--max-body-bytes", "1"}, {"--threads"},
-      {"--verbose", "yes"},      {"--web-root", ""},
-      {"--redis", "http://h"},   {"--redis", "redis://h:0"},
-      {"--redis", "unix:"},      {"--redis", "unix:/run/r.sock", "--db", "sqlite:r.db"},
+      {"--listen", "8480"},
+      {"--listen", "127.0.0.1:99999"},
+      {"--listen", "::1:8480"},
+      {"--db", "mysql://x"},
+      {"--db", "sqlite:"},
+      {"--max-name-length", "0"},
+      {"--rate-limit", "-1"},
+      {"--rate-limit", "30x"},
+      {"--max-body-bytes", "1"},
+      {"--threads"},
+      {"--verbose", "yes"},
+      {"--web-root", ""},
+      {"--redis", "http://h"},
+      {"--redis", "redis://h:0"},
+      {"--redis", "unix:"},
+      {"--redis", "unix:/run/r.sock", "--db", "sqlite:r.db"},
+      {"--new-records-per-range", "-1"},
+      {"--trusted-proxy", "nginx.internal"},
+      {"--trusted-proxy", "10.0.0.0/8"},
   };
   for (const auto& args : bad) {
     const auto refused = ParseCommandLine(args);
@@ -103,7 +136,8 @@ TEST(ServerSettings, HelpAndVersionWinOverTheRest) {
   for (const char* option :
        {"--listen", "--db", "--max-name-length", "--rate-limit", "--max-body-bytes", "--threads",
         "--max-connections ", "--max-connections-per-address", "--allow-origin", "--web-root",
-        "--help", "--version", "--option=VALUE", "Exit status"}) {
+        "--new-records-per-range", "--trusted-proxy", "--help", "--version", "--option=VALUE",
+        "Exit status"}) {
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
   }
 }

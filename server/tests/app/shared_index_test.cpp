@@ -41,9 +41,9 @@ class Record final {
   explicit Record(const std::string& db) : connection_(db) {
     connection_.Prepare("count", "SELECT count(*) FROM hiscore WHERE score > $1");
     connection_.Prepare("board_desc",
-                        "SELECT name, score FROM hiscore ORDER BY score DESC, seq LIMIT 100");
+                        "SELECT name, score FROM hiscore ORDER BY score DESC, reached LIMIT 100");
     connection_.Prepare("board_asc",
-                        "SELECT name, score FROM hiscore ORDER BY score ASC, seq LIMIT 100");
+                        "SELECT name, score FROM hiscore ORDER BY score ASC, reached LIMIT 100");
   }
   std::int64_t CountAbove(double x) {
     return connection_.Run("count", {json(x).dump()})->Int(0, 0);

@@ -92,11 +92,28 @@ TEST_P(StoreTest, BoardsSortByScoreThenByCreation) {
   EXPECT_EQ(Store().Top(BoardOrder::Descending, 1).front().score, 100);
 }
 
-TEST_P(StoreTest, AnUpdatedRecordKeepsItsPlaceAmongEqualScores) {
-  const auto early = Store().Create("early", 10);
-  Store().Create("late", 20);
-  Store().Update(early, "early", 20);
-  EXPECT_EQ(Store().Top(BoardOrder::Descending, 2).front().name, "early");
+// Equal scores go in the order their records reached them: a record made
+// with 0 and raised later comes after one that was sent with that score
+// earlier, while a rename at the same score keeps the record's place.
+TEST_P(StoreTest, AnUpdateOrdersTheRecordByWhenItReachedItsScore) {
+  const auto raised = Store().Create("raised", 0);
+  const auto renamed = Store().Create("renamed", 700);
+  Store().Create("genuine", 500);
+  Store().Create("later 700", 700);
+  ASSERT_TRUE(Store().Update(raised, "raised", 500));
+  ASSERT_TRUE(Store().Update(renamed, "renamed again", 700));
+  Store().Create("after the raise", 500);
+
+  std::vector<std::string> names;
+  for (const auto& row : Store().Top(BoardOrder::Descending, 30)) names.push_back(row.name);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names, (Names{"renamed again", "later 700", "genuine", "raised", "after the raise"}));
+  names.clear();
+  for (const auto& row : Store().Top(BoardOrder::Ascending, 30)) names.push_back(row.name);
+  EXPECT_EQ(names, (Names{"genuine", "raised", "after the raise", "renamed again", "later 700"}));
+  // The counts follow the scores alone.
+  EXPECT_EQ(Store().CountAbove(499), 5);
+  EXPECT_EQ(Store().CountAbove(500), 2);
 }
 
 TEST_P(StoreTest, ABoardOf45RecordsShowsItsFirst30) {

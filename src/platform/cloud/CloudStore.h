@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/cloud/CloudObject.h"
@@ -45,6 +46,9 @@ class CloudStore {
   // on, every answer has arrived and is either waiting or delivered (only
   // the main thread issues requests).
   virtual bool Working() const { return false; }
+  // The origin of the server whose ids this store hands out (ServerOrigin),
+  // so an id is only ever sent back there; empty for a store on the device.
+  virtual std::string Origin() const { return {}; }
   // Whether answers have arrived that the next DeliverCallbacks will run.
   bool AnswersWaiting() const;
 

@@ -9,6 +9,7 @@
 
 #include "platform/cloud/CloudRules.h"
 #include "platform/cloud/RemoteAnswers.h"
+#include "platform/cloud/ServerOrigin.h"
 #include "platform/core/StdCompat.h"
 
 namespace platform {
@@ -60,6 +61,7 @@ RemoteCloudStore::RemoteCloudStore(Settings settings) {
   if (!IsServerUrl(settings.url) || !std::regex_match(settings.url, parts, UrlPattern()))
     throw std::invalid_argument("the ranking server address must look like http://host:port");
   basePath_ = parts[2].str();
+  origin_ = ServerOrigin(settings.url);
   transport_ = remote::MakeTransport(parts[1].str(), settings.timeouts);
 }
 

@@ -34,12 +34,14 @@ class RemoteCloudStore final : public CloudStore {
   void Save(std::shared_ptr<CloudObject> object, SaveDone done) override;
   // A request is queued or on its way (its answer is posted before it ends).
   bool Working() const override;
+  std::string Origin() const override { return origin_; }
 
   // Whether url is an address this store can be given.
   static bool IsServerUrl(const std::string& url);
 
  private:
   std::string basePath_;  // "" or "/base"
+  std::string origin_;    // ServerOrigin of the address
   // Last: it may still be answering while it closes, into the queue above.
   std::unique_ptr<remote::Transport> transport_;
 };
