@@ -8,7 +8,13 @@ server_pid=""
 start_server() {
   local from=${2:-$build}
   : >"$work/listening"
-  "$from/solmea-ranking-server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 \
+  # The load makes many records from one address: no limit on new ones,
+  # where the build (an earlier one, side by side) has it.
+  local unlimited=()
+  if "$from/solmea-ranking-server" --help | grep -q -- --new-records-per-range; then
+    unlimited=(--new-records-per-range 0)
+  fi
+  "$from/solmea-ranking-server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 "${unlimited[@]}" \
     ${server_args:-} >"$work/listening" 2>>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 100); do

@@ -18,13 +18,16 @@ bool Mentions(const std::vector<std::string>& requests, const std::string& id) {
                      [&](const std::string& path) { return path.find(id) != std::string::npos; });
 }
 
-// One visit that sends the score and waits for the kept id.
-std::string SendOnce(const std::filesystem::path& data, const std::string& server, float score) {
+// One visit that sends the score (shown as scoreText once it is the
+// record's) and returns the kept id.
+std::string SendOnce(const std::filesystem::path& data, const std::string& server, float score,
+                     const std::string& scoreText) {
   RankingGame game(data, server, testsupport::kPatientTimeouts);
   game.OnlineSend(score);
   game.RunToReady();
   game.Press("SendBtn");
-  game.RunUntil([&] { return !game.KeptId().empty() && game.BoardShown(); }, "the send");
+  game.RunUntil([&] { return game.Text("HighScoreTxt") == scoreText && game.BoardShown(); },
+                "the send");
   return game.KeptId();
 }
 
@@ -40,12 +43,12 @@ TEST(RecordOwner, AnIdIsSentOnlyToTheServerThatIssuedIt) {
     prefs.Flush();
   }
 
-  const std::string firstId = SendOnce(data.Path(), first.Url(), 5000.0f);
+  const std::string firstId = SendOnce(data.Path(), first.Url(), 5000.0f, "5,000");
   EXPECT_NE(firstId, deviceId);
   EXPECT_FALSE(Mentions(first.Requests(), deviceId));
   ASSERT_EQ(first.Records().size(), 1u);
 
-  const std::string secondId = SendOnce(data.Path(), second.Url(), 3000.0f);
+  const std::string secondId = SendOnce(data.Path(), second.Url(), 3000.0f, "3,000");
   EXPECT_NE(secondId, firstId);
   EXPECT_FALSE(Mentions(second.Requests(), firstId)) << "the first server's id went to the second";
   EXPECT_FALSE(Mentions(second.Requests(), deviceId));
@@ -55,7 +58,7 @@ TEST(RecordOwner, AnIdIsSentOnlyToTheServerThatIssuedIt) {
   // The first server again, spelt otherwise: the same origin, so its own
   // record is found and updated rather than a second one made.
   const std::string respelt = first.Url() + "/";
-  EXPECT_EQ(SendOnce(data.Path(), respelt, 7000.0f), firstId);
+  EXPECT_EQ(SendOnce(data.Path(), respelt, 7000.0f, "7,000"), firstId);
   ASSERT_EQ(first.Records().size(), 1u);
   EXPECT_EQ(first.Records()[0].score, 7000.0);
   EXPECT_FALSE(Mentions(first.Requests(), secondId));

@@ -60,7 +60,7 @@ ClientLog Drive(int port, int client, std::uint64_t seed, std::atomic<std::size_
   for (int n = 0;; ++n) {
     Value value{"c" + std::to_string(client) + "-" + std::to_string(seed % 100000) + "-" +
                     std::to_string(n),
-                std::floor(std::pow(10.0, magnitude(random))) + (n % 4 == 0 ? 0.5 : 0.0)};
+                std::floor(std::pow(10.0, magnitude(random)))};
     log.sent[value.name] = value.score;
     const std::string body = nlohmann::json{{"name", value.name}, {"score", value.score}}.dump();
     if (!own.empty() && random() % 2 == 0) {
@@ -119,7 +119,8 @@ class ServerCrash : public ::testing::TestWithParam<std::string> {
 
   std::unique_ptr<ServerProcess> Start(int start) {
     auto args = database_->ServerArgs();
-    args.insert(args.end(), {"--listen", "127.0.0.1:0", "--rate-limit", "0"});
+    args.insert(args.end(),
+                {"--listen", "127.0.0.1:0", "--rate-limit", "0", "--new-records-per-range", "0"});
     auto server = std::make_unique<ServerProcess>(
         std::move(args), logs_ / ("server-" + std::to_string(start) + ".log"));
     port_ = server->Port();

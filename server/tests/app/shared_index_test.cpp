@@ -70,7 +70,7 @@ class Instances final {
     for (int i = 0; i < count; ++i) {
       servers_.push_back(std::make_unique<ServerProcess>(
           std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", database.Db(), "--redis",
-                                   redisUrl, "--rate-limit", "0"},
+                                   redisUrl, "--rate-limit", "0", "--new-records-per-range", "0"},
           logs / ("server-" + std::to_string(i) + ".log")));
       ports_.push_back(servers_.back()->Port());
       EXPECT_GT(ports_.back(), 0) << "instance " << i << " did not start; logs in " << logs;
