@@ -250,10 +250,11 @@ describe('a first session on a phone, in Japanese', () => {
       assert.deepEqual([row.NoText.text, row.NameText.text, row.ScoreText.text],
         ['1', name, score]);
       assert.equal(row.SendBtn.enabled, false);
-      assert.match(sent.prefs.board_HiScore_objectId, /^[0-9a-f]{32}$/);
+      // Kept for the server's origin alone (src/ranking/RecordIdKey.h).
+      const id = sent.prefs[`board_HiScore_objectId@${new URL(ranking.url).origin}`];
+      assert.match(id, /^[0-9a-f]{32}$/);
       await phone.assertDrawn(shotsDir, 'phone-10-ranking-sent');
       // The server holds the record under the id the game keeps.
-      const id = sent.prefs.board_HiScore_objectId;
       const answer = await fetch(`${ranking.url}/v1/classes/HiScore/objects/${id}`);
       assert.equal(answer.status, 200);
       const record = await answer.json();
