@@ -302,5 +302,29 @@ TEST(ApiNewRecords, AddressesOfOneRangeArePastTheLimitTogether) {
   EXPECT_EQ(send("PUT", std::string(kObjects) + "/" + kept, "198.51.100.1").status, 200);
 }
 
+// Behind nginx every connection is nginx's: the limit counts the client the
+// trusted proxy names, and the same header from anyone else is not read.
+TEST(ApiNewRecords, BehindATrustedProxyTheNamedClientIsCounted) {
+  testing::TestDatabase database("sqlite");
+  auto store = OpenStore(database.Db());
+  const auto createAs = [&](ServerSettings settings, const std::string& client) {
+    settings.newRecordsPerRangeHourly = 1;
+    ApiServer server(*store, settings);
+    auto http = server.Client();
+    httplib::Headers headers = {{"X-Real-IP", client}};
+    std::vector<int> statuses;
+    for (int i = 0; i < 2; ++i)
+      statuses.push_back(http->Post(kObjects, headers, Body("a", 1), kJson)->status);
+    headers = {{"X-Real-IP", "198.51.100.7"}};
+    statuses.push_back(http->Post(kObjects, headers, Body("a", 1), kJson)->status);
+    return statuses;
+  };
+  ServerSettings behindNginx;
+  behindNginx.trustedProxies = {"127.0.0.1"};
+  EXPECT_EQ(createAs(behindNginx, "203.0.113.9"), (std::vector<int>{201, 429, 201}));
+  // Untrusted: all three are the connection's own address.
+  EXPECT_EQ(createAs(ServerSettings{}, "203.0.113.9"), (std::vector<int>{201, 429, 429}));
+}
+
 }  // namespace
 }  // namespace rankserver

@@ -300,6 +300,35 @@ std::size_t OpenDescriptors() {
 // More readers at once than the pool holds wait their turn: every read is
 // answered, beside saves, and the store opens no connection after its start,
 // so a burst of clients cannot grow the server's descriptors.
+// A PostgreSQL table made before records kept the order they reached their
+// score in: its records keep their creation order, and later saves come
+// after all of them.
+TEST(PostgresStoreTest, AnOlderTableKeepsItsOrderAndOrdersLaterSaves) {
+  testing::TestDatabase database("postgresql");
+  if (!database.Available()) GTEST_SKIP() << testing::kNoDatabase;
+  PGconn* connection = PQconnectdb(database.Db().c_str());
+  PGresult* made = PQexec(
+      connection,
+      "CREATE TABLE hiscore (seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+      "object_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, score DOUBLE PRECISION NOT NULL, "
+      "version BIGINT NOT NULL DEFAULT 1, change BIGINT NOT NULL DEFAULT 0);"
+      "CREATE INDEX hiscore_by_score ON hiscore (score, seq);"
+      "INSERT INTO hiscore (object_id, name, score) VALUES "
+      "('00000000000000000000000000000001', 'old first', 500), "
+      "('00000000000000000000000000000002', 'old second', 500), "
+      "('00000000000000000000000000000003', 'old raised', 0)");
+  ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(connection);
+  PQclear(made);
+  PQfinish(connection);
+
+  auto store = database.Open();
+  ASSERT_TRUE(store->Update("00000000000000000000000000000003", "old raised", 500));
+  store->Create("new", 500);
+  std::vector<std::string> names;
+  for (const auto& row : store->Top(BoardOrder::Descending, 30)) names.push_back(row.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"old first", "old second", "old raised", "new"}));
+}
+
 TEST(SqliteStoreTest, ReadsBeyondThePoolWaitForAReader) {
   testing::TestDatabase database("sqlite");
   const std::string path = database.Db().substr(std::string_view("sqlite:").size());
