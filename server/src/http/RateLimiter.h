@@ -10,7 +10,7 @@
 namespace rankserver {
 
 // Per-client request limits: each client address has a bucket of
-// `perMinute` requests that refills evenly over a minute, so a client may
+// `perPeriod` requests that refills evenly over a minute, so a client may
 // burst up to the limit and then goes at the limit's pace. IPv6 clients are
 // counted per /64 network, the block one subscriber usually holds. The
 // period and the key of an address may be chosen (AddressRangeLimiter). Only

@@ -307,16 +307,16 @@ TEST(PostgresStoreTest, AnOlderTableKeepsItsOrderAndOrdersLaterSaves) {
   testing::TestDatabase database("postgresql");
   if (!database.Available()) GTEST_SKIP() << testing::kNoDatabase;
   PGconn* connection = PQconnectdb(database.Db().c_str());
-  PGresult* made = PQexec(
-      connection,
-      "CREATE TABLE hiscore (seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
-      "object_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, score DOUBLE PRECISION NOT NULL, "
-      "version BIGINT NOT NULL DEFAULT 1, change BIGINT NOT NULL DEFAULT 0);"
-      "CREATE INDEX hiscore_by_score ON hiscore (score, seq);"
-      "INSERT INTO hiscore (object_id, name, score) VALUES "
-      "('00000000000000000000000000000001', 'old first', 500), "
-      "('00000000000000000000000000000002', 'old second', 500), "
-      "('00000000000000000000000000000003', 'old raised', 0)");
+  PGresult* made =
+      PQexec(connection,
+             "CREATE TABLE hiscore (seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+             "object_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, score DOUBLE PRECISION NOT NULL, "
+             "version BIGINT NOT NULL DEFAULT 1, change BIGINT NOT NULL DEFAULT 0);"
+             "CREATE INDEX hiscore_by_score ON hiscore (score, seq);"
+             "INSERT INTO hiscore (object_id, name, score) VALUES "
+             "('00000000000000000000000000000001', 'old first', 500), "
+             "('00000000000000000000000000000002', 'old second', 500), "
+             "('00000000000000000000000000000003', 'old raised', 0)");
   ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(connection);
   PQclear(made);
   PQfinish(connection);
