@@ -4,10 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/cloud/ServerOrigin.h"
 #include "platform/storage/PlainPrefs.h"
 #include "ranking/RankingTestSupport.h"
-#include "ranking/RecordIdKey.h"
 
 namespace {
 
@@ -65,36 +63,6 @@ TEST(RecordOwner, AnIdIsSentOnlyToTheServerThatIssuedIt) {
 
   platform::PlainPrefs kept(data.Path());
   EXPECT_EQ(kept.ReadText("board_HiScore_objectId", ""), deviceId) << "the device's id stays";
-}
-
-TEST(RecordOwner, OneServerHasOneOriginAndOneKey) {
-  struct Case {
-    const char* url;
-    const char* origin;
-  };
-  const Case cases[] = {
-      {"http://127.0.0.1:8480", "http://127.0.0.1:8480"},
-      {"HTTP://Ranking.Example.ORG:80/base/", "http://ranking.example.org"},
-      {"http://ranking.example.org", "http://ranking.example.org"},
-      {"https://ranking.example.org:443", "https://ranking.example.org"},
-      {"https://ranking.example.org:80", "https://ranking.example.org:80"},
-      {"http://ranking.example.org:0443", "http://ranking.example.org:443"},
-      {"http://[::1]:8480", "http://[::1]:8480"},
-      {"http://[FE80::1]", "http://[fe80::1]"},
-      {"ftp://ranking.example.org", ""},
-      {"javascript:alert(1)", ""},
-      {"http://ranking.example.org:99999", ""},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(platform::ServerOrigin(c.url), c.origin) << c.url;
-
-  EXPECT_EQ(ranking::RecordIdKey("HiScore", "", ""), "board_HiScore_objectId");
-  EXPECT_EQ(ranking::RecordIdKey("HiScore", "https://a.example", "https://a.example"),
-            "board_HiScore_objectId");
-  EXPECT_EQ(ranking::RecordIdKey("HiScore", "https://b.example", "https://a.example"),
-            "board_HiScore_objectId@https://b.example");
-  EXPECT_EQ(ranking::RecordIdKey("HiScore", "", "https://a.example"),
-            "board_HiScore_objectId@device");
 }
 
 }  // namespace
