@@ -133,13 +133,12 @@ TEST_P(FullDisk, ASaveStillFailingIsTriedOnceMoreAtQuit) {
   EXPECT_EQ(LevelOnDisk(), 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FullDisk,
-                         ::testing::Values(Language{"ja_JP.UTF-8",
-                                                    "空き容量が足りず、進行状況を保存できません",
-                                                    "進行状況を保存しました"},
-                                           Language{"en_US.UTF-8",
-                                                    "Progress cannot be saved: the storage is full",
-                                                    "Progress saved again"}),
-                         [](const auto& info) { return std::string(info.param.device).substr(0, 2); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, FullDisk,
+    ::testing::Values(Language{"ja_JP.UTF-8", "空き容量が足りず、進行状況を保存できません",
+                               "進行状況を保存しました"},
+                      Language{"en_US.UTF-8", "Progress cannot be saved: the storage is full",
+                               "Progress saved again"}),
+    [](const auto& info) { return std::string(info.param.device).substr(0, 2); });
 
 }  // namespace
