@@ -68,8 +68,8 @@ class Engine {
   float DeltaTime() const { return deltaTime_; }
 
   // One step of the game of that length: the services' answers, the
-  // stores' retries of a failed save, then the scenes' frame. Hosts step through a FixedStepLoop,
-  // in steps of 1/60 s.
+  // stores' retries of a failed save, then the scenes' frame. Hosts step
+  // through a FixedStepLoop, in steps of 1/60 s.
   void Tick(float deltaTime);
 
  private:
