@@ -20,8 +20,8 @@
 // - A write-back the browser refuses (its storage is full) is tried again,
 //   a second later and then less and less often, and when the page is
 //   hidden or closed; meanwhile the game tells the player.
-// - Once the player has a save, the page asks the browser to keep its
-//   storage (navigator.storage.persist()), and tells the page when it
+// - Once the player has a save (at load, or at the first write-back that
+//   holds one), the page asks the browser to keep its storage (navigator.storage.persist()), and tells the page when it
 //   refused (the event `solmea-storage-persist`, which web/offline.js shows).
 'use strict';
 (function () {
@@ -143,7 +143,10 @@
                        aside.substring(aside.lastIndexOf('/') + 1));
         });
       };
-      transaction.oncomplete = function () { done(); };
+      transaction.oncomplete = function () {
+        askToPersist(known);
+        done();
+      };
       transaction.onerror = function (event) {
         event.preventDefault();
         console.warn('save: the stored save could not be read: ' + transaction.error);
@@ -216,7 +219,7 @@
     }
     var files = transaction.objectStore(storeName);
     var stored = {};
-    var conflict = false;
+    var conflict = false, refused = null;
     files.index('timestamp').openKeyCursor().onsuccess = function (event) {
       var cursor = event.target.result;
       if (cursor) {
@@ -237,6 +240,7 @@
         });
         removals.forEach(function (path) { files.delete(path); });
       } catch (error) {
+        refused = error;
         transaction.abort();
       }
     };
@@ -251,7 +255,7 @@
     };
     transaction.onabort = function (event) {
       event.preventDefault();
-      if (!conflict) return failed(transaction.error || 'aborted');
+      if (!conflict) return failed(refused || transaction.error);
       console.warn('save: another tab stored a newer save; this tab stopped saving');
       stopped = true;
       busy = false;

@@ -213,3 +213,61 @@ test('one bad stored entry is set aside and the rest of the save used', async ()
     await context.close();
   }
 });
+
+test('a save the browser refuses is tried again, and the player is told', async () => {
+  const context = await browser.newContext({ viewport, locale: 'ja-JP' });
+  // A storage that is full while window.solmeaFull is set.
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.solmeaFull) throw new DOMException('the storage is full', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+  });
+  await storeSave(context, server.url);
+  const page = await openTab(context, server.url);
+  await started(page);
+  const notice = (d, text) => d.objects.Main?.SaveNoticeTxt?.shown && d.objects.Main.SaveNoticeTxt.text === text;
+  await page.evaluate(() => { window.solmeaFull = true; });
+  let state = await waitForDump(page, (d) => d.objects.Main?.StatusBtn?.shown, null, patience);
+  await tap(page, state, 'StatusBtn');
+  state = await waitForDump(page, (d) => d.objects.Main.StatusSTRBtn?.shown, null, patience);
+  await tap(page, state, 'StatusSTRBtn');
+  await waitForDump(page, notice, '空き容量が足りず、進行状況を保存できません', patience);
+  assert.ok(page.lines.some((line) => line.includes('QuotaExceededError')), page.lines.join('\n'));
+
+  await page.evaluate(() => { window.solmeaFull = false; });
+  await waitForDump(page, notice, '進行状況を保存しました', patience);
+  await page.waitForFunction(() => !Module.saveStoring(), null, patience);
+  await page.reload();
+  assert.equal((await started(page)).save.StatusInt, 95);
+  await context.close();
+});
+
+test('the site asks the browser once to keep the storage of a save, and says when it refused', async () => {
+  for (const granted of [false, true]) {
+    const context = await browser.newContext({ viewport, locale: 'ja-JP' });
+    await context.addInitScript((answer) => {
+      window.solmeaPersistAsked = 0;
+      navigator.storage.persisted = async () => false;
+      navigator.storage.persist = async () => { window.solmeaPersistAsked += 1; return answer; };
+    }, granted);
+    await storeSave(context, site.url);
+    const page = await openTab(context, site.url);
+    await started(page);
+    await spendPoints(page);
+    await spendPoints(page);
+    await page.waitForFunction(() => window.solmeaPersistAsked > 0, null, patience);
+    assert.equal(await page.evaluate(() => window.solmeaPersistAsked), 1, 'asked once');
+    const note = page.locator('#solmea-storage-note');
+    if (granted) {
+      assert.equal(await note.count(), 0);
+    } else {
+      await note.waitFor(patience);
+      assert.match(await note.textContent(), /保持を認めなかった/);
+      await page.mouse.click(10, 10);
+      await note.waitFor({ state: 'detached', ...patience });
+    }
+    await context.close();
+  }
+});
