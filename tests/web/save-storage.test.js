@@ -255,19 +255,19 @@ test('the site asks the browser once to keep the storage of a save, and says whe
     await storeSave(context, site.url);
     const page = await openTab(context, site.url);
     await started(page);
-    await spendPoints(page);
-    await spendPoints(page);
+    // A save loaded is progress already: asked at once.
     await page.waitForFunction(() => window.solmeaPersistAsked > 0, null, patience);
-    assert.equal(await page.evaluate(() => window.solmeaPersistAsked), 1, 'asked once');
     const note = page.locator('#solmea-storage-note');
-    if (granted) {
-      assert.equal(await note.count(), 0);
-    } else {
+    if (!granted) {
       await note.waitFor(patience);
       assert.match(await note.textContent(), /保持を認めなかった/);
       await page.mouse.click(10, 10);
       await note.waitFor({ state: 'detached', ...patience });
     }
+    await spendPoints(page);
+    await spendPoints(page);
+    assert.equal(await page.evaluate(() => window.solmeaPersistAsked), 1, 'asked once');
+    assert.equal(await note.count(), 0, 'told once');
     await context.close();
   }
 });
