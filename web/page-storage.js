@@ -200,9 +200,21 @@
   // Writes what changed in the folder since the last write-back, unless the
   // stored folder changed meanwhile.
   function writeBack() {
-    if (stopped || !db) return;
+    if (stopped) return;
     if (busy) { again = true; return; }
     busy = true;
+    if (!db) {
+      // The database could not be opened at load: the save is not kept
+      // until it can be (what it holds then is another's, newer save).
+      return openDatabase(function (error) {
+        busy = false;
+        if (error) {
+          busy = true;
+          return failed(error);
+        }
+        writeBack();
+      });
+    }
     var local = localEntries();
     var puts = Object.keys(local).filter(function (path) { return known[path] !== local[path].time; });
     var removals = Object.keys(known).filter(function (path) { return !(path in local); });
