@@ -17,6 +17,7 @@ const { answerTo, launch, patience, reached, waitForDump } = require('./browser.
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
+const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
 const folder = '/home/web_user/.local/share/solmea-rpg';
 const viewport = { width: 540, height: 960 };
 const words = {
@@ -234,6 +235,8 @@ test('a save the browser refuses is tried again, and the player is told', async 
   state = await waitForDump(page, (d) => d.objects.Main.StatusSTRBtn?.shown, null, patience);
   await tap(page, state, 'StatusSTRBtn');
   await waitForDump(page, notice, '空き容量が足りず、進行状況を保存できません', patience);
+  fs.mkdirSync(shotsDir, { recursive: true });
+  await page.locator('canvas').screenshot({ path: path.join(shotsDir, 'save-failing.png') });
   assert.ok(page.lines.some((line) => line.includes('QuotaExceededError')), page.lines.join('\n'));
 
   await page.evaluate(() => { window.solmeaFull = false; });
