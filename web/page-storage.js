@@ -292,7 +292,7 @@
   }
 
   function tellPersist(granted, why) {
-    if (!granted) console.info('save: the browser did not agree to keep the storage (' + why + '); it may clear it when short of space');
+    if (!granted) console.info('storage: the browser did not agree to keep the storage (' + why + '); it may clear it when short of space');
     window.dispatchEvent(new CustomEvent('solmea-storage-persist', { detail: { persisted: granted } }));
   }
 

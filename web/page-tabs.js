@@ -95,7 +95,7 @@
 
   function acquire(start) {
     if (!navigator.locks || typeof navigator.locks.request !== 'function' || typeof BroadcastChannel !== 'function') {
-      console.info('save: this browser has no Web Locks; every tab of the game plays, and a tab ' +
+      console.info('storage: this browser has no Web Locks; every tab of the game plays, and a tab ' +
                    'that finds a newer save stored by another stops saving');
       return start();
     }
