@@ -108,6 +108,8 @@ add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
 # the canvas's pixel ratio is the screen's, in place of Emscripten's own.
 set(solmea_page_scripts page-language.js page-screen.js page-wake-lock.js page-sound.js page-pre.js
     text-field.js)
+# The save's folder in IndexedDB and the one tab that writes it.
+list(APPEND solmea_page_scripts page-storage.js page-tabs.js)
 set(solmea_page_script_options "")
 set(solmea_page_script_files "")
 foreach(script IN LISTS solmea_page_scripts)
@@ -117,7 +119,7 @@ endforeach()
 set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
 add_dependencies(solmea solmea_web_font solmea_web_music)
 target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp")
-target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
+target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web
   ${solmea_page_script_options} "--js-library=${solmea_page_library}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")

@@ -12,3 +12,21 @@ if ('serviceWorker' in navigator) {
     });
   });
 }
+
+// The game asks the browser to keep its storage once the player has a save
+// (web/page-storage.js). A browser that refused may clear the save and the
+// kept build when it runs short of space: the player is told once, in a
+// line at the top that the next tap anywhere puts away.
+window.addEventListener('solmea-storage-persist', function (event) {
+  if (event.detail.persisted || document.getElementById('solmea-storage-note')) return;
+  var note = document.createElement('div');
+  note.id = 'solmea-storage-note';
+  note.setAttribute('role', 'status');
+  note.textContent = document.documentElement.lang === 'en'
+    ? 'This browser did not agree to keep the game\'s data: when it runs short of space, it may clear your progress.'
+    : 'ブラウザーがゲームのデータの保持を認めなかったため、空き容量が少なくなると進行状況が消えることがあります。';
+  note.style.cssText = 'position:fixed;left:8px;right:8px;top:8px;z-index:2;padding:8px 12px;' +
+    'border-radius:8px;background:rgba(0,0,0,0.8);color:#fff;font:14px sans-serif;pointer-events:none;';
+  document.body.appendChild(note);
+  window.addEventListener('pointerdown', function () { note.remove(); }, { once: true });
+});

@@ -25,6 +25,7 @@ left_out=(
   'DesktopNotifications.RegistersOneTimerWithTitleAndMessageAsSingleArguments'
   '*DiskFull*'
   '*UnusableFolder*'
+  'SaveStoreTest.AFolderInPlaceOfThePreviousCopyIsSetAsideSoFlushesWork'
   'Damage/*'
   'PlainPrefsTest.BothCopiesDamagedMeansDefaults'
   'ScoreTest.NumberBoardsRebuildScoresOrWarn'

@@ -38,7 +38,8 @@ std::uint64_t SeedOrClock(std::uint64_t seed) {
 }  // namespace
 
 GameApp::GameApp(const GameOptions& options)
-    : save_(RequiredDataDir(options.dataDir)),
+    : save_(RequiredDataDir(options.dataDir),
+            options.saveFileWriter ? options.saveFileWriter : platform::WriteFileAtomic),
       prefs_(options.dataDir),
       texts_(game::GameTexts::Load(options.assetDir / "texts")),
       boards_(ranking::RankingBoards::Load(options.assetDir / "ranking" / "boards.json")),

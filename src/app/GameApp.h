@@ -34,6 +34,9 @@ struct GameOptions {
   platform::RemoteCloudStore::Timeouts rankingTimeouts;
   // The device language and the store services' back ends.
   ServiceOptions services;
+  // How the save's files are replaced; empty: on the disk (a test gives one
+  // that fills up).
+  platform::AtomicWriter saveFileWriter;
 };
 
 // One run of the game: the stores, the game's content, the engine with

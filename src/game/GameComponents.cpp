@@ -2,6 +2,7 @@
 
 #include "game/BTN.h"
 #include "game/Main.h"
+#include "game/SaveNotice.h"
 #include "game/Title.h"
 #include "presentation/CharFader.h"
 #include "presentation/CharLimiter.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry, const GameTex
   registry.Register<BTN>("BTN");
   registry.Register<presentation::Sound>("Sound");
   registry.Register("Main", [&texts] { return std::make_unique<Main>(texts); });
+  registry.Register("SaveNotice", [&texts] { return std::make_unique<SaveNotice>(texts); });
 }
 
 }  // namespace game

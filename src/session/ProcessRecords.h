@@ -47,6 +47,12 @@ struct ProcessRecords {
     float RankingInt = 0.0f;
     float RankingAllInt = 0.0f;
   };
+  // What the save notice last told (that the save fails, or nothing or
+  // that it is saved again) and how long its line is still up.
+  struct SaveNoticeRecord {
+    bool toldFailing = false;
+    float secondsLeft = 0.0f;
+  };
   // A mesh modifier's copies of the mesh, shared by every one of its kind
   // so that a frame allocates nothing once they have grown.
   struct MeshScratch {
@@ -62,6 +68,7 @@ struct ProcessRecords {
   presentation::Sound* soundInstance = nullptr;  // the music holder
   RankingSceneManagerRecord rankingSceneManager;
   ranking::RankingLoader* rankingLoaderInstance = nullptr;
+  SaveNoticeRecord saveNotice;
   MeshScratch charFader;
   MeshScratch charLimiter;
 

@@ -63,6 +63,9 @@ namespace game {
   KEY(RankingRankSuffix, "ranking.rank_suffix")                     \
   KEY(RankingNoName, "ranking.no_name")                             \
   KEY(RankingUnreadable, "ranking.unreadable")                      \
+  /* The save notice: the save fails, it is saved again. */         \
+  KEY(SaveFailing, "notice.save.failing")                           \
+  KEY(SavedAgain, "notice.save.again")                              \
   /* The banners drawn by the window: each game's name and copy. */ \
   KEY(HouseAdVompelName, "housead.vompel.name")                     \
   KEY(HouseAdVompelCopy, "housead.vompel.copy")                     \

@@ -15,4 +15,15 @@ void WriteBackFolder(const std::filesystem::path& folder) {
       folder.c_str());
 }
 
+bool FolderWriteBackFailing(const std::filesystem::path& folder) {
+  return EM_ASM_INT(
+             {
+               return Module['solmeaWriteBackFailing'] &&
+                              Module['solmeaWriteBackFailing'](UTF8ToString($0))
+                          ? 1
+                          : 0;
+             },
+             folder.c_str()) != 0;
+}
+
 }  // namespace platform

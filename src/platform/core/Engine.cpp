@@ -3,6 +3,8 @@
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/storage/PlainPrefs.h"
+#include "platform/storage/SaveStore.h"
 
 namespace platform {
 namespace {
@@ -30,6 +32,9 @@ void Engine::Tick(float deltaTime) {
   if (services_.cloud) services_.cloud->DeliverCallbacks();
   // The same for the store services' callbacks: loaded ads, rewards, reviews.
   if (services_.store) services_.store->mainThread.Drain(deltaTime);
+  // A save the disk refused is tried again until it lands.
+  services_.save.RetryFailedFlush(deltaTime);
+  services_.prefs.RetryFailedFlush(deltaTime);
   scenes_.Tick(deltaTime);
   // The step may have taken the focused input away with its scene.
   input_.Refresh();

@@ -67,8 +67,9 @@ class Engine {
   double Time() const { return time_; }
   float DeltaTime() const { return deltaTime_; }
 
-  // One step of the game of that length: the services' answers, then the
-  // scenes' frame. Hosts step through a FixedStepLoop, in steps of 1/60 s.
+  // One step of the game of that length: the services' answers, the
+  // stores' retries of a failed save, then the scenes' frame. Hosts step
+  // through a FixedStepLoop, in steps of 1/60 s.
   void Tick(float deltaTime);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ struct FileResult {
 // old contents (at worst it is left under `previousCopy`).
 FileResult WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                            const std::optional<std::filesystem::path>& previousCopy = {});
+
+// WriteFileAtomic's signature, so a store can be handed another writer (a
+// test's disk that fills up) in its place.
+using AtomicWriter =
+    std::function<FileResult(const std::filesystem::path& target, std::string_view bytes,
+                             const std::optional<std::filesystem::path>& previousCopy)>;
 
 // The most a store's file may hold; a save never comes near it.
 inline constexpr std::size_t MaxStoreFileBytes = 4 << 20;

@@ -12,4 +12,9 @@ namespace platform {
 // returned (web/platform/PageFolderWriteBack.cpp, web/page-pre.js).
 void WriteBackFolder(const std::filesystem::path& folder);
 
+// Whether the last write-back of the folder failed and none has landed
+// since (a browser's storage that is full); never on a desktop. The page
+// tries again by itself; the stores only pass the news on.
+bool FolderWriteBackFailing(const std::filesystem::path& folder);
+
 }  // namespace platform

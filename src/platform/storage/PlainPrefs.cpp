@@ -26,6 +26,11 @@ PlainPrefs::PlainPrefs(std::filesystem::path dataDir)
   file_.Load(Decode);
 }
 
+PlainPrefs::~PlainPrefs() {
+  file_.WaitForFlushes();
+  if (file_.WriteFailed()) Flush();
+}
+
 int32_t PlainPrefs::ReadInt(const std::string& key, int32_t defaultValue) const {
   return file_.Values().Int(key).value_or(defaultValue);
 }

@@ -22,6 +22,10 @@ namespace platform {
 class PlainPrefs {
  public:
   explicit PlainPrefs(std::filesystem::path dataDir);
+  // Settings still failing to save get one more try before the store goes.
+  ~PlainPrefs();
+  PlainPrefs(const PlainPrefs&) = delete;
+  PlainPrefs& operator=(const PlainPrefs&) = delete;
 
   int32_t ReadInt(const std::string& key, int32_t defaultValue) const;
   void WriteInt(const std::string& key, int32_t value);
@@ -39,6 +43,10 @@ class PlainPrefs {
   void WriteInBackground(FlushWriter& writer) { file_.WriteInBackground(writer); }
   // Returns once every flush so far is on disk or has failed.
   void WaitForFlushes() { file_.WaitForFlushes(); }
+  // Tries a failed flush again when it is due; the host calls it every step.
+  void RetryFailedFlush(float elapsedSeconds) {
+    if (file_.DueForRetry(elapsedSeconds)) Flush();
+  }
 
   // Every key with its value, sorted by key: ints as numbers, texts as strings.
   nlohmann::json Dump() const;

@@ -39,9 +39,9 @@ DecodedValues Decode(std::string_view bytes, const InstallKey& key) {
 
 }  // namespace
 
-SaveStore::SaveStore(std::filesystem::path dataDir)
+SaveStore::SaveStore(std::filesystem::path dataDir, AtomicWriter write)
     : key_(std::make_unique<InstallKey>(dataDir / "install.key")),
-      file_("save", dataDir / "save.dat", dataDir / "save.prev") {
+      file_("save", dataDir / "save.dat", dataDir / "save.prev", std::move(write)) {
   file_.Prepare();
   RemoveLeftoverTemps(key_->Path());
   InstallKey::State keyState = key_->Load();
@@ -55,6 +55,11 @@ SaveStore::SaveStore(std::filesystem::path dataDir)
     if (file_.HasFiles()) file_.SetAsideAll("cannot be checked without its install key");
   }
   file_.Load([this](std::string_view bytes) { return Decode(bytes, *key_); });
+}
+
+SaveStore::~SaveStore() {
+  file_.WaitForFlushes();
+  if (file_.WriteFailed()) Flush();
 }
 
 int32_t SaveStore::ReadInt(const std::string& key, int32_t defaultValue) const {

@@ -31,7 +31,12 @@ namespace platform {
 // thread, and only the writer thread it may be given writes the files then.
 class SaveStore {
  public:
-  explicit SaveStore(std::filesystem::path dataDir);
+  // `write` replaces a file on disk (WriteFileAtomic unless a test gives another).
+  explicit SaveStore(std::filesystem::path dataDir, AtomicWriter write = WriteFileAtomic);
+  // A save still failing gets one more try before the store goes (the game quits).
+  ~SaveStore();
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
 
   int32_t ReadInt(const std::string& key, int32_t defaultValue) const;
   void WriteInt(const std::string& key, int32_t value);
@@ -47,6 +52,12 @@ class SaveStore {
   void WriteInBackground(FlushWriter& writer) { file_.WriteInBackground(writer); }
   // Returns once every flush so far is on disk or has failed.
   void WaitForFlushes() { file_.WaitForFlushes(); }
+  // The last flush did not get the progress saved, and none since has.
+  bool Failing() const { return file_.Failing(); }
+  // Tries a failed flush again when it is due; the host calls it every step.
+  void RetryFailedFlush(float elapsedSeconds) {
+    if (file_.DueForRetry(elapsedSeconds)) Flush();
+  }
 
   // Every key with its value, sorted by key: ints as numbers, flags as true/false.
   nlohmann::json Dump() const;

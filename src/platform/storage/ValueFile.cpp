@@ -1,11 +1,13 @@
 #include "platform/storage/ValueFile.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/FlushWriter.h"
+#include "platform/storage/FolderWriteBack.h"
 
 namespace platform {
 namespace {
@@ -18,10 +20,11 @@ bool Exists(const std::filesystem::path& path) {
 }  // namespace
 
 ValueFile::ValueFile(std::string label, std::filesystem::path mainPath,
-                     std::filesystem::path previousPath)
+                     std::filesystem::path previousPath, AtomicWriter write)
     : label_(std::move(label)),
       mainPath_(std::move(mainPath)),
-      previousPath_(std::move(previousPath)) {}
+      previousPath_(std::move(previousPath)),
+      write_(std::move(write)) {}
 
 ValueFile::~ValueFile() { WaitForFlushes(); }
 
@@ -53,6 +56,11 @@ void ValueFile::Load(const Decoder& decode) {
   values_ = ValueMap();
   changed_ = false;
   mainIsGood_ = false;
+  // A folder where the previous copy goes would make every flush fail,
+  // though a good main file means it is never read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(previousPath_, ec)))
+    SetAsideFile(previousPath_, "is a folder, not a file");
   for (const auto& path : {mainPath_, previousPath_}) {
     if (!Exists(path)) continue;
     std::string problem;
@@ -87,11 +95,30 @@ bool ValueFile::Flush(const Encoder& encode, const Prerequisite& first) {
     changed_ = true;
     return false;
   }
-  lastWriteFailed_ = false;
+  ++inFlight_;
   Tell(FlushStep::Queued, told);
   writer_->Post([this, bytes = std::move(bytes), first, told = std::move(told)] {
-    if (!Write(bytes, first, told)) lastWriteFailed_ = true;
+    Write(bytes, first, told);
+    --inFlight_;
   });
+  return true;
+}
+
+bool ValueFile::Failing() const {
+  return failing_ || FolderWriteBackFailing(mainPath_.parent_path());
+}
+
+bool ValueFile::DueForRetry(float elapsedSeconds) {
+  if (!failing_) {
+    retryWait_ = FirstRetryWait;
+    sinceRetry_ = 0.0f;
+    return false;
+  }
+  if (inFlight_ > 0) return false;
+  sinceRetry_ += elapsedSeconds;
+  if (sinceRetry_ < retryWait_) return false;
+  sinceRetry_ = 0.0f;
+  retryWait_ = std::min(retryWait_ * 2.0f, LongestRetryWait);
   return true;
 }
 
@@ -100,6 +127,7 @@ bool ValueFile::Write(const std::string& bytes, const Prerequisite& first,
   std::string problem;
   if (!EnsureFolder(&problem) || (first && !first(&problem))) {
     FlushFailed(problem);
+    failing_ = true;
     Tell(FlushStep::Failed, told);
     return false;
   }
@@ -111,18 +139,21 @@ bool ValueFile::Write(const std::string& bytes, const Prerequisite& first,
     // more rather than writing over it.
     SetAsideFile(mainPath_, "was damaged at load");
     if (Exists(mainPath_)) {
+      failing_ = true;
       Tell(FlushStep::Failed, told);
       return false;
     }
   }
   Tell(FlushStep::Writing, told);
-  FileResult result = WriteFileAtomic(mainPath_, bytes, keep);
+  FileResult result = write_(mainPath_, bytes, keep);
   if (!result.ok) {
     FlushFailed(result.error);
+    failing_ = true;
     Tell(FlushStep::Failed, told);
     return false;
   }
   mainIsGood_ = true;
+  if (failing_.exchange(false)) LogInfo(label_ + ": saved again after a write that had failed");
   Tell(FlushStep::Written, told);
   return true;
 }

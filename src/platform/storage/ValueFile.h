@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/ValueMap.h"
 
 namespace platform {
@@ -40,6 +41,10 @@ struct DecodedValues {
 // Given a FlushWriter, Flush encodes the values on the caller's thread and
 // leaves the writing to the writer's: flushes land in the order they were
 // made, and the one being written is the only one a crash can catch halfway.
+//
+// A flush that failed (a full disk) keeps its values as unsaved; the store
+// tries again when DueForRetry says so (its host asks every frame) and at
+// quit, until a write lands. Failing() is what the game tells the player.
 class ValueFile {
  public:
   using Encoder = std::function<std::string(const ValueMap&)>;
@@ -47,8 +52,10 @@ class ValueFile {
   // What must be on disk before the file (the save's key); false with the reason.
   using Prerequisite = std::function<bool(std::string* problem)>;
 
-  // `label` names the store in log lines ("save", "preferences").
-  ValueFile(std::string label, std::filesystem::path mainPath, std::filesystem::path previousPath);
+  // `label` names the store in log lines ("save", "preferences"); `write`
+  // replaces the main file (WriteFileAtomic unless a test gives another).
+  ValueFile(std::string label, std::filesystem::path mainPath, std::filesystem::path previousPath,
+            AtomicWriter write = WriteFileAtomic);
   // Waits for this file's flushes still with the writer.
   ~ValueFile();
   ValueFile(const ValueFile&) = delete;
@@ -84,7 +91,16 @@ class ValueFile {
   // nothing changed write nothing and are not told.
   void Watch(FlushWatcher watcher) { watcher_ = std::move(watcher); }
 
-  bool HasUnsavedChanges() const { return changed_ || lastWriteFailed_; }
+  bool HasUnsavedChanges() const { return changed_ || failing_; }
+  // The last write did not reach the disk, or on a page its folder did not
+  // reach the browser's storage, and no write since has.
+  bool Failing() const;
+  // Only the write to the disk failed (what a retry can mend here).
+  bool WriteFailed() const { return failing_; }
+  // Whether a failed write is due to be tried again, `elapsedSeconds` after
+  // the last call: first a second after it failed, then less and less often
+  // (up to every 16 s) while it keeps failing, never while one is on its way.
+  bool DueForRetry(float elapsedSeconds);
   const ValueMap& Values() const { return values_; }
   void Set(const std::string& key, StoredValue value);
 
@@ -99,9 +115,16 @@ class ValueFile {
   std::filesystem::path previousPath_;
   ValueMap values_;
   bool changed_ = false;
-  // Set by a background flush that failed, so the next flush tries again even
-  // when nothing changed since.
-  std::atomic<bool> lastWriteFailed_ = false;
+  AtomicWriter write_;
+  // Set by a write that failed and cleared by one that landed, so the next
+  // flush tries again even when nothing changed since.
+  std::atomic<bool> failing_ = false;
+  // Flushes handed to the writer and not yet written or failed.
+  std::atomic<int> inFlight_ = 0;
+  float retryWait_ = FirstRetryWait;
+  float sinceRetry_ = 0.0f;
+  static constexpr float FirstRetryWait = 1.0f;
+  static constexpr float LongestRetryWait = 16.0f;
   // Only a main file known to be good may become the previous copy; a damaged one
   // that could not be set aside must not push out the last good copy. Once
   // flushes are in the background, only the writer's thread touches it.

@@ -330,5 +330,57 @@ TEST_F(SaveStoreTest, DiskFullKeepsTheLastSavedStateAndRetriesLater) {
   EXPECT_EQ(reopened.ReadInt("item7", -1), 7);
 }
 
+TEST_F(SaveStoreTest, AFolderInPlaceOfThePreviousCopyIsSetAsideSoFlushesWork) {
+  {
+    SaveStore store(dir_);
+    store.WriteInt("gold", 100);
+    ASSERT_TRUE(store.Flush());
+  }
+  fs::create_directory(dir_ / "save.prev");
+  std::optional<SaveStore> store;
+  const std::string log = CaptureLog([&] { store.emplace(dir_); });
+  EXPECT_NE(log.find("save.prev is a folder"), std::string::npos) << log;
+  EXPECT_EQ(SetAsideCopies(dir_, "save.prev").size(), 1u);
+  EXPECT_EQ(store->ReadInt("gold", 0), 100);
+  store->WriteInt("gold", 200);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(SaveStore(dir_).ReadInt("gold", 0), 200);
+}
+
+TEST_F(SaveStoreTest, AFailedFlushIsTriedAgainLessAndLessOftenUntilItLands) {
+  int writes = 0;
+  bool full = true;
+  SaveStore store(dir_, [&](const fs::path& target, std::string_view bytes,
+                            const std::optional<fs::path>& previous) {
+    ++writes;
+    if (full) return FileResult{false, "write " + target.string() + ": No space left on device"};
+    return WriteFileAtomic(target, bytes, previous);
+  });
+  store.WriteInt("gold", 5);
+  CaptureLog([&] { EXPECT_FALSE(store.Flush()); });
+  EXPECT_TRUE(store.Failing());
+
+  // The seconds after the failure at which the host's steps bring a try.
+  std::vector<float> tries;
+  CaptureLog([&] {
+    for (float t = 0.25f; t <= 60.0f; t += 0.25f) {
+      const int before = writes;
+      store.RetryFailedFlush(0.25f);
+      if (writes > before) tries.push_back(t);
+    }
+  });
+  EXPECT_EQ(tries, (std::vector<float>{1, 3, 7, 15, 31, 47}));
+  EXPECT_TRUE(store.Failing());
+  EXPECT_EQ(SaveStore(dir_).ReadInt("gold", 0), 0);
+
+  full = false;
+  store.RetryFailedFlush(16.0f);
+  EXPECT_FALSE(store.Failing());
+  EXPECT_EQ(SaveStore(dir_).ReadInt("gold", 0), 5);
+  const int landed = writes;
+  store.RetryFailedFlush(100.0f);
+  EXPECT_EQ(writes, landed) << "nothing is tried once it has landed";
+}
+
 }  // namespace
 }  // namespace platform
