@@ -27,8 +27,9 @@ namespace platform::ads {
 // the player closes it. Banners are kept here for the window back end to
 // draw; they span the game's width at the screen's top or bottom edge, in
 // the band beyond the game's box where the screen has one (a tall phone),
-// over the game's edge where it has none, and take the taps on them. Each loaded banner shows one
-// of the creatives in turn, and a tap on it is handed to the app with that creative's name.
+// over the game's edge where it has none, and take the taps on them. Each
+// loaded banner shows one of the creatives in turn, and a tap on it is
+// handed to the app with that creative's name.
 //
 // Handles (banners, loaded ads) only point weakly at the service, so a handle
 // kept in a process-wide field outlives the service harmlessly.

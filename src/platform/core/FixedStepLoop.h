@@ -32,7 +32,6 @@ class FixedStepLoop {
   // step at a time (Step), however slow the machine. Let go, it goes on
   // from there, with the bank as at the start.
   void Hold(bool held);
-  bool Held() const { return held_; }
   void Step(int steps);
 
  private:
