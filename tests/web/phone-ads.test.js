@@ -1,5 +1,7 @@
 // The ads as a phone player meets them (390 x 844 CSS pixels at three device
-// pixels, by touch): two defeats in a row, each with a reward offer that
+// pixels, whose bands above and below the game hold the banners, and
+// 360 x 740 at two, whose bands are too low for them, so that they lie over
+// the game's edges; by touch): two defeats in a row, each with a reward offer that
 // works; a tap on a full-screen ad at the moment it comes opens nothing, and
 // its buttons keep clear of the control that opened it; the review request
 // and a full-screen ad never show at once; no button and not the message
@@ -206,13 +208,19 @@ async function loseBattle(phone, seen) {
   return end;
 }
 
-describe('ads on a phone, two defeats in a row', () => {
+const phones = [
+  { label: '390 x 844', device: {} },
+  { label: '360 x 740 at ratio 2',
+    device: { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2 } },
+];
+
+for (const { label, device } of phones) describe(`ads on a phone of ${label}, two defeats in a row`, () => {
   const test = sessionSteps(nodeTest);
   let phone;
   const seen = { guarded: 0 };
 
   before(async () => {
-    phone = await openPhone(browser, { initScripts: [watchOverlays] });
+    phone = await openPhone(browser, { initScripts: [watchOverlays], device });
     await phone.page.goto(server.url);
   });
 
