@@ -3,8 +3,9 @@
 // 9:16 box inside it holds no more than its 1080 x 1920), the banners in
 // the bands above and below the game where a tall phone has room for them
 // and clear of the battle screen's buttons at every density, a phone turned
-// sideways, taps, the wake lock, the sound, the language and the reminder. Each case waits for a state of
-// the game or of the page, never for a guessed time.
+// sideways, taps, the wake lock, the sound, the language and the reminder.
+// Each case waits for a state of the game or of the page, never for a
+// guessed time.
 //
 // usage: tests/web/run.sh [BUILD_WEB_DIR]
 'use strict';
@@ -132,12 +133,10 @@ function assertCanvas(screen, expected, label) {
     `${label}: the game drawn at ${gameScale} of its reference size in ${JSON.stringify(screen.backing)}`);
 }
 
-// The CSS pixels of the band above the game's 9:16 box in a canvas box,
-// and of the one below.
-function bandsOf(box) {
-  const gameHeight = Math.min(box.height, (box.width * 16) / 9);
-  const band = (box.height - gameHeight) / 2;
-  return { above: band, below: band };
+// The CSS pixels of each band, above and below the game's 9:16 box
+// centred in a canvas box.
+function bandOf(box) {
+  return (box.height - Math.min(box.height, (box.width * 16) / 9)) / 2;
 }
 
 // The tutorial's button, closed by a tap, opens the battle screen; a tap
@@ -168,7 +167,7 @@ describe('the screen on phones', () => {
             .filter(([name, o]) => o.shown && ('enabled' in o || name === 'PageObj01') && o.rect);
           assert.ok(buttons.some(([name]) => name === 'PageObj01'), 'the message box is shown');
           assert.ok(buttons.some(([name]) => name === 'OptionBtn') && buttons.some(([name]) => name === 'StatusBtn'));
-          const bands = bandsOf(screen.box);
+          const band = bandOf(screen.box);
           let inBands = 0;
           for (const banner of battle.banners) {
             // 15 % of the width, 50 to 90 dp high, across 1080 reference pixels.
@@ -180,7 +179,6 @@ describe('the screen on phones', () => {
                 `${banner.position} banner ${banner.rect} covers ${name} ${object.rect}`);
             // A dp is a CSS pixel: a band at least as high holds the banner
             // off the game, drawn there.
-            const band = banner.position === 'top' ? bands.above : bands.below;
             if (band < heightDp) continue;
             assert.ok(!overlaps(banner.rect, [0, 0, reference.width, reference.height]),
               `${banner.position} banner ${banner.rect} over the game with a band of ${band} px`);
@@ -195,7 +193,7 @@ describe('the screen on phones', () => {
             inBands += 1;
           }
           // The tall phones have room for both.
-          if (height * 10 >= width * 21) assert.equal(inBands, 2, `bands of ${bands.above} px`);
+          if (height * 10 >= width * 21) assert.equal(inBands, 2, `bands of ${band} px`);
           assert.deepEqual(phone.errors, []);
         } finally {
           await phone.context.close();
