@@ -1,13 +1,15 @@
-// The page's screen. The game is drawn in portrait at 9:16, so the canvas
-// is the largest 9:16 box inside the visible viewport's safe area (clear of
-// a notch and the home bar, env(safe-area-inset-*)), centred there on the
-// page's black; SDL sizes its drawing to the canvas's CSS box at the pixel
-// ratio given here, and letterboxes the game inside it.
+// The page's screen. The canvas is the visible viewport's safe area (clear
+// of a notch and the home bar, env(safe-area-inset-*)) in whole CSS pixels;
+// SDL sizes its drawing to the canvas's CSS box at the pixel ratio given
+// here, and letterboxes the portrait 9:16 game inside it, so the bands of a
+// tall phone above and below the game are the canvas's too, where the ads
+// service places its banners.
 //
-// The ratio is the browser's device pixel ratio, capped so that the canvas
-// never holds more pixels than the game's reference 1080 x 1920: a 390 CSS
-// pixel wide phone at ratio 3 draws 1080 pixels across, not 1170, which is
-// no sharper for art drawn at 1080 and 17 % more for its GPU to fill.
+// The ratio is the browser's device pixel ratio, capped so that the game's
+// 9:16 box never holds more pixels than the game's reference 1080 x 1920: a
+// 390 CSS pixel wide phone at ratio 3 draws 1080 pixels across, not 1170,
+// which is no sharper for art drawn at 1080 and 17 % more for its GPU to
+// fill.
 //
 // The device facts the game asks for (web/platform/PageDevice.cpp) come
 // from the same measure: the viewport and its safe area in CSS pixels, and
@@ -39,17 +41,11 @@
   function measureScreen() {
     var view = viewport();
     var safe = safeArea(view);
-    // Whole CSS pixels along the side that limits the box.
-    var width, height;
-    if (safe.width * referenceHeight <= safe.height * referenceWidth) {
-      width = Math.floor(safe.width);
-      height = width * referenceHeight / referenceWidth;
-    } else {
-      height = Math.floor(safe.height);
-      width = height * referenceWidth / referenceHeight;
-    }
+    // The canvas in whole CSS pixels, and the game's 9:16 box inside it.
+    var width = Math.floor(safe.width), height = Math.floor(safe.height);
+    var gameWidth = Math.min(width, height * referenceWidth / referenceHeight);
     var deviceRatio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
-    var pixelRatio = width > 0 ? Math.min(deviceRatio, referenceWidth / width) : deviceRatio;
+    var pixelRatio = gameWidth > 0 ? Math.min(deviceRatio, referenceWidth / gameWidth) : deviceRatio;
     return {
       width: view.width,
       height: view.height,

@@ -68,7 +68,7 @@ GameApp::GameApp(const GameOptions& options)
                                                                   .audio = &audio_,
                                                                   .store = &services_->Store()},
                                                seed, options.localeId);
-  services_->Attach(engine_->Scenes(), engine_->Input());
+  services_->Attach(engine_->Scenes(), engine_->Input(), engine_->Screen());
   for (const std::string& name : scenes_.SceneNames()) engine_->Scenes().Validate(name);
   engine_->Scenes().LoadScene(game::SceneNames::AdMob);
 }

@@ -87,8 +87,10 @@ ServiceLayers::ServiceLayers(const ServiceOptions& options, platform::ComponentR
   platform::review::RegisterReviewComponents(registry, review_);
 }
 
-void ServiceLayers::Attach(platform::SceneManager& scenes, platform::UserInput& input) {
+void ServiceLayers::Attach(platform::SceneManager& scenes, platform::UserInput& input,
+                           const platform::ScreenExtent& screen) {
   ads_.Attach(scenes);
+  ads_.PlaceOn(screen);
   input.AddOverlay(ads_);
   review_.Attach(scenes);
 }

@@ -17,6 +17,7 @@
 
 namespace platform {
 class SceneManager;
+class ScreenExtent;
 class UserInput;
 }  // namespace platform
 
@@ -52,9 +53,10 @@ class ServiceLayers {
   ServiceLayers& operator=(const ServiceLayers&) = delete;
 
   platform::StoreServices& Store() { return store_; }
-  // Where the ad overlay and the review dialog open, and the input that
-  // the banners take their taps from.
-  void Attach(platform::SceneManager& scenes, platform::UserInput& input);
+  // Where the ad overlay and the review dialog open, the input that the
+  // banners take their taps from and the screen whose edges they keep to.
+  void Attach(platform::SceneManager& scenes, platform::UserInput& input,
+              const platform::ScreenExtent& screen);
 
   // The posed phone of a headless run (a window's device is its own).
   platform::HeadlessDevice& Device() { return device_; }

@@ -1,6 +1,7 @@
 // The banners leave the game room on the window: at 540 x 960 and at
-// 720 x 1280 no shown button and not the message box lies under a banner,
-// on each screen a player reaches.
+// 720 x 1280 (the game's own shape) no shown button and not the message box
+// lies under a banner, on each screen a player reaches; on a window as tall
+// as a phone (390 x 844) the banners lie in its bands, off the game.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -37,7 +38,8 @@ const Screen Screens[] = {
 
 TEST(BannerRoom, NoButtonAndNotTheMessageBoxUnderABannerOnTheWindow) {
   platform::SetLogThreshold(platform::LogLevel::Error);
-  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{720, 1280}})
+  for (const auto& [width, height] :
+       {std::pair{540, 960}, std::pair{720, 1280}, std::pair{390, 844}})
     for (const Screen& screen : Screens) {
       SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + screen.name);
       testsupport::NewProcess fresh;
@@ -52,6 +54,13 @@ TEST(BannerRoom, NoButtonAndNotTheMessageBoxUnderABannerOnTheWindow) {
       ASSERT_EQ(game.Play(script, out, err), 0) << err.str();
       const auto banners = game.Game().Layers().Ads().ShownBanners();
       ASSERT_EQ(banners.size(), 2u);
+      // A window taller than the game has bands with room for the banners.
+      if (height * 9 > width * 16) {
+        EXPECT_LT(game.Game().Engine().Screen().Area().y, 0.0f) << "no band above the game";
+        for (const auto& banner : banners)
+          EXPECT_FALSE(banner.rect.Overlaps(platform::ReferenceScreen))
+              << "a banner over the game at y " << banner.rect.y;
+      }
       int checked = 0;
       for (platform::Scene* scene : game.Game().Engine().Scenes().LoadedScenes())
         scene->ForEachObject([&](platform::GameObject& object) {

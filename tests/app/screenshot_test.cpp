@@ -138,17 +138,51 @@ TEST(Screenshot, ScenesDrawTextAndPicturesWhereTheLayoutPutsThem) {
   }
 }
 
+// The colours of the screenshot's rows from y0 to y1.
+std::size_t DistinctColoursOfRows(const Picture& shot, int y0, int y1) {
+  Picture rows;
+  rows.width = shot.width;
+  rows.height = y1 - y0;
+  rows.pixels.assign(shot.pixels.begin() + static_cast<std::ptrdiff_t>(y0) * shot.width,
+                     shot.pixels.begin() + static_cast<std::ptrdiff_t>(y1) * shot.width);
+  return DistinctColours(rows);
+}
+
 TEST(Screenshot, AWindowOfAnotherShapeLetterboxesThePortraitScreen) {
   testsupport::TempDir data, work;
   const auto file = work.Path() / "square.png";
   auto run = testsupport::Play(data.Path(), "wait 1\n",
                                {.screenshot = file, .arguments = {"--window-size", "600x600"}});
   ASSERT_EQ(run.status, 0) << run.err;
-  // Only the game area is written: the whole height, 9:16 of it across.
+  // The whole window is written: the game its whole height, 9:16 of it
+  // across in the middle, black bars beside it.
   const Picture shot = platform::sdl::ReadPicture(file);
-  EXPECT_EQ(shot.height, 600);
-  EXPECT_NEAR(shot.width, 600 * 9 / 16, 1);
+  ASSERT_EQ(shot.width, 600);
+  ASSERT_EQ(shot.height, 600);
   EXPECT_GT(DistinctColours(shot), 200u);
+  for (int x : {0, 100, 499, 599})
+    for (int y : {0, 300, 599}) {
+      const Color& c = shot.At(x, y);
+      EXPECT_EQ(c.r + c.g + c.b, 0) << "the bar at " << x << ", " << y;
+    }
+}
+
+TEST(Screenshot, ATallWindowShowsTheBannersInItsBandsAndTheGameWhole) {
+  testsupport::TempDir data, work;
+  const auto file = work.Path() / "tall.png";
+  auto run = testsupport::Play(data.Path(), "save StartTuF true\nwait 3.7\n",
+                               {.screenshot = file, .arguments = {"--window-size", "390x844"}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Picture shot = platform::sdl::ReadPicture(file);
+  ASSERT_EQ(shot.width, 390);
+  ASSERT_EQ(shot.height, 844);
+  // The game is 693 rows high in the middle; the bands of 75 rows above
+  // and below it each hold a banner (a picture of many colours), where
+  // letterbox bars were black before.
+  const int band = (844 - 693) / 2;
+  EXPECT_GT(DistinctColoursOfRows(shot, 0, band), 100u) << "no banner in the band above";
+  EXPECT_GT(DistinctColoursOfRows(shot, 844 - band, 844), 100u) << "no banner in the band below";
+  EXPECT_GT(DistinctColoursOfRows(shot, band + 1, 844 - band - 1), 200u) << "the game";
 }
 
 }  // namespace

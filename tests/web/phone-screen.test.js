@@ -1,9 +1,11 @@
 // The page on a phone, in headless chromium's phone emulation: the canvas
-// letterboxed at 9:16 in the safe area at the device's pixel ratio (capped
-// at the game's 1080 x 1920), the banners clear of the battle screen's
-// buttons at every density, a phone turned sideways, taps, the wake lock,
-// the sound, the language and the reminder. Each case waits for a state of
-// the game or of the page, never for a guessed time.
+// over the safe area at the device's pixel ratio (capped so that the game's
+// 9:16 box inside it holds no more than its 1080 x 1920), the banners in
+// the bands above and below the game where a tall phone has room for them
+// and clear of the battle screen's buttons at every density, a phone turned
+// sideways, taps, the wake lock, the sound, the language and the reminder.
+// Each case waits for a state of the game or of the page, never for a
+// guessed time.
 //
 // usage: tests/web/run.sh [BUILD_WEB_DIR]
 'use strict';
@@ -11,7 +13,10 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const { serve, servedPolicy } = require('./static-server.js');
-const { answerTo, launch, patience, reached, waitForDump } = require('./browser.js');
+const {
+  answerTo, launch, patience, reached, screenshotColours, waitForDump,
+} = require('./browser.js');
+const { pagePoint: letterboxedPoint } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
@@ -64,10 +69,13 @@ const waitForGame = (page, predicate, value = null, options = patience) =>
   waitForDump(page, predicate, value, options);
 
 // The page point of a reference point: the canvas's CSS box holds the
-// game's 1080 x 1920.
+// game's 1080 x 1920 letterboxed in its drawing buffer.
 async function pagePoint(page, x, y) {
-  const box = await page.locator('canvas').boundingBox();
-  return { x: box.x + (x * box.width) / reference.width, y: box.y + (y * box.height) / reference.height };
+  const layout = await page.evaluate(() => ({
+    box: Module.canvas.getBoundingClientRect().toJSON(),
+    buffer: { width: Module.canvas.width, height: Module.canvas.height },
+  }));
+  return letterboxedPoint(layout, x, y);
 }
 
 // A tap in the middle of the object, and the game's answer to it.
@@ -87,18 +95,14 @@ const screenOf = (page) => page.evaluate(() => ({
   box: Module.canvas.getBoundingClientRect().toJSON(),
 }));
 
-// Where the 9:16 box lies in a safe area, and its backing store's size.
+// Where the canvas lies in a safe area (all of it, in whole CSS pixels), at
+// the ratio that draws the game's 9:16 box inside it at most 1080 across,
+// and its backing store's size.
 function expectedCanvas(safe, ratio) {
-  let width;
-  let height;
-  if (safe.width * 16 <= safe.height * 9) {
-    width = Math.floor(safe.width);
-    height = (width * 16) / 9;
-  } else {
-    height = Math.floor(safe.height);
-    width = (height * 9) / 16;
-  }
-  const pixelRatio = Math.min(ratio, reference.width / width);
+  const width = Math.floor(safe.width);
+  const height = Math.floor(safe.height);
+  const gameWidth = Math.min(width, (height * 9) / 16);
+  const pixelRatio = Math.min(ratio, reference.width / gameWidth);
   return {
     x: safe.x + (safe.width - width) / 2,
     y: safe.y + (safe.height - height) / 2,
@@ -123,8 +127,16 @@ function assertCanvas(screen, expected, label) {
       Math.abs(screen.backing.height - expected.backing.height) <= 1,
     `${label}: backing ${JSON.stringify(screen.backing)}, expected ${JSON.stringify(expected.backing)}`,
   );
-  assert.ok(screen.backing.width <= reference.width && screen.backing.height <= reference.height,
-    `${label}: backing ${JSON.stringify(screen.backing)} above the reference size`);
+  const gameScale = Math.min(screen.backing.width / reference.width,
+    screen.backing.height / reference.height);
+  assert.ok(gameScale <= 1 + 1e-3,
+    `${label}: the game drawn at ${gameScale} of its reference size in ${JSON.stringify(screen.backing)}`);
+}
+
+// The CSS pixels of each band, above and below the game's 9:16 box
+// centred in a canvas box.
+function bandOf(box) {
+  return (box.height - Math.min(box.height, (box.width * 16) / 9)) / 2;
 }
 
 // The tutorial's button, closed by a tap, opens the battle screen; a tap
@@ -141,7 +153,7 @@ describe('the screen on phones', () => {
   const sizes = [[320, 568], [360, 740], [390, 844], [430, 932]];
   for (const ratio of [1, 2, 3]) {
     for (const [width, height] of sizes) {
-      test(`${width} x ${height} at ratio ${ratio}: letterboxed, and the banners clear of the buttons and the message box`, async () => {
+      test(`${width} x ${height} at ratio ${ratio}: the game letterboxed in the canvas, the banners in its bands where they have room, clear of the buttons and the message box`, async () => {
         const phone = await openPhone({ width, height, ratio });
         try {
           const battle = await toTheBattle(phone.page);
@@ -155,6 +167,8 @@ describe('the screen on phones', () => {
             .filter(([name, o]) => o.shown && ('enabled' in o || name === 'PageObj01') && o.rect);
           assert.ok(buttons.some(([name]) => name === 'PageObj01'), 'the message box is shown');
           assert.ok(buttons.some(([name]) => name === 'OptionBtn') && buttons.some(([name]) => name === 'StatusBtn'));
+          const band = bandOf(screen.box);
+          let inBands = 0;
           for (const banner of battle.banners) {
             // 15 % of the width, 50 to 90 dp high, across 1080 reference pixels.
             const heightDp = Math.min(90, Math.max(50, Math.round(width * 0.15)));
@@ -163,7 +177,23 @@ describe('the screen on phones', () => {
             for (const [name, object] of buttons)
               assert.ok(!overlaps(banner.rect, object.rect),
                 `${banner.position} banner ${banner.rect} covers ${name} ${object.rect}`);
+            // A dp is a CSS pixel: a band at least as high holds the banner
+            // off the game, drawn there.
+            if (band < heightDp) continue;
+            assert.ok(!overlaps(banner.rect, [0, 0, reference.width, reference.height]),
+              `${banner.position} banner ${banner.rect} over the game with a band of ${band} px`);
+            const clip = {
+              x: screen.box.x,
+              y: banner.position === 'top' ? screen.box.y : screen.box.y + screen.box.height - band,
+              width: screen.box.width,
+              height: Math.floor(band),
+            };
+            const drawn = await screenshotColours(phone.page, await phone.page.screenshot({ clip }));
+            assert.ok(drawn.colours >= 32, `the band ${banner.position} shows ${drawn.colours} colours`);
+            inBands += 1;
           }
+          // The tall phones have room for both.
+          if (height * 10 >= width * 21) assert.equal(inBands, 2, `bands of ${band} px`);
           assert.deepEqual(phone.errors, []);
         } finally {
           await phone.context.close();

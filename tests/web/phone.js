@@ -65,9 +65,10 @@ function aim([x, y, width, height], banners) {
 }
 
 // A phone's page in a new context of the browser, in the given language;
-// initScripts run in the page before its own scripts.
-async function openPhone(browser, { locale = 'ja-JP', initScripts = [] } = {}) {
-  const context = await browser.newContext({ ...phoneDevice, locale });
+// initScripts run in the page before its own scripts; `device` names
+// another phone's viewport and pixel ratio.
+async function openPhone(browser, { locale = 'ja-JP', initScripts = [], device = {} } = {}) {
+  const context = await browser.newContext({ ...phoneDevice, ...device, locale });
   await context.addInitScript(`window.solmeaTappable = ${tappable};`);
   for (const script of initScripts) await context.addInitScript(script);
   const page = await context.newPage();

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/ScreenExtent.h"
 
 namespace platform::ads {
 
@@ -64,6 +65,7 @@ struct HouseAds::Core {
   MainThreadQueue& queue;
   Options options;
   SceneManager* scenes = nullptr;
+  const ScreenExtent* screen = nullptr;
   std::vector<RequestRecord> requests;
   std::vector<std::shared_ptr<BannerSlot>> banners;
   std::optional<ActiveShow> active;
@@ -184,6 +186,8 @@ HouseAds::~HouseAds() = default;
 
 void HouseAds::Attach(SceneManager& scenes) { core_->scenes = &scenes; }
 
+void HouseAds::PlaceOn(const ScreenExtent& screen) { core_->screen = &screen; }
+
 void HouseAds::SetFailLoads(bool failLoads) { core_->options.failLoads = failLoads; }
 
 void HouseAds::Initialize(std::function<void(const InitializationStatus&)> done) {
@@ -230,14 +234,18 @@ std::vector<HouseAds::BannerState> HouseAds::Banners() const {
 std::vector<HouseAds::ShownBanner> HouseAds::ShownBanners() const {
   std::vector<ShownBanner> shown;
   if (core_->active) return shown;
+  // Anchored to the screen's edges as a phone's banners are: in the bands
+  // beyond the game's box where the screen has them.
+  const ScreenRect screen = core_->screen ? core_->screen->Area() : ReferenceScreen;
   for (const auto& slot : core_->banners) {
     const BannerState& banner = slot->state;
     if (!banner.loaded || banner.size.width <= 0 || banner.size.height <= 0) continue;
-    // The banner keeps its own proportions across the screen's width.
+    // The banner keeps its own proportions across the game's width.
     const float width = Layout::ReferenceWidth;
     const float height =
         width * static_cast<float>(banner.size.height) / static_cast<float>(banner.size.width);
-    const float y = banner.position == AdPosition::Top ? 0.0f : Layout::ReferenceHeight - height;
+    const float y =
+        banner.position == AdPosition::Top ? screen.y : screen.y + screen.height - height;
     shown.push_back({slot->id, banner.position, banner.creative, {0.0f, y, width, height}});
   }
   return shown;

@@ -13,6 +13,7 @@
 namespace platform {
 class MainThreadQueue;
 class SceneManager;
+class ScreenExtent;
 }  // namespace platform
 
 namespace platform::ads {
@@ -24,9 +25,11 @@ namespace platform::ads {
 // "HouseAd" over everything; its close control appears after a countdown,
 // and a rewarded ad pays only when the countdown has run to the end before
 // the player closes it. Banners are kept here for the window back end to
-// draw; they span the screen's width at its top or bottom and take the taps
-// on them. Each loaded banner shows one of the creatives in turn, and a tap
-// on it is handed to the app with that creative's name.
+// draw; they span the game's width at the screen's top or bottom edge, in
+// the band beyond the game's box where the screen has one (a tall phone),
+// over the game's edge where it has none, and take the taps on them. Each
+// loaded banner shows one of the creatives in turn, and a tap on it is
+// handed to the app with that creative's name.
 //
 // Handles (banners, loaded ads) only point weakly at the service, so a handle
 // kept in a process-wide field outlives the service harmlessly.
@@ -81,6 +84,8 @@ class HouseAds final : public AdsService, public TapOverlay {
 
   // Where full-screen ads open their overlay. Until then none can be shown.
   void Attach(SceneManager& scenes);
+  // The screen whose edges the banners keep to; until then, the game's box.
+  void PlaceOn(const ScreenExtent& screen);
   void SetFailLoads(bool failLoads);
 
   void Initialize(std::function<void(const InitializationStatus&)> done) override;

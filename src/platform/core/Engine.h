@@ -11,6 +11,7 @@
 #include "platform/scene/ChangeTracker.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/ScreenExtent.h"
 #include "platform/text/CultureFormat.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Typesetter.h"
@@ -62,6 +63,8 @@ class Engine {
 
   // What the scenes show changes; a renderer skips frames that show nothing new.
   ChangeTracker& Changes() { return changes_; }
+  // Where the host's screen reaches around the game's box.
+  ScreenExtent& Screen() { return screen_; }
 
   // Seconds of frame time since the engine started, and the last frame's length.
   double Time() const { return time_; }
@@ -85,6 +88,7 @@ class Engine {
   Typesetter text_;
   SceneManager scenes_;
   UserInput input_{scenes_};
+  ScreenExtent screen_;
   double time_ = 0.0;
   float deltaTime_ = 0.0f;
 };

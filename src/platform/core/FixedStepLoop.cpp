@@ -5,6 +5,7 @@
 namespace platform {
 
 int FixedStepLoop::Tick(double elapsedSeconds) {
+  if (held_) return 0;
   if (std::isfinite(elapsedSeconds) && elapsedSeconds > 0.0) banked_ += elapsedSeconds;
   int steps = 0;
   while (banked_ >= StepSeconds && steps < MaxStepsPerTick) {
@@ -16,6 +17,15 @@ int FixedStepLoop::Tick(double elapsedSeconds) {
   // part of a step that was already on its way.
   if (banked_ >= StepSeconds) banked_ = std::fmod(banked_, StepSeconds);
   return steps;
+}
+
+void FixedStepLoop::Hold(bool held) {
+  if (held_ && !held) banked_ = StepSeconds / 2.0;
+  held_ = held;
+}
+
+void FixedStepLoop::Step(int steps) {
+  for (int i = 0; i < steps; ++i) step_(static_cast<float>(StepSeconds));
 }
 
 }  // namespace platform

@@ -27,9 +27,17 @@ class FixedStepLoop {
   // how many ran. Negative or non-finite time counts as none.
   int Tick(double elapsedSeconds);
 
+  // A held clock banks no time and runs no steps of its own: the game stands
+  // still, taking taps, while a test looks at it and moves it on by hand a
+  // step at a time (Step), however slow the machine. Let go, it goes on
+  // from there, with the bank as at the start.
+  void Hold(bool held);
+  void Step(int steps);
+
  private:
   std::function<void(float)> step_;
   double banked_ = StepSeconds / 2.0;
+  bool held_ = false;
 };
 
 }  // namespace platform

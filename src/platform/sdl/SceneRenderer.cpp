@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneData.h"
 #include "platform/sdl/SdlFont.h"
+#include "platform/sdl/WholeOutput.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -51,6 +52,24 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
 SDL_Rect ToClip(const ScreenRect& r) {
   return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                   static_cast<int>(r.height)};
+}
+
+// Whether any overlay reaches past the game's box into a letterbox band.
+bool ReachesBeyondTheGame(std::span<const Overlay> overlays) {
+  const ScreenRect& box = ReferenceScreen;
+  return std::any_of(overlays.begin(), overlays.end(), [&box](const Overlay& overlay) {
+    const ScreenRect& r = overlay.rect;
+    return r.x < box.x || r.y < box.y || r.x + r.width > box.x + box.width ||
+           r.y + r.height > box.y + box.height;
+  });
+}
+
+// Whether the output shows bands around the game's box, a pixel or more.
+bool HasBands(const ScreenRect& output) {
+  constexpr float Pixel = 1.0f;
+  return output.x <= -Pixel || output.y <= -Pixel ||
+         output.x + output.width >= ReferenceScreen.width + Pixel ||
+         output.y + output.height >= ReferenceScreen.height + Pixel;
 }
 
 bool IsDimmed(const GameObject& object) {
@@ -257,9 +276,16 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   region_ = region != nullptr;
   clips_.assign(1, region ? *region : ReferenceScreen);
   RestoreClip();
-  // The letterbox bars keep their black while the output keeps its size;
-  // inside them, only what the background picture does not hide is cleared.
-  if (!region && (width != clearedWidth_ || height != clearedHeight_)) {
+  // Overlays in the letterbox bands are drawn in whole frames only, as the
+  // region of a partial one lies inside the game's box.
+  const bool beyond = !region && ReachesBeyondTheGame(overlays);
+  // The letterbox bars keep their black while the output keeps its size and
+  // shows nothing in them; inside them, only what the background picture
+  // does not hide is cleared. Bands that hold or held an overlay are cleared
+  // whole, and on every frame of a renderer whose frames are not kept.
+  const bool clearBands =
+      beyond || overlaysBeyond_ || (!keepsDrawnFrame_ && HasBands(OutputAroundGame(renderer_)));
+  if (!region && (width != clearedWidth_ || height != clearedHeight_ || clearBands)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     clearedWidth_ = width;
@@ -267,6 +293,7 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
   } else {
     ClearAround(clips_.front(), OpaqueBackground(scenes));
   }
+  if (!region) overlaysBeyond_ = beyond;
   for (Scene* scene : scenes) {
     images_.DrawingScene(scene->Name());
     for (const auto& root : scene->Roots()) DrawObject(*root, ReferenceScreen, typing);
@@ -282,18 +309,29 @@ void SceneRenderer::Draw(std::span<Scene* const> scenes, std::span<const Overlay
       if (std::find(drawnScenes_.begin(), drawnScenes_.end(), gone) == drawnScenes_.end())
         images_.DropScene(gone);
   }
+  if (!beyond) {
+    DrawOverlays(overlays, 0.0f, 0.0f);
+    return;
+  }
+  const WholeOutput whole(renderer_);
+  DrawOverlays(overlays, -whole.OriginX(), -whole.OriginY());
+}
+
+void SceneRenderer::DrawOverlays(std::span<const Overlay> overlays, float dx, float dy) {
   for (const Overlay& overlay : overlays) {
     Layout layout;
     layout.image = overlay.image;
     layout.color = overlay.color;
     layout.fill = true;
-    DrawPicture(layout, overlay.rect, false);
+    const ScreenRect& r = overlay.rect;
+    DrawPicture(layout, ScreenRect{r.x + dx, r.y + dy, r.width, r.height}, false);
     for (const OverlayText& line : overlay.texts) {
       vertices_.clear();
       indices_.clear();
-      const float baseline = line.rect.y + (line.rect.height - font_.LineHeight(line.size)) * 0.5f +
+      const float baseline = line.rect.y + dy +
+                             (line.rect.height - font_.LineHeight(line.size)) * 0.5f +
                              font_.Baseline(line.size);
-      DrawGlyphRun(line.text, line.size, line.color, line.rect.x, baseline);
+      DrawGlyphRun(line.text, line.size, line.color, line.rect.x + dx, baseline);
       DrawMesh(vertices_, indices_);
     }
   }

@@ -55,7 +55,9 @@ struct Overlay {
 // (tinted by its colour) or fill, its label's mesh as it stands (so faders
 // and outlines show per letter), a text input's text, with the children of
 // a mask clipped to its rectangle. Scenes are drawn in the order given, the
-// later on top; disabled buttons are drawn dimmed.
+// later on top; disabled buttons are drawn dimmed. The scenes stay inside
+// the game's box; overlays over them may reach into the letterbox bands
+// around it (a tall phone's banners).
 class SceneRenderer {
  public:
   // `pictureBudgetScreens`: how many whole screens' worth of pixels the
@@ -103,6 +105,8 @@ class SceneRenderer {
   // mesh being built, and returns where the pen ends.
   float DrawGlyphRun(std::string_view text, float size, Color color, float x, float y);
   void DrawMesh(std::span<const SDL_Vertex> vertices, std::span<const int> indices);
+  // The overlays, each moved by (dx, dy) reference pixels.
+  void DrawOverlays(std::span<const Overlay> overlays, float dx, float dy);
   // Every label lays its text out again: the atlas has grown or started over.
   void RelayoutLabels(std::span<Scene* const> scenes);
   // What the first thing drawn hides for certain: an opaque picture or fill
@@ -149,6 +153,8 @@ class SceneRenderer {
   // The output size at the last full clear; the bars around the game need
   // clearing again when it changes.
   int clearedWidth_ = 0, clearedHeight_ = 0;
+  // The last whole frame drew overlays in the bands, which the next clears.
+  bool overlaysBeyond_ = false;
 };
 
 }  // namespace platform::sdl

@@ -48,7 +48,11 @@ SdlGameLoop::SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window
       window_(window),
       renderer_(renderer),
       input_(engine.Input(), window.Renderer()),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+  FollowWindowShape();
+}
+
+void SdlGameLoop::FollowWindowShape() { engine_.Screen().Set(window_.OutputArea()); }
 
 void SdlGameLoop::DrawFrame() {
   renderer_.SetPixelScale(window_.PixelScale());
@@ -70,8 +74,12 @@ bool SdlGameLoop::Frame(double elapsedSeconds) {
   const Uint64 start = SDL_GetPerformanceCounter();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    // A window shown again, resized or moved may have lost what was drawn.
-    if (event.type == SDL_WINDOWEVENT) renderer_.ForgetLastFrame();
+    // A window shown again, resized or moved may have lost what was drawn,
+    // and a resized one has other bands around the game.
+    if (event.type == SDL_WINDOWEVENT) {
+      renderer_.ForgetLastFrame();
+      FollowWindowShape();
+    }
     if (!input_.Handle(event)) return false;
   }
   clock_.Tick(elapsedSeconds);

@@ -60,6 +60,8 @@ class SdlGameLoop {
 
   // One frame of the running loop, timed from the last one.
   bool RunOneFrame();
+  // Tells the engine where the window reaches around the game's box.
+  void FollowWindowShape();
 
   Engine& engine_;
   FixedStepLoop& clock_;

@@ -8,6 +8,7 @@
 #include "platform/scene/Layout.h"
 #include "platform/sdl/PictureRaster.h"
 #include "platform/sdl/SdlError.h"
+#include "platform/sdl/WholeOutput.h"
 
 namespace platform::sdl {
 
@@ -72,37 +73,40 @@ float SdlWindow::PixelScale() const {
   return x < y ? x : y;
 }
 
+ScreenRect SdlWindow::OutputArea() const { return OutputAroundGame(renderer_); }
+
 namespace {
 
-// With no rectangle SDL reads the letterboxed game area, in physical pixels.
-void ReadGameArea(SDL_Renderer* renderer, SDL_Surface& into) {
+// With no rectangle SDL reads its viewport: the whole output, bands and all,
+// while it is opened to that.
+void ReadOutput(SDL_Renderer* renderer, SDL_Surface& into) {
+  const WholeOutput whole(renderer);
   if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, into.pixels, into.pitch) != 0)
     throw SdlError("cannot read the frame");
 }
 
 }  // namespace
 
-void SdlWindow::GameAreaSize(int& width, int& height) const {
-  const float scale = PixelScale();
-  width = static_cast<int>(Layout::ReferenceWidth * scale + 0.5f);
-  height = static_cast<int>(Layout::ReferenceHeight * scale + 0.5f);
+void SdlWindow::OutputSize(int& width, int& height) const {
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+    throw SdlError("cannot read the window's size");
 }
 
 void SdlWindow::SavePng(const std::filesystem::path& file) const {
   int width = 0, height = 0;
-  GameAreaSize(width, height);
+  OutputSize(width, height);
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32),
       &SDL_FreeSurface);
   if (!surface) throw SdlError("cannot make the screenshot surface");
-  ReadGameArea(renderer_, *surface);
+  ReadOutput(renderer_, *surface);
   if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
     throw SdlError("cannot write " + file.string());
 }
 
 Picture SdlWindow::ReadFrame() const {
   Picture frame;
-  GameAreaSize(frame.width, frame.height);
+  OutputSize(frame.width, frame.height);
   frame.pixels.resize(static_cast<std::size_t>(frame.width) *
                       static_cast<std::size_t>(frame.height));
   static_assert(sizeof(Color) == 4, "a pixel of RGBA32 is one Color");
@@ -111,7 +115,7 @@ Picture SdlWindow::ReadFrame() const {
                                          frame.width * 4, SDL_PIXELFORMAT_RGBA32),
       &SDL_FreeSurface);
   if (!surface) throw SdlError("cannot make the frame's surface");
-  ReadGameArea(renderer_, *surface);
+  ReadOutput(renderer_, *surface);
   return frame;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/scene/LayoutMath.h"
 #include "platform/sdl/Picture.h"
 
 struct SDL_Window;
@@ -13,7 +14,8 @@ namespace platform::sdl {
 // The game's window and its renderer. Everything is drawn in the portrait
 // reference resolution; SDL scales it to the window and letterboxes the
 // rest, and maps mouse and touch positions back, so the layout and the hit
-// tests never see window pixels. A hidden window on SDL's offscreen driver
+// tests never see window pixels (a position in a letterbox band lies
+// outside the reference screen, as OutputArea() does). A hidden window on SDL's offscreen driver
 // makes the same frames without a display, for screenshots.
 class SdlWindow {
  public:
@@ -41,13 +43,17 @@ class SdlWindow {
   void Present();
   // Physical pixels per reference pixel, for rasterising pictures sharply.
   float PixelScale() const;
-  // Writes what the renderer holds now as a PNG; throws SdlError on failure.
+  // The whole window in reference pixels around the game's box, its
+  // letterbox bands included.
+  ScreenRect OutputArea() const;
+  // Writes what the renderer holds now as a PNG, the whole window with its
+  // bands; throws SdlError on failure.
   void SavePng(const std::filesystem::path& file) const;
-  // What the renderer holds now, the game area in physical pixels.
+  // What the renderer holds now, the whole window in physical pixels.
   Picture ReadFrame() const;
 
  private:
-  void GameAreaSize(int& width, int& height) const;
+  void OutputSize(int& width, int& height) const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };

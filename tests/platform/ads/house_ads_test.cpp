@@ -15,6 +15,7 @@
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/LayoutMath.h"
+#include "platform/scene/ScreenExtent.h"
 #include "platform/ui/Button.h"
 #include "support/EngineHarness.h"
 
@@ -261,6 +262,46 @@ TEST_F(HouseAdBannersTest, ShownBannersSpanTheWidthAndTakeTheTapsOnThem) {
   TapAt(540, 1900);
   TapAt(540, 5);
   EXPECT_EQ(tapped, (std::vector<std::string>{"C", "A"}));
+}
+
+TEST_F(HouseAdBannersTest, ATallScreensBannersSitInItsBandsBeyondTheGame) {
+  platform::ScreenExtent screen;
+  ads->PlaceOn(screen);
+  auto bottom = ads->CreateBanner("bottom-unit", {390, 59}, AdPosition::Bottom);
+  auto top = ads->CreateBanner("top-unit", {390, 59}, AdPosition::Top);
+  bottom->LoadAd({});
+  top->LoadAd({});
+  Run(0.6f);
+  const float height = 1080.0f * 59.0f / 390.0f;
+  struct Case {
+    const char* screen;
+    platform::ScreenRect area;
+    float topY, bottomY;
+  };
+  for (const Case& c : {
+           // 390 x 844 CSS pixels: 208 reference pixels above the game, 209 below.
+           Case{"a tall phone", {0.0f, -208.0f, 1080.0f, 2337.0f}, -208.0f, 2129.0f - height},
+           Case{"the game's shape", platform::ReferenceScreen, 0.0f, 1920.0f - height},
+           // Bands at the sides: the banners stay over the game's width.
+           Case{"a wide window", {-300.0f, 0.0f, 1680.0f, 1920.0f}, 0.0f, 1920.0f - height},
+       }) {
+    SCOPED_TRACE(c.screen);
+    screen.Set(c.area);
+    const auto shown = ads->ShownBanners();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rect, (platform::ScreenRect{0.0f, c.bottomY, 1080.0f, height}));
+    EXPECT_EQ(shown[1].rect, (platform::ScreenRect{0.0f, c.topY, 1080.0f, height}));
+  }
+
+  // In the bands the banners take the taps; the game's edges are the game's.
+  screen.Set({0.0f, -208.0f, 1080.0f, 2337.0f});
+  tapped.clear();
+  TapAt(540, -150);
+  TapAt(540, 2100);
+  TapAt(540, 5);
+  TapAt(540, 1915);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(UnderPresses(), 2);
 }
 
 TEST_F(HouseAdBannersTest, AFullScreenAdCoversTheBanners) {

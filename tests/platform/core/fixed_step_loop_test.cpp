@@ -45,4 +45,18 @@ TEST(FixedStepLoop, AScriptsFramesOfOneStepEachStayOneStepEach) {
   EXPECT_EQ(steps, 1'000'000);
 }
 
+TEST(FixedStepLoop, AHeldClockStandsStillBetweenTheStepsGivenByHand) {
+  int steps = 0;
+  FixedStepLoop loop([&](float) { ++steps; });
+  loop.Hold(true);
+  // However long the frames while it is held, none plays and none is banked.
+  EXPECT_EQ(loop.Tick(1.0), 0);
+  EXPECT_EQ(loop.Tick(Step), 0);
+  loop.Step(3);
+  EXPECT_EQ(steps, 3);
+  loop.Hold(false);
+  EXPECT_EQ(loop.Tick(Step), 1) << "let go, one frame plays one step, nothing saved up";
+  EXPECT_EQ(steps, 4);
+}
+
 }  // namespace
