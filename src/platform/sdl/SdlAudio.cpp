@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/LateTracks.h"
 
 namespace platform::sdl {
 namespace {
@@ -135,10 +136,15 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop, Handle handle) {
     if (broken_.contains(clip)) return;
     std::filesystem::path path = assetDir_ / clip;
     std::error_code ignored;
-    if (const auto rendered = RenderedTrack(path);
-        std::filesystem::is_regular_file(rendered, ignored) && StartsWith(rendered, "OggS"))
+    const auto rendered = RenderedTrack(path);
+    if (std::filesystem::is_regular_file(rendered, ignored) && StartsWith(rendered, "OggS")) {
       path = rendered;
-    else if (!StartsWith(path, "MThd")) {
+    } else if (AwaitLateTrack(rendered, LateTrackStarter(clip, loop, handle))) {
+      // Not here yet: it starts when it comes, unless it was stopped or
+      // another track was asked for in the meantime.
+      musicHandle_ = handle;
+      return;
+    } else if (!StartsWith(path, "MThd")) {
       ReportBroken(clip, "missing, or not a Standard MIDI File");
       return;
     }
@@ -155,6 +161,14 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop, Handle handle) {
     return;
   }
   musicHandle_ = handle;
+}
+
+std::function<void()> SdlAudio::LateTrackStarter(const std::string& clip, bool loop,
+                                                 Handle handle) {
+  return [alive = std::weak_ptr<bool>(alive_), this, clip, loop, handle] {
+    if (alive.expired() || musicHandle_ != handle) return;
+    PlayMusic(clip, loop, handle);
+  };
 }
 
 void SdlAudio::PlayEffect(const std::string& clip, bool loop, Handle handle) {

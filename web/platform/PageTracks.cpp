@@ -1,0 +1,50 @@
+// A page fetches its music after the game's first frame (web/page-music.js):
+// a track asked for before its rendering has come is fetched before any
+// other and started once the page has put it in place.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/sdl/LateTracks.h"
+
+namespace {
+
+// 1 while the page is still fetching the file at that path (it now fetches
+// it first), 0 once it has it or when it never will.
+EM_JS(int, solmea_page_await_track, (const char* path),
+      { return Module['solmeaMusic'] && Module['solmeaMusic'].await(UTF8ToString(path)) ? 1 : 0; });
+
+std::map<std::string, std::function<void()>>& Waiting() {
+  static std::map<std::string, std::function<void()>> waiting;
+  return waiting;
+}
+
+}  // namespace
+
+namespace platform::sdl {
+
+bool AwaitLateTrack(const std::filesystem::path& path, std::function<void()> arrived) {
+  if (solmea_page_await_track(path.c_str()) == 0) return false;
+  Waiting()[path.string()] = std::move(arrived);
+  return true;
+}
+
+}  // namespace platform::sdl
+
+// The page's word that a track it fetched lies in place: whatever waited
+// for one that is there now starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_tracks_arrived() {
+  std::error_code ignored;
+  for (auto waiting = Waiting().begin(); waiting != Waiting().end();) {
+    if (!std::filesystem::is_regular_file(waiting->first, ignored)) {
+      ++waiting;
+      continue;
+    }
+    auto start = std::move(waiting->second);
+    waiting = Waiting().erase(waiting);
+    start();
+  }
+}
