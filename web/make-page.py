@@ -21,7 +21,7 @@ def data_address(svg):
     """An SVG as a data: address; percent-encoded rather than base64, which
     the page's compression packs far better."""
     text = " ".join(svg.read_text(encoding="utf-8").split())
-    return "data:image/svg+xml," + urllib.parse.quote(text, safe=" =:/;,'\"#-_.!~*()<>?@")
+    return "data:image/svg+xml," + urllib.parse.quote(text, safe=" =:/;,'-_.!~*()<>?@")
 
 
 def main(argv):

@@ -12,20 +12,29 @@
   var queue = null;  // the renderings still to fetch, the next first
   var fetching = null;
   var music = {
-    // The renderings in place, in the order they came.
+    // The renderings in place, in the order they came; those the game asked
+    // for before they had come, and those of them that then started.
     arrived: [],
+    awaited: [],
+    startedLate: [],
     done: false,
     // Whether the rendering at path is still on its way; it comes next.
     await: function (path) {
-      if (path === fetching) return true;
-      var at = waiting().indexOf(path);
-      if (at < 0) return false;
-      queue.splice(at, 1);
-      queue.unshift(path);
-      return true;
-    }
+      var onItsWay = path === fetching || bringForward(path);
+      if (onItsWay) music.awaited.push(path);
+      return onItsWay;
+    },
+    started: function (path) { music.startedLate.push(path); }
   };
   Module['solmeaMusic'] = music;
+
+  function bringForward(path) {
+    var at = waiting().indexOf(path);
+    if (at < 0) return false;
+    queue.splice(at, 1);
+    queue.unshift(path);
+    return true;
+  }
 
   // Every MIDI track of the assets has its rendering built beside the page.
   function waiting() {

@@ -17,8 +17,12 @@ namespace {
 EM_JS(int, solmea_page_await_track, (const char* path),
       { return Module['solmeaMusic'] && Module['solmeaMusic'].await(UTF8ToString(path)) ? 1 : 0; });
 
-std::map<std::string, std::function<void()>>& Waiting() {
-  static std::map<std::string, std::function<void()>> waiting;
+// Tells the page that a track it brought plays now.
+EM_JS(void, solmea_page_track_started, (const char* path),
+      { Module['solmeaMusic'].started(UTF8ToString(path)); });
+
+std::map<std::string, std::function<bool()>>& Waiting() {
+  static std::map<std::string, std::function<bool()>> waiting;
   return waiting;
 }
 
@@ -26,7 +30,7 @@ std::map<std::string, std::function<void()>>& Waiting() {
 
 namespace platform::sdl {
 
-bool AwaitLateTrack(const std::filesystem::path& path, std::function<void()> arrived) {
+bool AwaitLateTrack(const std::filesystem::path& path, std::function<bool()> arrived) {
   if (solmea_page_await_track(path.c_str()) == 0) return false;
   Waiting()[path.string()] = std::move(arrived);
   return true;
@@ -43,8 +47,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_tracks_arrived() {
       ++waiting;
       continue;
     }
+    const std::string path = waiting->first;
     auto start = std::move(waiting->second);
     waiting = Waiting().erase(waiting);
-    start();
+    if (start()) solmea_page_track_started(path.c_str());
   }
 }

@@ -11,7 +11,8 @@ namespace platform::sdl {
 //
 // Whether the rendering at `path` is still on its way. If it is, it is
 // fetched before any other, and `arrived` is called on the game's thread
-// once it lies in place (the last call for a path replaces the one before).
-bool AwaitLateTrack(const std::filesystem::path& path, std::function<void()> arrived);
+// once it lies in place (the last call for a path replaces the one before);
+// it answers whether the track then started.
+bool AwaitLateTrack(const std::filesystem::path& path, std::function<bool()> arrived);
 
 }  // namespace platform::sdl

@@ -3,6 +3,6 @@
 
 namespace platform::sdl {
 
-bool AwaitLateTrack(const std::filesystem::path&, std::function<void()>) { return false; }
+bool AwaitLateTrack(const std::filesystem::path&, std::function<bool()>) { return false; }
 
 }  // namespace platform::sdl

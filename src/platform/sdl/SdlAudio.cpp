@@ -163,11 +163,12 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop, Handle handle) {
   musicHandle_ = handle;
 }
 
-std::function<void()> SdlAudio::LateTrackStarter(const std::string& clip, bool loop,
+std::function<bool()> SdlAudio::LateTrackStarter(const std::string& clip, bool loop,
                                                  Handle handle) {
   return [alive = std::weak_ptr<bool>(alive_), this, clip, loop, handle] {
-    if (alive.expired() || musicHandle_ != handle) return;
+    if (alive.expired() || musicHandle_ != handle) return false;
     PlayMusic(clip, loop, handle);
+    return musicHandle_ == handle;
   };
 }
 

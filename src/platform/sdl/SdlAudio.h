@@ -55,8 +55,9 @@ class SdlAudio final : public AudioOutput {
 
   void Open(const std::string& soundFonts);
   void PlayMusic(const std::string& clip, bool loop, Handle handle);
-  // What starts a track that was not there yet once it has come.
-  std::function<void()> LateTrackStarter(const std::string& clip, bool loop, Handle handle);
+  // What starts a track that was not there yet once it has come, and says
+  // whether it plays.
+  std::function<bool()> LateTrackStarter(const std::string& clip, bool loop, Handle handle);
   void PlayEffect(const std::string& clip, bool loop, Handle handle);
   Mix_Chunk* Effect(const std::string& clip);
   // Logs a clip that cannot be played, the first time only.
