@@ -77,37 +77,48 @@ add_custom_command(
   COMMENT "Cutting the page's Japanese font down to the game's letters")
 add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
 
-# The music: a browser has no MIDI synthesiser, so each track is rendered to
-# Ogg Vorbis here, into music/ beside the page, which fetches it after the
-# first frame and puts it beside its MIDI file under the same name
-# (web/page-music.js); the mixer plays it in the MIDI file's place (the game
-# still names the MIDI file).
+# The sound the page fetches after the first frame (web/page-late-assets.js)
+# lies in late/ beside the page, laid out as below the assets folder, where
+# the page puts each file as it comes. The effects are copied. A browser has
+# no MIDI synthesiser, so each track is rendered to Ogg Vorbis beside its
+# name, which the mixer plays in the MIDI file's place (the game still names
+# the MIDI file, which stays in solmea.data).
+set(solmea_web_late "${CMAKE_BINARY_DIR}/late")
 set(solmea_web_soundfont "/usr/share/sounds/sf2/TimGM6mb.sf2"
     CACHE FILEPATH "General MIDI soundfont the page's music is rendered with")
 file(GLOB solmea_web_tracks "${CMAKE_SOURCE_DIR}/assets/audio/*.mid")
-set(solmea_web_music "")
+file(GLOB solmea_web_effects "${CMAKE_SOURCE_DIR}/assets/audio/*.wav")
+set(solmea_web_late_files "")
 foreach(track IN LISTS solmea_web_tracks)
   get_filename_component(stem "${track}" NAME_WE)
-  set(rendered "${CMAKE_BINARY_DIR}/music/${stem}.ogg")
+  set(rendered "${solmea_web_late}/audio/${stem}.ogg")
   add_custom_command(
     OUTPUT "${rendered}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/music"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${solmea_web_late}/audio"
     COMMAND bash "${CMAKE_SOURCE_DIR}/web/render-music.sh" "${track}" "${solmea_web_soundfont}"
             "${rendered}"
     DEPENDS "${CMAKE_SOURCE_DIR}/web/render-music.sh" "${track}"
     COMMENT "Rendering ${stem}.mid to Ogg Vorbis")
-  list(APPEND solmea_web_music "${rendered}")
+  list(APPEND solmea_web_late_files "${rendered}")
 endforeach()
-add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
+foreach(effect IN LISTS solmea_web_effects)
+  get_filename_component(name "${effect}" NAME)
+  add_custom_command(
+    OUTPUT "${solmea_web_late}/audio/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${effect}" "${solmea_web_late}/audio/${name}"
+    DEPENDS "${effect}")
+  list(APPEND solmea_web_late_files "${solmea_web_late}/audio/${name}")
+endforeach()
+add_custom_target(solmea_web_late DEPENDS ${solmea_web_late_files})
 
 # src/ made the executable; here it becomes the page's script, with the
 # browser tests' view of the game. The page's own scripts run before the
 # game starts, one per concern: the language first (the others speak it),
 # then the screen, the wake lock, the sound, the save and the test hooks,
-# the name field's HTML input, the music fetched after the first frame;
+# the name field's HTML input, the sound fetched after the first frame;
 # the canvas's pixel ratio is the screen's, in place of Emscripten's own.
 set(solmea_page_scripts page-screen.js page-wake-lock.js page-sound.js page-pre.js
-    text-field.js page-music.js)
+    text-field.js page-late-assets.js)
 set(solmea_page_script_options "")
 set(solmea_page_script_files "")
 foreach(script IN LISTS solmea_page_scripts)
@@ -115,11 +126,12 @@ foreach(script IN LISTS solmea_page_scripts)
   list(APPEND solmea_page_script_files "${CMAKE_SOURCE_DIR}/web/${script}")
 endforeach()
 set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
-add_dependencies(solmea solmea_web_font solmea_web_music)
+add_dependencies(solmea solmea_web_font solmea_web_late)
 target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web -lidbfs.js
   ${solmea_page_script_options} "--js-library=${solmea_page_library}"
-  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file=*.wav"
+  "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
 # The page's template, twice: here, and for the deployable site (below) with
 # the ranking always at its own origin. Each is written out once the game is
 # linked (web/make-page.py), with the title's picture and the sizes of the
@@ -142,7 +154,7 @@ add_custom_command(
           "${CMAKE_BINARY_DIR}/site-page/index.html"
   DEPENDS solmea "${CMAKE_BINARY_DIR}/page-template/index.html" "${CMAKE_BINARY_DIR}/page-template/site.html"
           "${CMAKE_SOURCE_DIR}/web/make-page.py" "${CMAKE_SOURCE_DIR}/assets/art/title_bg.svg"
-          "${CMAKE_SOURCE_DIR}/assets/art/title_logo.svg"
+          "${CMAKE_SOURCE_DIR}/assets/art/title_logo.svg" ${solmea_web_late_files}
   COMMENT "Writing the page")
 add_custom_target(solmea-page DEPENDS "${CMAKE_BINARY_DIR}/index.html")
 set_target_properties(solmea PROPERTIES SUFFIX ".js"
@@ -157,6 +169,6 @@ add_custom_command(
   DEPENDS solmea "${CMAKE_BINARY_DIR}/index.html" "${CMAKE_BINARY_DIR}/site-page/index.html"
           "${CMAKE_SOURCE_DIR}/web/make-site.py"
           "${CMAKE_SOURCE_DIR}/web/site.json" "${CMAKE_SOURCE_DIR}/web/sw.js"
-          "${CMAKE_SOURCE_DIR}/web/offline.js" ${solmea_web_assets} ${solmea_web_music}
+          "${CMAKE_SOURCE_DIR}/web/offline.js" ${solmea_web_assets} ${solmea_web_late_files}
   COMMENT "Making the deployable site in site/")
 add_custom_target(solmea-site DEPENDS "${CMAKE_BINARY_DIR}/site/index.html")

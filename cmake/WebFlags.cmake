@@ -15,7 +15,7 @@ add_link_options(-fexceptions)
 # SDL's text input, which opens no keyboard on a phone, and for the music
 # that is all there from the start on a desktop.
 set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp"
-    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp" "${CMAKE_SOURCE_DIR}/web/platform/PageTracks.cpp")
+    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp" "${CMAKE_SOURCE_DIR}/web/platform/PageClips.cpp")
 # The engine layer's own stand-ins: the ranking store's requests through the
 # browser's fetch, links through window.open, the page as the device, and
 # the stores' folder written back to IndexedDB.

@@ -15,7 +15,7 @@ files already in OUT are kept instead of being made again: the same name is
 the same content.
 
 usage: web/make-site.py BUILD_DIR [OUT]   (OUT default BUILD_DIR/site;
-BUILD_DIR holds solmea.js, solmea.wasm, solmea.data, music/*.ogg and
+BUILD_DIR holds solmea.js, solmea.wasm, solmea.data, late/ and
 site-page/index.html;
 SOLMEA_WEB_JOBS: parallel compressions)
 """
@@ -34,11 +34,11 @@ import tempfile
 
 WEB = pathlib.Path(__file__).resolve().parent
 REPOSITORY = WEB.parent
-COMPRESSIBLE = {".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json"}
+COMPRESSIBLE = {".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json", ".wav"}
 # The game's own files from the build, and the page's scripts from web/.
 BUILT_FILES = ["solmea.js", "solmea.wasm", "solmea.data"]
-# The music the page fetches after the first frame (web/page-music.js).
-MUSIC_FOLDER = "music"
+# The sound the page fetches after the first frame (web/page-late-assets.js).
+LATE_FOLDER = "late"
 PAGE_SCRIPTS = ["offline.js"]
 LOADER_TAG = '<script async src="solmea.js"></script>'
 
@@ -111,11 +111,11 @@ def write_manifest(settings, site):
                                                encoding="utf-8")
 
 
-def music_files(build):
-    return sorted((build / MUSIC_FOLDER).glob("*.ogg"))
+def late_files(build):
+    return sorted(path for path in (build / LATE_FOLDER).rglob("*") if path.is_file())
 
 
-def write_page(page, names, music, settings, site):
+def write_page(page, names, late, build, settings, site):
     """The linked page with the manifest, its colour and icons, the offline
     script, and the game's files under their hashed names."""
     text = page.read_text(encoding="utf-8")
@@ -130,7 +130,7 @@ def write_page(page, names, music, settings, site):
         f'<script defer src="{names["offline.js"]}"></script>',
         "</head>"])
     located = {name: names[name] for name in ("solmea.wasm", "solmea.data")}
-    located.update({f"{MUSIC_FOLDER}/{track.name}": names[track.name] for track in music})
+    located.update({path.relative_to(build).as_posix(): names[path.name] for path in late})
     loader = "\n".join([
         "<script>",
         "  // The game's files carry their content's hash in their names.",
@@ -196,10 +196,10 @@ def swap_in(new, out):
 def make_site(build, out, jobs):
     settings = json.loads((WEB / "site.json").read_text(encoding="utf-8"))
     page = build / "site-page" / "index.html"
-    music = music_files(build)
-    if not music:
-        raise SiteError(f"{build / MUSIC_FOLDER}: no rendered music; build the page first (scripts/build-web.sh)")
-    sources = [build / name for name in BUILT_FILES] + music + [WEB / name for name in PAGE_SCRIPTS]
+    late = late_files(build)
+    if not late:
+        raise SiteError(f"{build / LATE_FOLDER}: no sound; build the page first (scripts/build-web.sh)")
+    sources = [build / name for name in BUILT_FILES] + late + [WEB / name for name in PAGE_SCRIPTS]
     for source in sources + [page]:
         if not source.is_file():
             raise SiteError(f"{source}: missing; build the page first (scripts/build-web.sh)")
@@ -209,7 +209,7 @@ def make_site(build, out, jobs):
         names = copy_hashed(sources, site)
         render_icons(settings, site)
         write_manifest(settings, site)
-        write_page(page, names, music, settings, site)
+        write_page(page, names, late, build, settings, site)
         precache = ["index.html", *sorted(names.values()), "manifest.webmanifest",
                     *sorted(str(path.relative_to(site)) for path in (site / "icons").glob("*.png"))]
         write_service_worker(site, precache)

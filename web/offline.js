@@ -3,7 +3,7 @@
 // of https or localhost; elsewhere the page simply needs the network.
 //
 // It is registered once the music, fetched after the game's first frame,
-// has all come (web/page-music.js): its install then takes every file from
+// has all come (web/page-late-assets.js): its install then takes every file from
 // the browser's cache instead of drawing on the network while the player
 // waits for the game.
 //
@@ -16,6 +16,6 @@ if ('serviceWorker' in navigator) {
       console.warn('offline: the service worker could not be registered: ' + error);
     });
   };
-  if (window.Module && Module.solmeaMusic && Module.solmeaMusic.done) registerWorker();
-  else window.addEventListener('solmea-music-arrived', registerWorker, { once: true });
+  if (window.Module && Module.solmeaLateAssets && Module.solmeaLateAssets.done) registerWorker();
+  else window.addEventListener('solmea-late-assets-arrived', registerWorker, { once: true });
 }

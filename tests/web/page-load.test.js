@@ -3,7 +3,7 @@
 // after the game's first frame, each track starting once it has. The files
 // are held back by the test (Playwright's routes) rather than slowed, so
 // every wait is on the page's own state: its marks, its progress bar, the
-// music's record (Module.solmeaMusic) and the game's dump.
+// music's record (Module.solmeaLateAssets) and the game's dump.
 //
 // usage: tests/web/run.sh [BUILD_WEB_DIR]
 'use strict';
@@ -57,6 +57,7 @@ async function openPhone(locale) {
 }
 
 const marked = (name) => performance.getEntriesByName(name).length > 0;
+const tracksOf = (files) => files.filter((file) => file.endsWith('.ogg'));
 
 // Touches the middle of an object of the dump and waits for the game's answer.
 async function touch(page, object) {
@@ -103,16 +104,16 @@ describe('before the code has come', () => {
   }
 });
 
-test('the music comes after the first frame, and the battle\'s track plays once it has', async () => {
+test('the sound comes after the first frame, and the battle\'s track plays once it has', async () => {
   const { context, page, errors } = await openPhone('ja-JP');
   try {
-    const music = await holdBack(context, '**/music/bgm01.ogg');
+    const music = await holdBack(context, '**/late/audio/bgm01.ogg');
     await page.goto(server.url);
     await page.waitForFunction(marked, 'solmea-first-frame', patience);
     const fetchedBeforeTheFrame = await page.evaluate(() => {
       const [frame] = performance.getEntriesByName('solmea-first-frame');
       return performance.getEntriesByType('resource')
-        .filter((entry) => entry.name.includes('/music/') && entry.startTime < frame.startTime)
+        .filter((entry) => entry.name.includes('/late/') && entry.startTime < frame.startTime)
         .map((entry) => entry.name);
     });
     assert.deepEqual(fetchedBeforeTheFrame, []);
@@ -122,17 +123,19 @@ test('the music comes after the first frame, and the battle\'s track plays once 
     const tutorial = await waitForDump(page, (d) => d.objects.Main?.StartTuBtn?.shown, null, patience);
     const answer = await touch(page, tutorial.objects.Main.StartTuBtn);
     assert.ok(reached(answer, 'Main', 'StartTuBtn'), JSON.stringify(answer.lastTap));
-    await page.waitForFunction((track) => Module.solmeaMusic.awaited.includes(track), firstTrack, patience);
-    assert.deepEqual(music.held.map((url) => new URL(url).pathname), ['/music/bgm01.ogg']);
-    assert.deepEqual(await page.evaluate(() => [Module.solmeaMusic.arrived, Module.solmeaMusic.startedLate]),
-      [[], []]);
+    await page.waitForFunction((track) => Module.solmeaLateAssets.awaited.includes(track), firstTrack, patience);
+    assert.deepEqual(music.held.map((url) => new URL(url).pathname), ['/late/audio/bgm01.ogg']);
+    const { arrived: before, startedLate } = await page.evaluate(() => Module.solmeaLateAssets);
+    assert.deepEqual([tracksOf(before), startedLate], [[], []]);
 
     music.release();
-    await page.waitForFunction((track) => Module.solmeaMusic.startedLate.includes(track), firstTrack, patience);
-    assert.equal(await page.evaluate(() => Module.solmeaMusic.arrived[0]), firstTrack);
-    // The rest follow, one at a time.
-    await page.waitForFunction(() => Module.solmeaMusic.done, null, patience);
-    assert.equal(await page.evaluate(() => Module.solmeaMusic.arrived.length), 10);
+    await page.waitForFunction((track) => Module.solmeaLateAssets.startedLate.includes(track), firstTrack, patience);
+    assert.equal(tracksOf(await page.evaluate(() => Module.solmeaLateAssets.arrived))[0], firstTrack);
+    // The rest follow, one at a time; the effects had come before.
+    await page.waitForFunction(() => Module.solmeaLateAssets.done, null, patience);
+    const arrived = await page.evaluate(() => Module.solmeaLateAssets.arrived);
+    assert.equal(tracksOf(arrived).length, 10);
+    assert.equal(arrived.filter((file) => file.endsWith('.wav')).length, 7);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -26,6 +26,7 @@ const types = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ogg': 'audio/ogg',
+  '.wav': 'audio/wav',
 };
 // Pictures and sound are compressed already.
 const incompressible = new Set(['.png', '.ogg']);

@@ -19,8 +19,9 @@ namespace platform::sdl {
 // The desktop's mixer, through SDL_mixer. MIDI clips are background music,
 // of which one plays at a time, synthesised with a General MIDI soundfont
 // (or, where a rendering lies beside the track as .ogg, played from that;
-// a rendering still on its way, platform/sdl/LateTracks.h, starts when it
-// comes); every other clip is an effect, decoded once and mixed on a free channel.
+// a rendering still on its way, platform/sdl/LateClips.h, starts when it
+// comes); every other clip is an effect, decoded once and mixed on a free
+// channel (one still on its way is not heard).
 // A machine without a sound device (a CI runner, a muted server) gets a
 // silent mixer that still hands out handles, so the game runs the same
 // there; so does a clip that cannot be read, which is reported once.

@@ -1,6 +1,6 @@
-// A page fetches its music after the game's first frame (web/page-music.js):
-// a track asked for before its rendering has come is fetched before any
-// other and started once the page has put it in place.
+// A page fetches its music and effects after the game's first frame
+// (web/page-late-assets.js): a clip asked for before it has come is fetched
+// before any other, and a track started once the page has put it in place.
 #include <emscripten.h>
 
 #include <filesystem>
@@ -8,18 +8,19 @@
 #include <string>
 #include <utility>
 
-#include "platform/sdl/LateTracks.h"
+#include "platform/sdl/LateClips.h"
 
 namespace {
 
 // 1 while the page is still fetching the file at that path (it now fetches
 // it first), 0 once it has it or when it never will.
-EM_JS(int, solmea_page_await_track, (const char* path),
-      { return Module['solmeaMusic'] && Module['solmeaMusic'].await(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(int, solmea_page_await_clip, (const char* path), {
+  return Module['solmeaLateAssets'] && Module['solmeaLateAssets'].await(UTF8ToString(path)) ? 1 : 0;
+});
 
 // Tells the page that a track it brought plays now.
 EM_JS(void, solmea_page_track_started, (const char* path),
-      { Module['solmeaMusic'].started(UTF8ToString(path)); });
+      { Module['solmeaLateAssets'].started(UTF8ToString(path)); });
 
 std::map<std::string, std::function<bool()>>& Waiting() {
   static std::map<std::string, std::function<bool()>> waiting;
@@ -30,8 +31,8 @@ std::map<std::string, std::function<bool()>>& Waiting() {
 
 namespace platform::sdl {
 
-bool AwaitLateTrack(const std::filesystem::path& path, std::function<bool()> arrived) {
-  if (solmea_page_await_track(path.c_str()) == 0) return false;
+bool AwaitLateClip(const std::filesystem::path& path, std::function<bool()> arrived) {
+  if (solmea_page_await_clip(path.c_str()) == 0) return false;
   Waiting()[path.string()] = std::move(arrived);
   return true;
 }
@@ -40,7 +41,7 @@ bool AwaitLateTrack(const std::filesystem::path& path, std::function<bool()> arr
 
 // The page's word that a track it fetched lies in place: whatever waited
 // for one that is there now starts.
-extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_tracks_arrived() {
+extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_late_assets_arrived() {
   std::error_code ignored;
   for (auto waiting = Waiting().begin(); waiting != Waiting().end();) {
     if (!std::filesystem::is_regular_file(waiting->first, ignored)) {
