@@ -34,7 +34,7 @@ import tempfile
 
 WEB = pathlib.Path(__file__).resolve().parent
 REPOSITORY = WEB.parent
-COMPRESSIBLE = {".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json", ".wav"}
+COMPRESSIBLE = {".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json", ".wav", ".ogg"}
 # The game's own files from the build, and the page's scripts from web/.
 BUILT_FILES = ["solmea.js", "solmea.wasm", "solmea.data"]
 # The sound the page fetches after the first frame (web/page-late-assets.js).
