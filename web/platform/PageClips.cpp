@@ -39,8 +39,8 @@ bool AwaitLateClip(const std::filesystem::path& path, std::function<bool()> arri
 
 }  // namespace platform::sdl
 
-// The page's word that a track it fetched lies in place: whatever waited
-// for one that is there now starts.
+// The page's word that a file it fetched lies in place: whatever waited for
+// one that is there now starts.
 extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_late_assets_arrived() {
   std::error_code ignored;
   for (auto waiting = Waiting().begin(); waiting != Waiting().end();) {
