@@ -41,6 +41,7 @@ BUILT_FILES = ["solmea.js", "solmea.wasm", "solmea.data"]
 LATE_FOLDER = "late"
 PAGE_SCRIPTS = ["offline.js"]
 LOADER_TAG = '<script async src="solmea.js"></script>'
+PRELOAD_TAG = '<link rel="preload" href="solmea.data" as="fetch" crossorigin>'
 
 
 class SiteError(Exception):
@@ -119,8 +120,8 @@ def write_page(page, names, late, build, settings, site):
     """The linked page with the manifest, its colour and icons, the offline
     script, and the game's files under their hashed names."""
     text = page.read_text(encoding="utf-8")
-    if text.count("</head>") != 1 or text.count(LOADER_TAG) != 1:
-        raise SiteError(f"{page}: expected one </head> and one {LOADER_TAG}")
+    if text.count("</head>") != 1 or text.count(LOADER_TAG) != 1 or text.count(PRELOAD_TAG) != 1:
+        raise SiteError(f"{page}: expected one </head>, one {LOADER_TAG} and one {PRELOAD_TAG}")
     colour = html.escape(settings["manifest"]["theme_color"])
     head = "\n".join([
         '<link rel="manifest" href="manifest.webmanifest">',
@@ -138,7 +139,8 @@ def write_page(page, names, late, build, settings, site):
         "  Module.locateFile = function (name) { return solmeaSiteFiles[name] || name; };",
         "</script>",
         f'<script async src="{names["solmea.js"]}"></script>'])
-    text = text.replace("</head>", head).replace(LOADER_TAG, loader)
+    preload = PRELOAD_TAG.replace("solmea.data", names["solmea.data"])
+    text = text.replace("</head>", head).replace(LOADER_TAG, loader).replace(PRELOAD_TAG, preload)
     (site / "index.html").write_text(text, encoding="utf-8")
 
 

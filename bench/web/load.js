@@ -6,8 +6,8 @@
 // profile, the medians of RUNS loads of the page's own marks, counted from
 // the navigation: the title's picture shown and the progress bar first
 // moved (web/index.html), the game's first frame (web/page-pre.js); and the
-// bytes on the wire (Resource Timing) that had come by that frame. Reports;
-// asserts nothing.
+// bytes on the wire (Resource Timing) that had come by that frame, and when
+// the last of them came. Reports; asserts nothing.
 //
 // usage: node bench/web/load.js SITE_DIR [RUNS [PROFILE...]]
 //        (bench/web/load.sh runs it on build-web/site with 3 runs of each profile)
@@ -45,10 +45,13 @@ function loadFigures(names) {
     const [mark] = performance.getEntriesByName(name);
     times[name] = mark ? mark.startTime : null;
   }
-  const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
-  const bytes = entries.filter((entry) => entry.responseEnd <= frame.startTime)
-    .reduce((sum, entry) => sum + entry.encodedBodySize, 0);
-  return { times, bytes };
+  const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+    .filter((entry) => entry.responseEnd <= frame.startTime);
+  const bytes = entries.reduce((sum, entry) => sum + entry.encodedBodySize, 0);
+  // What the first frame waited for after its last byte had come: the
+  // compile's end, the game's start and its first frame.
+  const lastByte = Math.max(...entries.map((entry) => entry.responseEnd));
+  return { times, bytes, lastByte };
 }
 
 async function load(browser, url, profile) {
@@ -85,11 +88,13 @@ const seconds = (ms) => (ms === null ? 'none' : `${(ms / 1000).toFixed(2)} s`);
       };
       const bytes = results.map((result) => result.bytes);
       const frames = results.map((result) => result.times['solmea-first-frame']);
+      const lastBytes = results.map((result) => result.lastByte);
       console.log(`${name} (${profile.about}):`);
       console.log(`  title picture shown ${seconds(figure('solmea-picture-shown'))}, ` +
         `progress bar moving ${seconds(figure('solmea-progress-moved'))}`);
       console.log(`  first game frame ${seconds(median(frames))} ` +
-        `(${seconds(Math.min(...frames))}-${seconds(Math.max(...frames))})`);
+        `(${seconds(Math.min(...frames))}-${seconds(Math.max(...frames))}), ` +
+        `its last byte in at ${seconds(median(lastBytes))}`);
       console.log(`  bytes before the first frame ${(median(bytes) / 1e6).toFixed(2)} MB`);
     }
   } finally {
