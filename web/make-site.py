@@ -118,7 +118,8 @@ def late_files(build):
 
 def write_page(page, names, late, build, settings, site):
     """The linked page with the manifest, its colour and icons, the offline
-    script, and the game's files under their hashed names."""
+    script, and the game's files under their hashed names: the code and the
+    data (its preload too) and the sound fetched after the first frame."""
     text = page.read_text(encoding="utf-8")
     if text.count("</head>") != 1 or text.count(LOADER_TAG) != 1 or text.count(PRELOAD_TAG) != 1:
         raise SiteError(f"{page}: expected one </head>, one {LOADER_TAG} and one {PRELOAD_TAG}")
