@@ -77,37 +77,48 @@ add_custom_command(
   COMMENT "Cutting the page's Japanese font down to the game's letters")
 add_custom_target(solmea_web_font DEPENDS "${solmea_web_font}")
 
-# The music: a browser has no MIDI synthesiser, so each track is rendered to
-# Ogg Vorbis here and packed beside its MIDI file under the same name, which
-# the mixer plays in its place (the game still names the MIDI file).
+# The sound the page fetches after the first frame (web/page-late-assets.js)
+# lies in late/ beside the page, laid out as below the assets folder, where
+# the page puts each file as it comes. The effects are copied. A browser has
+# no MIDI synthesiser, so each track is rendered to Ogg Vorbis beside its
+# name, which the mixer plays in the MIDI file's place (the game still names
+# the MIDI file, which stays in solmea.data).
+set(solmea_web_late "${CMAKE_BINARY_DIR}/late")
 set(solmea_web_soundfont "/usr/share/sounds/sf2/TimGM6mb.sf2"
     CACHE FILEPATH "General MIDI soundfont the page's music is rendered with")
 file(GLOB solmea_web_tracks "${CMAKE_SOURCE_DIR}/assets/audio/*.mid")
-set(solmea_web_music "")
-set(solmea_web_music_files "")
+file(GLOB solmea_web_effects "${CMAKE_SOURCE_DIR}/assets/audio/*.wav")
+set(solmea_web_late_files "")
 foreach(track IN LISTS solmea_web_tracks)
   get_filename_component(stem "${track}" NAME_WE)
-  set(rendered "${CMAKE_BINARY_DIR}/music/${stem}.ogg")
+  set(rendered "${solmea_web_late}/audio/${stem}.ogg")
   add_custom_command(
     OUTPUT "${rendered}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/music"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${solmea_web_late}/audio"
     COMMAND bash "${CMAKE_SOURCE_DIR}/web/render-music.sh" "${track}" "${solmea_web_soundfont}"
             "${rendered}"
     DEPENDS "${CMAKE_SOURCE_DIR}/web/render-music.sh" "${track}"
     COMMENT "Rendering ${stem}.mid to Ogg Vorbis")
-  list(APPEND solmea_web_music "${rendered}")
-  list(APPEND solmea_web_music_files "--preload-file=${rendered}@/assets/audio/${stem}.ogg")
+  list(APPEND solmea_web_late_files "${rendered}")
 endforeach()
-add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
+foreach(effect IN LISTS solmea_web_effects)
+  get_filename_component(name "${effect}" NAME)
+  add_custom_command(
+    OUTPUT "${solmea_web_late}/audio/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${effect}" "${solmea_web_late}/audio/${name}"
+    DEPENDS "${effect}")
+  list(APPEND solmea_web_late_files "${solmea_web_late}/audio/${name}")
+endforeach()
+add_custom_target(solmea_web_late DEPENDS ${solmea_web_late_files})
 
 # src/ made the executable; here it becomes the page's script, with the
 # browser tests' view of the game. The page's own scripts run before the
 # game starts, one per concern: the language first (the others speak it),
 # then the screen, the wake lock, the sound, the save and the test hooks,
-# the name field's HTML input;
+# the name field's HTML input, the sound fetched after the first frame;
 # the canvas's pixel ratio is the screen's, in place of Emscripten's own.
-set(solmea_page_scripts page-language.js page-screen.js page-wake-lock.js page-sound.js page-pre.js
-    text-field.js)
+set(solmea_page_scripts page-screen.js page-wake-lock.js page-sound.js page-pre.js
+    text-field.js page-late-assets.js)
 # The save's folder in IndexedDB and the one tab that writes it.
 list(APPEND solmea_page_scripts page-storage.js page-tabs.js)
 set(solmea_page_script_options "")
@@ -117,15 +128,16 @@ foreach(script IN LISTS solmea_page_scripts)
   list(APPEND solmea_page_script_files "${CMAKE_SOURCE_DIR}/web/${script}")
 endforeach()
 set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
-add_dependencies(solmea solmea_web_font solmea_web_music)
+add_dependencies(solmea solmea_web_font solmea_web_late)
 target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web
   ${solmea_page_script_options} "--js-library=${solmea_page_library}"
-  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  ${solmea_web_music_files} "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
-set_target_properties(solmea PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${solmea_web_font};${solmea_web_music};${solmea_page_script_files};${solmea_page_library}")
-# A page deployed on the ranking server's own site uses it at its origin.
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file=*.wav"
+  "--preload-file=${solmea_web_font}@/fonts/japanese.otf")
+# The page's template, twice: here, and for the deployable site (below) with
+# the ranking always at its own origin. Each is written out once the game is
+# linked (web/make-page.py), with the title's picture and the sizes of the
+# files the loading bar counts.
 option(SOLMEA_WEB_RANKING_AT_ORIGIN "The page's own origin serves the ranking API" OFF)
 if(SOLMEA_WEB_RANKING_AT_ORIGIN)
   set(solmea_web_ranking_at_origin true)
@@ -137,19 +149,33 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/site.json")
 file(READ "${CMAKE_SOURCE_DIR}/web/site.json" solmea_site_json)
 string(JSON solmea_web_ranking_origins GET "${solmea_site_json}" ranking_origins)
-configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" @ONLY)
-
-# The deployable site (build-web/site/, web/make-site.py): the page above
-# with the ranking always at its own origin, the game's files under hashed
-# names with their compressed siblings, the manifest, icons and the service
-# worker for offline play.
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/page-template/index.html" @ONLY)
 set(solmea_web_ranking_at_origin true)
-configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/site-page/index.html" @ONLY)
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/page-template/site.html" @ONLY)
+set(solmea_page_maker python3 "${CMAKE_SOURCE_DIR}/web/make-page.py")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/index.html" "${CMAKE_BINARY_DIR}/site-page/index.html"
+  COMMAND ${solmea_page_maker} "${CMAKE_BINARY_DIR}/page-template/index.html" "${CMAKE_BINARY_DIR}"
+          "${CMAKE_BINARY_DIR}/index.html"
+  COMMAND ${solmea_page_maker} "${CMAKE_BINARY_DIR}/page-template/site.html" "${CMAKE_BINARY_DIR}"
+          "${CMAKE_BINARY_DIR}/site-page/index.html"
+  DEPENDS solmea "${CMAKE_BINARY_DIR}/page-template/index.html" "${CMAKE_BINARY_DIR}/page-template/site.html"
+          "${CMAKE_SOURCE_DIR}/web/make-page.py" "${CMAKE_SOURCE_DIR}/assets/art/title_bg.svg"
+          "${CMAKE_SOURCE_DIR}/assets/art/title_logo.svg" ${solmea_web_late_files}
+  COMMENT "Writing the page")
+add_custom_target(solmea-page DEPENDS "${CMAKE_BINARY_DIR}/index.html")
+set_target_properties(solmea PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${solmea_web_font};${solmea_page_script_files};${solmea_page_library}")
+
+# The deployable site (build-web/site/, web/make-site.py): the page above,
+# the game's files under hashed names with their compressed siblings, the
+# manifest, icons and the service worker for offline play.
 add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/site/index.html"
   COMMAND python3 "${CMAKE_SOURCE_DIR}/web/make-site.py" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/site"
-  DEPENDS solmea "${CMAKE_BINARY_DIR}/site-page/index.html" "${CMAKE_SOURCE_DIR}/web/make-site.py"
+  DEPENDS solmea "${CMAKE_BINARY_DIR}/index.html" "${CMAKE_BINARY_DIR}/site-page/index.html"
+          "${CMAKE_SOURCE_DIR}/web/make-site.py"
           "${CMAKE_SOURCE_DIR}/web/site.json" "${CMAKE_SOURCE_DIR}/web/sw.js"
-          "${CMAKE_SOURCE_DIR}/web/offline.js" ${solmea_web_assets}
+          "${CMAKE_SOURCE_DIR}/web/offline.js" ${solmea_web_assets} ${solmea_web_late_files}
   COMMENT "Making the deployable site in site/")
 add_custom_target(solmea-site DEPENDS "${CMAKE_BINARY_DIR}/site/index.html")

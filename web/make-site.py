@@ -15,7 +15,8 @@ files already in OUT are kept instead of being made again: the same name is
 the same content.
 
 usage: web/make-site.py BUILD_DIR [OUT]   (OUT default BUILD_DIR/site;
-BUILD_DIR holds solmea.js, solmea.wasm, solmea.data and site-page/index.html;
+BUILD_DIR holds solmea.js, solmea.wasm, solmea.data, late/ and
+site-page/index.html;
 SOLMEA_WEB_JOBS: parallel compressions)
 """
 import concurrent.futures
@@ -33,11 +34,14 @@ import tempfile
 
 WEB = pathlib.Path(__file__).resolve().parent
 REPOSITORY = WEB.parent
-COMPRESSIBLE = {".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json"}
+COMPRESSIBLE = {".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json", ".wav", ".ogg"}
 # The game's own files from the build, and the page's scripts from web/.
 BUILT_FILES = ["solmea.js", "solmea.wasm", "solmea.data"]
+# The sound the page fetches after the first frame (web/page-late-assets.js).
+LATE_FOLDER = "late"
 PAGE_SCRIPTS = ["offline.js"]
 LOADER_TAG = '<script async src="solmea.js"></script>'
+PRELOAD_TAG = '<link rel="preload" href="solmea.data" as="fetch" crossorigin>'
 
 
 class SiteError(Exception):
@@ -108,12 +112,17 @@ def write_manifest(settings, site):
                                                encoding="utf-8")
 
 
-def write_page(page, names, settings, site):
+def late_files(build):
+    return sorted(path for path in (build / LATE_FOLDER).rglob("*") if path.is_file())
+
+
+def write_page(page, names, late, build, settings, site):
     """The linked page with the manifest, its colour and icons, the offline
-    script, and the game's files under their hashed names."""
+    script, and the game's files under their hashed names: the code and the
+    data (its preload too) and the sound fetched after the first frame."""
     text = page.read_text(encoding="utf-8")
-    if text.count("</head>") != 1 or text.count(LOADER_TAG) != 1:
-        raise SiteError(f"{page}: expected one </head> and one {LOADER_TAG}")
+    if text.count("</head>") != 1 or text.count(LOADER_TAG) != 1 or text.count(PRELOAD_TAG) != 1:
+        raise SiteError(f"{page}: expected one </head>, one {LOADER_TAG} and one {PRELOAD_TAG}")
     colour = html.escape(settings["manifest"]["theme_color"])
     head = "\n".join([
         '<link rel="manifest" href="manifest.webmanifest">',
@@ -123,6 +132,7 @@ def write_page(page, names, settings, site):
         f'<script defer src="{names["offline.js"]}"></script>',
         "</head>"])
     located = {name: names[name] for name in ("solmea.wasm", "solmea.data")}
+    located.update({path.relative_to(build).as_posix(): names[path.name] for path in late})
     loader = "\n".join([
         "<script>",
         "  // The game's files carry their content's hash in their names.",
@@ -130,7 +140,8 @@ def write_page(page, names, settings, site):
         "  Module.locateFile = function (name) { return solmeaSiteFiles[name] || name; };",
         "</script>",
         f'<script async src="{names["solmea.js"]}"></script>'])
-    text = text.replace("</head>", head).replace(LOADER_TAG, loader)
+    preload = PRELOAD_TAG.replace("solmea.data", names["solmea.data"])
+    text = text.replace("</head>", head).replace(LOADER_TAG, loader).replace(PRELOAD_TAG, preload)
     (site / "index.html").write_text(text, encoding="utf-8")
 
 
@@ -188,7 +199,10 @@ def swap_in(new, out):
 def make_site(build, out, jobs):
     settings = json.loads((WEB / "site.json").read_text(encoding="utf-8"))
     page = build / "site-page" / "index.html"
-    sources = [build / name for name in BUILT_FILES] + [WEB / name for name in PAGE_SCRIPTS]
+    late = late_files(build)
+    if not late:
+        raise SiteError(f"{build / LATE_FOLDER}: no sound; build the page first (scripts/build-web.sh)")
+    sources = [build / name for name in BUILT_FILES] + late + [WEB / name for name in PAGE_SCRIPTS]
     for source in sources + [page]:
         if not source.is_file():
             raise SiteError(f"{source}: missing; build the page first (scripts/build-web.sh)")
@@ -198,7 +212,7 @@ def make_site(build, out, jobs):
         names = copy_hashed(sources, site)
         render_icons(settings, site)
         write_manifest(settings, site)
-        write_page(page, names, settings, site)
+        write_page(page, names, late, build, settings, site)
         precache = ["index.html", *sorted(names.values()), "manifest.webmanifest",
                     *sorted(str(path.relative_to(site)) for path in (site / "icons").glob("*.png"))]
         write_service_worker(site, precache)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures the page's first frame in Debian's headless chromium (see
 # first-frame.js), then the deployable site's cold visit and warm start
-# through its service worker (site.js), with the browser tests'
-# playwright-core.
+# through its service worker (site.js) and one phone's first visit on the 4G
+# profile (load.js; bench/web/load.sh gives its figures on every profile),
+# with the browser tests' playwright-core.
 #
 # usage: bench/web/run.sh [BUILD_WEB_DIR [RUNS]]   (default build-web/, 7 runs)
 set -euo pipefail
@@ -12,3 +13,5 @@ build=$(realpath "${1:-build-web}")
 node "$here/first-frame.js" "$build" "${2:-7}"
 echo "-- the site, build-web/site/"
 node "$here/site.js" "$build/site" "${2:-7}"
+echo "-- a phone's first visit, one load (bench/web/load.sh for the figures)"
+node "$here/load.js" "$build/site" 1 4g

@@ -282,7 +282,7 @@ test('a new build served is played on the next load, and offline after it', asyn
   const build = path.join(work, 'build');
   fs.mkdirSync(path.join(build, 'site-page'), { recursive: true });
   fs.copyFileSync(path.join(buildDir, 'site-page', 'index.html'), path.join(build, 'site-page', 'index.html'));
-  for (const name of ['solmea.wasm', 'solmea.data']) fs.symlinkSync(path.join(buildDir, name), path.join(build, name));
+  for (const name of ['solmea.wasm', 'solmea.data', 'late']) fs.symlinkSync(path.join(buildDir, name), path.join(build, name));
   fs.writeFileSync(path.join(build, 'solmea.js'),
     `${fs.readFileSync(path.join(buildDir, 'solmea.js'), 'utf8')}\n// the next build\n`);
   const before = { loader: loaderName(path.join(work, 'site')), cache: cacheName(path.join(work, 'site')) };

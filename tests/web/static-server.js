@@ -26,9 +26,11 @@ const types = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ogg': 'audio/ogg',
+  '.wav': 'audio/wav',
 };
-// Pictures and sound are compressed already.
-const incompressible = new Set(['.png', '.ogg']);
+// The pictures are compressed already (the rendered tracks still lose some
+// 7 % to brotli).
+const incompressible = new Set(['.png']);
 const hashedName = /\.[0-9a-f]{16}\.[^./]+$/;
 // The siblings a server may send in a file's place, the better first.
 const siblings = [

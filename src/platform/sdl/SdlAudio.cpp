@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/LateClips.h"
 
 namespace platform::sdl {
 namespace {
@@ -135,10 +136,15 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop, Handle handle) {
     if (broken_.contains(clip)) return;
     std::filesystem::path path = assetDir_ / clip;
     std::error_code ignored;
-    if (const auto rendered = RenderedTrack(path);
-        std::filesystem::is_regular_file(rendered, ignored) && StartsWith(rendered, "OggS"))
+    const auto rendered = RenderedTrack(path);
+    if (std::filesystem::is_regular_file(rendered, ignored) && StartsWith(rendered, "OggS")) {
       path = rendered;
-    else if (!StartsWith(path, "MThd")) {
+    } else if (AwaitLateClip(rendered, LateTrackStarter(clip, loop, handle))) {
+      // Not here yet: it starts when it comes, unless it was stopped or
+      // another track was asked for in the meantime.
+      musicHandle_ = handle;
+      return;
+    } else if (!StartsWith(path, "MThd")) {
       ReportBroken(clip, "missing, or not a Standard MIDI File");
       return;
     }
@@ -157,6 +163,15 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop, Handle handle) {
   musicHandle_ = handle;
 }
 
+std::function<bool()> SdlAudio::LateTrackStarter(const std::string& clip, bool loop,
+                                                 Handle handle) {
+  return [alive = std::weak_ptr<bool>(alive_), this, clip, loop, handle] {
+    if (alive.expired() || musicHandle_ != handle) return false;
+    PlayMusic(clip, loop, handle);
+    return musicHandle_ == handle;
+  };
+}
+
 void SdlAudio::PlayEffect(const std::string& clip, bool loop, Handle handle) {
   Mix_Chunk* chunk = Effect(clip);
   if (!chunk) return;
@@ -171,7 +186,13 @@ void SdlAudio::PlayEffect(const std::string& clip, bool loop, Handle handle) {
 Mix_Chunk* SdlAudio::Effect(const std::string& clip) {
   if (auto found = effects_.find(clip); found != effects_.end()) return found->second.get();
   if (broken_.contains(clip)) return nullptr;
-  ChunkPtr chunk(Mix_LoadWAV((assetDir_ / clip).c_str()));
+  const auto path = assetDir_ / clip;
+  std::error_code ignored;
+  // An effect still on its way is not heard this time: played when it came,
+  // it would no longer go with what it was for.
+  if (!std::filesystem::exists(path, ignored) && AwaitLateClip(path, [] { return false; }))
+    return nullptr;
+  ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
   if (!chunk) {
     ReportBroken(clip, Mix_GetError());
     return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,8 +18,10 @@ namespace platform::sdl {
 
 // The desktop's mixer, through SDL_mixer. MIDI clips are background music,
 // of which one plays at a time, synthesised with a General MIDI soundfont
-// (or, where a rendering lies beside the track as .ogg, played from that);
-// every other clip is an effect, decoded once and mixed on a free channel.
+// (or, where a rendering lies beside the track as .ogg, played from that;
+// a rendering still on its way, platform/sdl/LateClips.h, starts when it
+// comes); every other clip is an effect, decoded once and mixed on a free
+// channel (one still on its way is not heard).
 // A machine without a sound device (a CI runner, a muted server) gets a
 // silent mixer that still hands out handles, so the game runs the same
 // there; so does a clip that cannot be read, which is reported once.
@@ -53,6 +56,9 @@ class SdlAudio final : public AudioOutput {
 
   void Open(const std::string& soundFonts);
   void PlayMusic(const std::string& clip, bool loop, Handle handle);
+  // What starts a track that was not there yet once it has come, and says
+  // whether it plays.
+  std::function<bool()> LateTrackStarter(const std::string& clip, bool loop, Handle handle);
   void PlayEffect(const std::string& clip, bool loop, Handle handle);
   Mix_Chunk* Effect(const std::string& clip);
   // Logs a clip that cannot be played, the first time only.
@@ -76,6 +82,9 @@ class SdlAudio final : public AudioOutput {
   // been given to another effect no longer matches and stops nothing.
   std::vector<Handle> channelHandles_;
   std::set<std::string, std::less<>> broken_;
+  // Outlives no mixer: a track that comes after the mixer has closed
+  // starts nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform::sdl
