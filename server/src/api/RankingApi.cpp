@@ -100,8 +100,13 @@ std::optional<int> ParseLimit(const std::string& text) {
 
 }  // namespace
 
-RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
-    : store_(store), limiter_(limiter), settings_(settings), cors_(settings.allowedOrigins) {}
+RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
+                       TransferApi* transfers)
+    : store_(store),
+      limiter_(limiter),
+      transfers_(transfers),
+      settings_(settings),
+      cors_(settings.allowedOrigins) {}
 
 bool RankingApi::MayWait(const HttpRequest& request) const {
   return request.method == "POST" || request.method == "PUT" ||
@@ -130,6 +135,10 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (segments.size() == 2 && segments[0] == "v1" && segments[1] == "health" && get)
     return Health();
+  if (transfers_ && TransferApi::Owns(request.path)) {
+    if (auto refused = OverLimit(request)) return *refused;
+    return transfers_->Handle(request);
+  }
   if (segments.size() < 4 || segments[0] != "v1" || segments[1] != "classes")
     return Refuse(404, "not found");
   const std::string_view collection = segments[3];
@@ -140,13 +149,7 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
                      (object && (get || request.method == "PUT")) || (count && get);
   if (!known || segments[2].empty()) return Refuse(404, "not found");
 
-  const auto decision = limiter_.Admit(request.clientAddress);
-  if (!decision.allowed) {
-    auto answer = Refuse(429, "too many requests; try again in " +
-                                  std::to_string(decision.retryAfterSeconds) + " s");
-    answer.headers.emplace_back("Retry-After", std::to_string(decision.retryAfterSeconds));
-    return answer;
-  }
+  if (auto refused = OverLimit(request)) return *refused;
   if (segments[2] != kClass) return Refuse(404, "unknown class");
 
   const std::string id = object ? std::string(segments[4]) : std::string();
@@ -173,6 +176,15 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   if (object) return guarded(readLog_, "get", [&] { return GetObject(request, id); });
   if (objects) return guarded(readLog_, "list", [&] { return ListObjects(request); });
   return guarded(readLog_, "count", [&] { return CountObjects(request); });
+}
+
+std::optional<HttpAnswer> RankingApi::OverLimit(const HttpRequest& request) {
+  const auto decision = limiter_.Admit(request.clientAddress);
+  if (decision.allowed) return std::nullopt;
+  auto answer = Refuse(
+      429, "too many requests; try again in " + std::to_string(decision.retryAfterSeconds) + " s");
+  answer.headers.emplace_back("Retry-After", std::to_string(decision.retryAfterSeconds));
+  return answer;
 }
 
 HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
