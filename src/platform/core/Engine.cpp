@@ -2,6 +2,7 @@
 
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
+#include "platform/cloud/SaveTransfer.h"
 #include "platform/core/MainThreadQueue.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ void Engine::Tick(float deltaTime) {
   time_ += deltaTime;
   // Store answers first, so a routine waiting for one resumes this frame.
   if (services_.cloud) services_.cloud->DeliverCallbacks();
+  if (services_.transfer) services_.transfer->DeliverCallbacks();
   // The same for the store services' callbacks: loaded ads, rewards, reviews.
   if (services_.store) services_.store->mainThread.Drain(deltaTime);
   scenes_.Tick(deltaTime);
