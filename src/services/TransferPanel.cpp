@@ -55,7 +55,7 @@ void TransferPanel::Show(Step step, const std::string& promptKey) {
   step_ = step;
   const bool entry =
       step == Step::MakePassword || step == Step::RestoreCode || step == Step::RestorePassword;
-  choiceObj->SetActive((step == Step::Choose || step == Step::Done) && GetEngine().Transfer());
+  choiceObj->SetActive(step != Step::Waiting && GetEngine().Transfer());
   entryObj->SetActive(entry);
   if (entry) {
     promptLabel->SetText(Text(promptKey.c_str()));
