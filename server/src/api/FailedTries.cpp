@@ -11,6 +11,7 @@ FailedTries::FailedTries(int limit, std::chrono::seconds window, Clock clock,
     : limit_(limit), window_(window), clock_(std::move(clock)), maxClients_(maxClients) {}
 
 int FailedTries::BlockedFor(const std::string& clientAddress) {
+  if (limit_ <= 0) return 0;
   const auto now = clock_();
   std::lock_guard lock(mutex_);
   const auto found = windows_.find(RateLimiter::ClientKey(clientAddress));
@@ -22,6 +23,7 @@ int FailedTries::BlockedFor(const std::string& clientAddress) {
 }
 
 void FailedTries::Note(const std::string& clientAddress) {
+  if (limit_ <= 0) return;
   const auto now = clock_();
   std::lock_guard lock(mutex_);
   if (windows_.size() >= maxClients_) {

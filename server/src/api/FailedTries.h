@@ -13,7 +13,7 @@ namespace rankserver {
 // limit counts them) within a window: past `limit` the address is refused
 // until its window ends, whatever code it tries. Per process, like the
 // request limit; memory stays bounded by dropping ended windows first and,
-// past the cap, every window.
+// past the cap, every window. A limit of 0 counts nothing.
 class FailedTries final {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;

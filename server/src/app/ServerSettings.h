@@ -20,6 +20,8 @@ struct ServerSettings {
   std::string redis;
   int maxNameLength = 32;
   int rateLimitPerMinute = 30;
+  // Failed transfer restores an address may make in an hour (0: no limit).
+  int transferFailuresPerHour = 20;
   std::size_t maxBodyBytes = 4096;
   int threads = 128;  // answering requests; connections cost none
   std::size_t maxConnections = 4096;

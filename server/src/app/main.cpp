@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
     }
   }
   RateLimiter limiter(settings.rateLimitPerMinute);
-  TransferApi transfers(*transferStore);
+  TransferLimits transferLimits;
+  transferLimits.maxFailuresPerAddress = settings.transferFailuresPerHour;
+  TransferApi transfers(*transferStore, transferLimits);
   RankingApi api(*store, limiter, settings, &transfers);
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
   limits.largerBodies = transfers.LargerBodies();
