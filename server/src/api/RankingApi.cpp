@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/JsonReply.h"
 #include "api/ScoreBody.h"
 #include "api/Validation.h"
 #include "core/Log.h"
@@ -20,19 +21,6 @@ using nlohmann::json;
 constexpr const char* kClass = "HiScore";
 constexpr int kDefaultLimit = 30;
 constexpr int kMaxLimit = 100;
-
-HttpAnswer Reply(int status, const json& body) {
-  HttpAnswer answer;
-  answer.status = status;
-  // Names were checked as UTF-8 on the way in; should the database hold one
-  // that is not (written by other means), it is shown with U+FFFD, not a 500.
-  answer.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-  return answer;
-}
-
-HttpAnswer Refuse(int status, const std::string& message) {
-  return Reply(status, json{{"error", message}});
-}
 
 // Whole numbers go out as JSON integers (1234, not 1234.0); every valid
 // score is below 2^53, so both forms name the same double.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <thread>
 
+#include "api/JsonReply.h"
 #include "api/TransferSecrets.h"
 #include "api/Validation.h"
 
@@ -20,17 +21,6 @@ constexpr const char* kRestore = "/v1/saves/restore";
 // guessed in five tries, short enough to type on a phone.
 constexpr std::size_t kMinPassword = 4;
 constexpr std::size_t kMaxPassword = 32;
-
-HttpAnswer Reply(int status, const json& body) {
-  HttpAnswer answer;
-  answer.status = status;
-  answer.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-  return answer;
-}
-
-HttpAnswer Refuse(int status, const std::string& message) {
-  return Reply(status, json{{"error", message}});
-}
 
 std::int64_t UnixSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/cloud/AnswerQueue.h"
 #include "platform/cloud/CloudObject.h"
 #include "platform/cloud/CloudQuery.h"
 
@@ -38,7 +38,7 @@ class CloudStore {
 
   // Runs the callbacks whose answers have arrived. Main thread, once a frame;
   // answers that arrive meanwhile wait for the next call.
-  void DeliverCallbacks();
+  void DeliverCallbacks() { answers_.Deliver(); }
 
   // Whether requests are still being worked on, their answers not yet
   // arrived. Ask this before AnswersWaiting: once no request is being worked
@@ -46,15 +46,14 @@ class CloudStore {
   // the main thread issues requests).
   virtual bool Working() const { return false; }
   // Whether answers have arrived that the next DeliverCallbacks will run.
-  bool AnswersWaiting() const;
+  bool AnswersWaiting() const { return answers_.Waiting(); }
 
  protected:
   // Queues a callback for the main thread; any thread may call it.
-  void Post(std::function<void()> callback);
+  void Post(std::function<void()> callback) { answers_.Post(std::move(callback)); }
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<std::function<void()>> ready_;
+  AnswerQueue answers_;
 };
 
 }  // namespace platform

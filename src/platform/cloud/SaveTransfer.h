@@ -1,12 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/cloud/AnswerQueue.h"
 
 namespace platform {
 
@@ -48,16 +48,15 @@ class SaveTransfer {
   virtual bool Working() const = 0;
 
   // Runs the callbacks whose answers have arrived. Main thread, once a frame.
-  void DeliverCallbacks();
-  bool AnswersWaiting() const;
+  void DeliverCallbacks() { answers_.Deliver(); }
+  bool AnswersWaiting() const { return answers_.Waiting(); }
 
  protected:
   // Queues a callback for the main thread; any thread may call it.
-  void Post(std::function<void()> callback);
+  void Post(std::function<void()> callback) { answers_.Post(std::move(callback)); }
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<std::function<void()>> ready_;
+  AnswerQueue answers_;
 };
 
 }  // namespace platform
