@@ -73,17 +73,24 @@ async function playBattle(phone) {
     const state = await phone.waitFor((d) => solmeaTappable(d, 'ReviewDialog', 'ReviewNotNowBtn') ||
       solmeaTappable(d, 'HouseAd', 'HouseAdCloseBtn') ||
       (d.scenes.join() === 'Main' && d.save.ReviewInt === 1 && solmeaTappable(d, 'Main', 'OptionBtn')));
-    if (state.scenes.includes('HouseAd')) await phone.tapWhenReady('HouseAd', 'HouseAdCloseBtn');
-    else if (state.scenes.includes('ReviewDialog')) await phone.tapWhenReady('ReviewDialog', 'ReviewNotNowBtn');
-    else return state;
-    await phone.waitFor((d) => !d.scenes.includes('ReviewDialog') || !d.objects.ReviewDialog.ReviewNotNowBtn?.shown);
+    const [scene, button] = state.scenes.includes('HouseAd') ? ['HouseAd', 'HouseAdCloseBtn']
+      : state.scenes.includes('ReviewDialog') ? ['ReviewDialog', 'ReviewNotNowBtn'] : [];
+    if (!scene) return state;
+    await phone.tapWhenReady(scene, button);
+    await phone.waitFor((d, s) => !d.scenes.includes(s), scene);
   }
 }
 
-// Sends the battle's score under that name from the option menu's board.
+// Sends the battle's score under that name: from the battle end page's
+// board, else from the option menu's.
 async function sendScore(phone, name) {
-  await phone.tapWhenReady('Main', 'OptionBtn');
-  await phone.tapWhenReady('Main', 'RankingBtn');
+  const state = await phone.dump();
+  if (state.session.PageInt === 9) {
+    await phone.tapWhenReady('Main', 'RankObj');
+  } else {
+    await phone.tapWhenReady('Main', 'OptionBtn');
+    await phone.tapWhenReady('Main', 'RankingBtn');
+  }
   await phone.tapWhenReady('Ranking', 'NameInput');
   const field = phone.page.locator('#solmea-text-field');
   await field.fill(name);
