@@ -90,7 +90,8 @@ void CheckAnswer(const rankserver::HttpAnswer& answer, Api& api) {
   if (answer.status >= 400) check(json.contains("error") && json["error"].is_string());
   if (answer.status == 201 && json.contains("objectId"))
     api.lastId = json.at("objectId").get<std::string>();
-  if (answer.status == 201 && json.contains("code")) api.lastCode = json.at("code").get<std::string>();
+  if (answer.status == 201 && json.contains("code"))
+    api.lastCode = json.at("code").get<std::string>();
 }
 
 }  // namespace
