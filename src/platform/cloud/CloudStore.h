@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cloud/AnswerQueue.h"
 #include "platform/cloud/CloudObject.h"
 #include "platform/cloud/CloudQuery.h"
+#include "platform/cloud/MainThreadAnswers.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ namespace platform {
 // saves. Every operation answers later, never inside the call: its callback
 // runs on the main thread when the engine's frame calls DeliverCallbacks, so
 // game code never needs a lock, whichever thread did the work.
-class CloudStore {
+class CloudStore : public MainThreadAnswers {
  public:
   using CountDone = std::function<void(const std::optional<CloudError>& error, std::int64_t count)>;
   using FindDone =
@@ -36,24 +36,11 @@ class CloudStore {
   // the time done runs.
   virtual void Save(std::shared_ptr<CloudObject> object, SaveDone done) = 0;
 
-  // Runs the callbacks whose answers have arrived. Main thread, once a frame;
-  // answers that arrive meanwhile wait for the next call.
-  void DeliverCallbacks() { answers_.Deliver(); }
-
   // Whether requests are still being worked on, their answers not yet
   // arrived. Ask this before AnswersWaiting: once no request is being worked
   // on, every answer has arrived and is either waiting or delivered (only
   // the main thread issues requests).
   virtual bool Working() const { return false; }
-  // Whether answers have arrived that the next DeliverCallbacks will run.
-  bool AnswersWaiting() const { return answers_.Waiting(); }
-
- protected:
-  // Queues a callback for the main thread; any thread may call it.
-  void Post(std::function<void()> callback) { answers_.Post(std::move(callback)); }
-
- private:
-  AnswerQueue answers_;
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/cloud/AnswerQueue.h"
+#include "platform/cloud/MainThreadAnswers.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ struct TransferError {
 // back once for the right code and password. Like the cloud store, every
 // operation answers later, on the main thread, when the engine's frame
 // calls DeliverCallbacks.
-class SaveTransfer {
+class SaveTransfer : public MainThreadAnswers {
  public:
   struct Code {
     std::string code;  // grouped as it is to be written down
@@ -46,17 +46,6 @@ class SaveTransfer {
   virtual void Restore(const std::string& code, const std::string& password, RestoreDone done) = 0;
   // Requests are on their way, their answers not yet arrived.
   virtual bool Working() const = 0;
-
-  // Runs the callbacks whose answers have arrived. Main thread, once a frame.
-  void DeliverCallbacks() { answers_.Deliver(); }
-  bool AnswersWaiting() const { return answers_.Waiting(); }
-
- protected:
-  // Queues a callback for the main thread; any thread may call it.
-  void Post(std::function<void()> callback) { answers_.Post(std::move(callback)); }
-
- private:
-  AnswerQueue answers_;
 };
 
 }  // namespace platform
