@@ -69,15 +69,19 @@ async function playBattle(phone) {
     const answer = await phone.tapForAnswer(state, 'Main', button);
     if (!reached(answer, 'Main', button)) await untilUncovered(phone.page, answer);
   }
+  // The first battle end always asks for a review, a moment after the page
+  // comes (or once a house ad that came first is closed).
+  let reviewed = false;
   for (;;) {
-    const state = await phone.waitFor((d) => solmeaTappable(d, 'ReviewDialog', 'ReviewNotNowBtn') ||
+    const state = await phone.waitFor((d, done) => solmeaTappable(d, 'ReviewDialog', 'ReviewNotNowBtn') ||
       solmeaTappable(d, 'HouseAd', 'HouseAdCloseBtn') ||
-      (d.scenes.join() === 'Main' && d.save.ReviewInt === 1 && solmeaTappable(d, 'Main', 'OptionBtn')));
+      (done && d.scenes.join() === 'Main' && solmeaTappable(d, 'Main', 'OptionBtn')), reviewed);
     const [scene, button] = state.scenes.includes('HouseAd') ? ['HouseAd', 'HouseAdCloseBtn']
       : state.scenes.includes('ReviewDialog') ? ['ReviewDialog', 'ReviewNotNowBtn'] : [];
     if (!scene) return state;
     await phone.tapWhenReady(scene, button);
     await phone.waitFor((d, s) => !d.scenes.includes(s), scene);
+    reviewed = reviewed || scene === 'ReviewDialog';
   }
 }
 
