@@ -4,7 +4,8 @@
 // store in a temporary folder. Methods, paths, queries and JSON bodies all
 // come from the input; the parsing of HTTP itself is libmicrohttpd's. The text {id} in it
 // stands for the id of the last record created, so that updates and finds
-// can reach a record that exists.
+// can reach a record that exists; {code}, the last transfer code made
+// (POST /v1/saves), so that restores can reach a kept save.
 //
 // Besides not crashing: every answer is JSON, every refusal says why in
 // "error", and nothing fails as a store failure (503) or an unexpected
@@ -62,16 +63,22 @@ rankserver::HttpRequest Split(std::string_view raw) {
 struct Api {
   Api()
       : store(rankserver::OpenStore("sqlite:" + (folder.Path() / "ranking.db").string())),
+        transferStore(
+            rankserver::OpenTransferStore("sqlite:" + (folder.Path() / "ranking.db").string())),
         limiter(1'000'000),  // counted, but never reached within a run
-        api(*store, limiter, rankserver::ServerSettings{}) {}
+        transfers(*transferStore),
+        api(*store, limiter, rankserver::ServerSettings{}, &transfers) {}
   testsupport::TempDir folder{"solmea-fuzz", testsupport::TempDir::Place::InMemory};
   std::unique_ptr<rankserver::ScoreStore> store;
+  std::unique_ptr<rankserver::TransferStore> transferStore;
   rankserver::RateLimiter limiter;
+  rankserver::TransferApi transfers;
   rankserver::RankingApi api;
   std::string lastId = "0123456789abcdef0123456789abcdef";
+  std::string lastCode = "2345-6789-ABCD";
 };
 
-void CheckAnswer(const rankserver::HttpAnswer& answer, std::string& lastId) {
+void CheckAnswer(const rankserver::HttpAnswer& answer, Api& api) {
   const auto check = [&answer](bool condition) {
     if (condition) return;
     std::fprintf(stderr, "unexpected answer %d:\n%s\n", answer.status, answer.body.c_str());
@@ -81,7 +88,10 @@ void CheckAnswer(const rankserver::HttpAnswer& answer, std::string& lastId) {
   const auto json = nlohmann::json::parse(answer.body, nullptr, false);
   check(json.is_object());
   if (answer.status >= 400) check(json.contains("error") && json["error"].is_string());
-  if (answer.status == 201) lastId = json.at("objectId").get<std::string>();
+  if (answer.status == 201 && json.contains("objectId"))
+    api.lastId = json.at("objectId").get<std::string>();
+  if (answer.status == 201 && json.contains("code"))
+    api.lastCode = json.at("code").get<std::string>();
 }
 
 }  // namespace
@@ -91,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string request(reinterpret_cast<const char*>(data), size);
   for (auto at = request.find("{id}"); at != std::string::npos; at = request.find("{id}", at))
     request.replace(at, 4, api.lastId);
-  CheckAnswer(api.api.Handle(Split(request)), api.lastId);
+  for (auto at = request.find("{code}"); at != std::string::npos; at = request.find("{code}", at))
+    request.replace(at, 6, api.lastCode);
+  CheckAnswer(api.api.Handle(Split(request)), api);
   return 0;
 }

@@ -29,6 +29,8 @@ SOLMEA_TEST_PACKAGES=(
   clang-format desktop-file-utils
   clang libfuzzer-14-dev libclang-rt-14-dev
   locales python3
+  # scripts/forget-transfer-code.sh, tested over both stores
+  sqlite3 postgresql-client
 )
 
 # What the benchmark scripts call, installed by those scripts (not by

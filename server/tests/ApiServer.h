@@ -19,12 +19,14 @@ class ApiServer final {
  public:
   ApiServer(ScoreStore& store, ServerSettings settings)
       : ApiServer(store, settings, FrontLimits(settings, 2)) {}
-  ApiServer(ScoreStore& store, const ServerSettings& settings, HttpFront::Limits limits)
+  ApiServer(ScoreStore& store, const ServerSettings& settings, HttpFront::Limits limits,
+            TransferApi* transfers = nullptr)
       : settings_(settings),
         limiter_(settings_.rateLimitPerMinute),
-        api_(store, limiter_, settings_),
+        api_(store, limiter_, settings_, transfers),
         front_(
-            limits, [this](const HttpRequest& request) { return api_.Handle(request); },
+            WithTransfers(limits, transfers),
+            [this](const HttpRequest& request) { return api_.Handle(request); },
             [this](const HttpRequest& request) { return api_.MayWait(request); }) {
     port_ = front_.Listen("127.0.0.1", 0);
   }
@@ -43,6 +45,11 @@ class ApiServer final {
   }
 
  private:
+  static HttpFront::Limits WithTransfers(HttpFront::Limits limits, const TransferApi* transfers) {
+    if (transfers) limits.largerBodies = transfers->LargerBodies();
+    return limits;
+  }
+
   ServerSettings settings_;
   RateLimiter limiter_;
   RankingApi api_;

@@ -7,6 +7,7 @@
 #include "gallery/Gallary.h"
 #include "game/GameComponents.h"
 #include "platform/cloud/RemoteCloudStore.h"
+#include "platform/cloud/RemoteSaveTransfer.h"
 #include "platform/cloud/ServerOrigin.h"
 #include "platform/cloud/SqliteCloudStore.h"
 #include "platform/ui/EngineComponents.h"
@@ -55,8 +56,11 @@ GameApp::GameApp(const GameOptions& options)
   services::RegisterServiceComponents(registry_, texts_);
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
-  cloud_ = OpenRankingStore(RankingServer(options.rankingServer), options.rankingTimeouts,
-                            options.dataDir, boards_);
+  const std::string server = RankingServer(options.rankingServer);
+  cloud_ = OpenRankingStore(server, options.rankingTimeouts, options.dataDir, boards_);
+  if (!options.transfer && !server.empty())
+    ownTransfer_ = std::make_unique<platform::RemoteSaveTransfer>(server, options.rankingTimeouts);
+  platform::SaveTransfer* transfer = options.transfer ? options.transfer : ownTransfer_.get();
   // The battle's rules draw from a stream of their own, so nothing the
   // screen draws moves them; both start from the launch's seed.
   const std::uint64_t seed = SeedOrClock(options.seed);
@@ -65,6 +69,7 @@ GameApp::GameApp(const GameOptions& options)
                                                platform::Services{.save = save_,
                                                                   .prefs = prefs_,
                                                                   .cloud = cloud_.get(),
+                                                                  .transfer = transfer,
                                                                   .audio = &audio_,
                                                                   .store = &services_->Store()},
                                                seed, options.localeId);

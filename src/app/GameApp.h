@@ -9,6 +9,7 @@
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteCloudStore.h"
+#include "platform/cloud/SaveTransfer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FixedStepLoop.h"
 #include "platform/storage/FlushWriter.h"
@@ -32,6 +33,9 @@ struct GameOptions {
   std::string rankingHome;
   // How long that server may take before a request counts as failed.
   platform::RemoteCloudStore::Timeouts rankingTimeouts;
+  // The save transfer to use instead of that server's (a test's stand-in);
+  // none: the server's, when there is one.
+  platform::SaveTransfer* transfer = nullptr;
   // The device language and the store services' back ends.
   ServiceOptions services;
   // How the save's files are replaced; empty: on the disk (a test gives one
@@ -76,6 +80,8 @@ class GameApp {
   ranking::RankingBoards boards_;
   // Before the engine, which delivers the store's answers every frame.
   std::unique_ptr<platform::CloudStore> cloud_;
+  // The same server's save transfer, when it has one and the options give none.
+  std::unique_ptr<platform::SaveTransfer> ownTransfer_;
   platform::SceneLibrary scenes_;
   platform::ComponentRegistry registry_;
   // Before the engine, which delivers their callbacks every frame.

@@ -12,6 +12,7 @@
 
 #include "platform/ads/HouseAds.h"
 #include "platform/cloud/CloudStore.h"
+#include "platform/cloud/SaveTransfer.h"
 #include "platform/core/FixedStepLoop.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/StdCompat.h"
@@ -217,6 +218,7 @@ int HeadlessDriver::Settle(double timeoutSeconds) {
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeoutSeconds));
   platform::CloudStore* cloud = app_.Engine().Cloud();
+  platform::SaveTransfer* transfer = app_.Engine().Transfer();
   platform::StoreServices* services = app_.Engine().Store();
   const auto timedOut = [&](const std::string& what) {
     std::ostringstream seconds;
@@ -225,13 +227,16 @@ int HeadlessDriver::Settle(double timeoutSeconds) {
   };
   bool lastFrameQuiet = false;
   for (;;) {
-    while (cloud && cloud->Working()) {
+    while ((cloud && cloud->Working()) || (transfer && transfer->Working())) {
       if (Clock::now() >= deadline)
-        return timedOut("the ranking store still had requests on their way");
+        return timedOut(cloud && cloud->Working()
+                            ? "the ranking store still had requests on their way"
+                            : "the save transfer still had requests on their way");
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const bool queued = services && services->mainThread.Pending() > 0;
-    const bool busy = queued || (cloud && cloud->AnswersWaiting());
+    const bool busy =
+        queued || (cloud && cloud->AnswersWaiting()) || (transfer && transfer->AnswersWaiting());
     if (!busy && lastFrameQuiet) return 0;
     if (Clock::now() >= deadline)
       return timedOut(queued ? "the services still had callbacks queued"

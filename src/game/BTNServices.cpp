@@ -31,6 +31,10 @@ void BTN::DescribeServices(platform::FieldBinder& b) {
   b.Handler("GallaryBtn10", [this] { GallaryBtn10(); });
   b.Handler("GallaryHukuBtn", [this] { GallaryHukuBtn(); });
   b.Handler("GallaryBack", [this] { GallaryBack(); });
+  // The transfer panel opens over the option menu, which stays beneath it.
+  b.Handler("TransferGo", [this] {
+    GetEngine().Scenes().LoadScene(SceneNames::Transfer, platform::LoadMode::Additive);
+  });
 }
 
 void BTN::AdsReward() { services::ShowRewardedAd(GetEngine()); }

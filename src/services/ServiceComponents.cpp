@@ -3,6 +3,7 @@
 #include "services/ATT.h"
 #include "services/AdMob.h"
 #include "services/HouseAdParts.h"
+#include "services/TransferPanel.h"
 
 namespace services {
 
@@ -13,6 +14,7 @@ void RegisterServiceComponents(platform::ComponentRegistry& registry,
   registry.Register<HouseAdLinks>("HouseAdLinks");
   registry.Register<RewardOffer>("RewardOffer");
   registry.Register("RewardText", [&texts] { return std::make_unique<RewardText>(texts); });
+  registry.Register("TransferPanel", [&texts] { return std::make_unique<TransferPanel>(texts); });
 }
 
 }  // namespace services

@@ -9,8 +9,9 @@ inline constexpr const char* AdMob = "AdMob";
 inline constexpr const char* Main = "Main";
 inline constexpr const char* Gallary = "Gallary";
 inline constexpr const char* Ranking = "Ranking";
+inline constexpr const char* Transfer = "Transfer";
 
-inline constexpr const char* All[] = {AdMob, Main, Gallary, Ranking};
+inline constexpr const char* All[] = {AdMob, Main, Gallary, Ranking, Transfer};
 }  // namespace SceneNames
 
 }  // namespace game

@@ -66,6 +66,19 @@ namespace game {
   /* The save notice: the save fails, it is saved again. */         \
   KEY(SaveFailing, "notice.save.failing")                           \
   KEY(SavedAgain, "notice.save.again")                              \
+  /* The transfer panel's prompts and answers. */                   \
+  KEY(TransferMakePrompt, "transfer.make.prompt")                   \
+  KEY(TransferCodePrompt, "transfer.restore.code")                  \
+  KEY(TransferPasswordPrompt, "transfer.restore.password")          \
+  KEY(TransferPasswordBounds, "transfer.password.bounds")           \
+  KEY(TransferSending, "transfer.sending")                          \
+  KEY(TransferMade, "transfer.made")                                \
+  KEY(TransferRestored, "transfer.restored")                        \
+  KEY(TransferRefused, "transfer.refused")                          \
+  KEY(TransferTooManyTries, "transfer.too_many_tries")              \
+  KEY(TransferUnavailable, "transfer.unavailable")                  \
+  KEY(TransferUnreadable, "transfer.unreadable")                    \
+  KEY(TransferNoServer, "transfer.no_server")                       \
   /* The banners drawn by the window: each game's name and copy. */ \
   KEY(HouseAdVompelName, "housead.vompel.name")                     \
   KEY(HouseAdVompelCopy, "housead.vompel.copy")                     \

@@ -19,7 +19,10 @@ namespace testsupport {
 // them afresh, as a new process would.
 class GameHarness {
  public:
-  explicit GameHarness(std::uint64_t seed = 1) : app_(Options(dir_, seed)) { Frame(); }
+  explicit GameHarness(std::uint64_t seed = 1, platform::SaveTransfer* transfer = nullptr)
+      : app_(Options(dir_, seed, transfer)) {
+    Frame();
+  }
 
   app::GameApp& App() { return app_; }
   platform::SaveStore& Save() { return app_.Save(); }
@@ -80,8 +83,10 @@ class GameHarness {
   platform::Random& Rand() { return game::Records().dice; }
 
  private:
-  static app::GameOptions Options(const TempDir& dir, std::uint64_t seed) {
+  static app::GameOptions Options(const TempDir& dir, std::uint64_t seed,
+                                  platform::SaveTransfer* transfer) {
     app::GameOptions options;
+    options.transfer = transfer;
     options.dataDir = dir.Path();
     options.seed = seed;
     options.localeId = "en_US";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/JsonReply.h"
 #include "api/ScoreBody.h"
 #include "api/Validation.h"
 #include "core/Log.h"
@@ -20,27 +21,6 @@ using nlohmann::json;
 constexpr const char* kClass = "HiScore";
 constexpr int kDefaultLimit = 30;
 constexpr int kMaxLimit = 100;
-
-HttpAnswer Reply(int status, const json& body) {
-  HttpAnswer answer;
-  answer.status = status;
-  // Names were checked as UTF-8 on the way in; should the database hold one
-  // that is not (written by other means), it is shown with U+FFFD, not a 500.
-  answer.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-  return answer;
-}
-
-HttpAnswer Refuse(int status, const std::string& message) {
-  return Reply(status, json{{"error", message}});
-}
-
-// 429 with the seconds until the client may try again.
-HttpAnswer TooMany(const std::string& what, int retryAfterSeconds) {
-  const auto seconds = std::to_string(retryAfterSeconds);
-  auto answer = Refuse(429, what + "; try again in " + seconds + " s");
-  answer.headers.emplace_back("Retry-After", seconds);
-  return answer;
-}
 
 // Whole numbers go out as JSON integers (1234, not 1234.0); every valid
 // score is below 2^53, so both forms name the same double.
@@ -108,10 +88,12 @@ std::optional<int> ParseLimit(const std::string& text) {
 
 }  // namespace
 
-RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
+RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
+                       TransferApi* transfers)
     : store_(store),
       limiter_(limiter),
       newRecords_(settings.newRecordsPerRangeHourly),
+      transfers_(transfers),
       settings_(settings),
       cors_(settings.allowedOrigins) {}
 
@@ -142,6 +124,10 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (segments.size() == 2 && segments[0] == "v1" && segments[1] == "health" && get)
     return Health();
+  if (transfers_ && TransferApi::Owns(request.path)) {
+    if (auto refused = OverLimit(request)) return *refused;
+    return transfers_->Handle(request);
+  }
   if (segments.size() < 4 || segments[0] != "v1" || segments[1] != "classes")
     return Refuse(404, "not found");
   const std::string_view collection = segments[3];
@@ -152,8 +138,7 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
                      (object && (get || request.method == "PUT")) || (count && get);
   if (!known || segments[2].empty()) return Refuse(404, "not found");
 
-  const auto decision = limiter_.Admit(request.clientAddress);
-  if (!decision.allowed) return TooMany("too many requests", decision.retryAfterSeconds);
+  if (auto refused = OverLimit(request)) return *refused;
   if (segments[2] != kClass) return Refuse(404, "unknown class");
 
   const std::string id = object ? std::string(segments[4]) : std::string();
@@ -180,6 +165,12 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   if (object) return guarded(readLog_, "get", [&] { return GetObject(request, id); });
   if (objects) return guarded(readLog_, "list", [&] { return ListObjects(request); });
   return guarded(readLog_, "count", [&] { return CountObjects(request); });
+}
+
+std::optional<HttpAnswer> RankingApi::OverLimit(const HttpRequest& request) {
+  const auto decision = limiter_.Admit(request.clientAddress);
+  if (decision.allowed) return std::nullopt;
+  return TooMany("too many requests", decision.retryAfterSeconds);
 }
 
 HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Cors.h"
+#include "api/TransferApi.h"
 #include "app/ServerSettings.h"
 #include "core/SummarisedLog.h"
 #include "http/AddressRangeLimiter.h"
@@ -17,7 +18,9 @@ namespace rankserver {
 // requests: limits on size and time belong to the HTTP front.
 class RankingApi final {
  public:
-  RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings);
+  // With transfers, the API answers /v1/saves too (TransferApi).
+  RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
+             TransferApi* transfers = nullptr);
 
   // Every answer, with the cross-origin headers the settings allow.
   HttpAnswer Handle(const HttpRequest& request);
@@ -30,6 +33,8 @@ class RankingApi final {
 
  private:
   HttpAnswer Route(const HttpRequest& request);
+  // A 429 when the client is past the request limit.
+  std::optional<HttpAnswer> OverLimit(const HttpRequest& request);
   HttpAnswer CreateObject(const HttpRequest& request);
   HttpAnswer UpdateObject(const HttpRequest& request, const std::string& id);
   HttpAnswer GetObject(const HttpRequest& request, const std::string& id);
@@ -42,6 +47,7 @@ class RankingApi final {
   RateLimiter& limiter_;
   // New records per address range, beside the request rate.
   AddressRangeLimiter newRecords_;
+  TransferApi* transfers_;
   ServerSettings settings_;
   CorsPolicy cors_;
   // A failing store fails every request: one line a minute per kind.

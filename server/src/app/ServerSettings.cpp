@@ -100,6 +100,7 @@ const OptionRule OptionRules[] = {
     {"--db", Store, "sqlite:PATH or a postgresql:// URL"},
     {"--max-name-length", Number<&ServerSettings::maxNameLength, 1, 1000>, "a number from 1 to 1000"},
     {"--rate-limit", Number<&ServerSettings::rateLimitPerMinute, 0, 1000000000>, "a number of requests per minute (0 for none)"},
+    {"--transfer-failures", Number<&ServerSettings::transferFailuresPerHour, 0, 1000000000>, "a number of failed restores per hour (0 for none)"},
     {"--max-body-bytes", Number<&ServerSettings::maxBodyBytes, 64, 1 << 20>, "a number from 64 to 1048576"},
     {"--threads", Number<&ServerSettings::threads, 1, 4096>, "a number from 1 to 4096"},
     {"--max-connections", Number<&ServerSettings::maxConnections, 1, 1000000>, "a number from 1 to 1000000"},
@@ -117,7 +118,8 @@ const OptionRule OptionRules[] = {
 std::string UsageText() {
   return "usage: solmea-ranking-server [--listen HOST:PORT] [--db sqlite:PATH | --db "
          "postgresql://...]\n"
-         "         [--max-name-length N] [--rate-limit N] [--max-body-bytes N] [--threads N]\n"
+         "         [--max-name-length N] [--rate-limit N] [--transfer-failures N]\n"
+         "         [--max-body-bytes N] [--threads N]\n"
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
          "         [--web-root DIR] [--redis unix:PATH | --redis redis://HOST:PORT]\n"
@@ -139,7 +141,10 @@ std::string UsageText() {
          "                       a proxy in front (nginx) whose X-Real-IP header names the\n"
          "                       client for the limits; repeatable (default: none, every\n"
          "                       limit counts the connection's address)\n"
-         "  --max-body-bytes N   largest request body (default 4096)\n"
+         "  --transfer-failures N  failed transfer restores per hour per client address,\n"
+         "                       0 for none (default 20)\n"
+         "  --max-body-bytes N   largest request body (default 4096; a save to transfer may\n"
+         "                       take 65536)\n"
          "  --threads N          threads that answer saves (default 128)\n"
          "  --max-connections N  open connections at most (default 4096)\n"
          "  --max-connections-per-address N\n"

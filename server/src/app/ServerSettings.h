@@ -24,6 +24,8 @@ struct ServerSettings {
   int newRecordsPerRangeHourly = 60;
   // Peers whose X-Real-IP names the client (nginx in front); none by default.
   std::vector<std::string> trustedProxies;
+  // Failed transfer restores an address may make in an hour (0: no limit).
+  int transferFailuresPerHour = 20;
   std::size_t maxBodyBytes = 4096;
   int threads = 128;  // answering requests; connections cost none
   std::size_t maxConnections = 4096;

@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   std::unique_ptr<ScoreStore> store;
+  std::unique_ptr<TransferStore> transferStore;
   try {
     // Redis's password comes from the environment (the unit's
     // EnvironmentFile), never from the command line.
     const char* redisPassword = std::getenv("SOLMEA_RANKING_REDIS_PASSWORD");
     store = OpenStore(settings.db, settings.redis, redisPassword ? redisPassword : "");
+    transferStore = OpenTransferStore(settings.db);
   } catch (const std::exception& error) {
     LogLine("error", "cannot open the store " + DescribeStore(settings.db) + ": " + error.what());
     return 1;
@@ -96,8 +98,12 @@ int main(int argc, char** argv) {
     }
   }
   RateLimiter limiter(settings.rateLimitPerMinute);
-  RankingApi api(*store, limiter, settings);
+  TransferLimits transferLimits;
+  transferLimits.maxFailuresPerAddress = settings.transferFailuresPerHour;
+  TransferApi transfers(*transferStore, transferLimits);
+  RankingApi api(*store, limiter, settings, &transfers);
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
+  limits.largerBodies = transfers.LargerBodies();
   limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections, limits.threads);
   // The API's routes win; files never pass the API's rate limiter (a page
   // load fetches several), while the front's caps and time-outs hold for both.

@@ -159,9 +159,10 @@ struct HttpFrontCallbacks {
       }
       const char* length =
           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-      if (length && std::strtoull(length, nullptr, 10) > front.limits_.maxBodyBytes) {
+      const std::size_t limit = front.BodyLimit(request->rawPath);
+      if (length && std::strtoull(length, nullptr, 10) > limit) {
         request->refused = true;
-        return Refuse(connection, 413, front.TooLargeMessage());
+        return Refuse(connection, 413, HttpFront::TooLargeMessage(limit));
       }
       return MHD_YES;
     }
@@ -169,7 +170,8 @@ struct HttpFrontCallbacks {
       const std::size_t size = *uploadSize;
       *uploadSize = 0;
       if (request->refused) return MHD_YES;
-      if (request->body.size() + size > front.limits_.maxBodyBytes) {
+      const std::size_t limit = front.BodyLimit(request->rawPath);
+      if (request->body.size() + size > limit) {
         request->refused = true;
         request->body.clear();
         // libmicrohttpd queues answers only before a body or after all of
@@ -178,7 +180,7 @@ struct HttpFrontCallbacks {
         const int socket = SocketOf(connection);
         if (socket >= 0) {
           StopChecking(connection);
-          SendRaw(socket, RawAnswer(413, "Content Too Large", front.TooLargeMessage()));
+          SendRaw(socket, RawAnswer(413, "Content Too Large", HttpFront::TooLargeMessage(limit)));
           shutdown(socket, SHUT_WR);
         }
         return MHD_NO;
@@ -233,8 +235,14 @@ HttpFront::HttpFront(Limits limits, Handler handler, MayWait mayWait)
 
 HttpFront::~HttpFront() { Stop(); }
 
-std::string HttpFront::TooLargeMessage() const {
-  return "request body is too large (at most " + std::to_string(limits_.maxBodyBytes) + " bytes)";
+std::size_t HttpFront::BodyLimit(const std::string& rawPath) const {
+  for (const auto& [path, limit] : limits_.largerBodies)
+    if (path == rawPath) return limit;
+  return limits_.maxBodyBytes;
+}
+
+std::string HttpFront::TooLargeMessage(std::size_t limit) {
+  return "request body is too large (at most " + std::to_string(limit) + " bytes)";
 }
 
 int HttpFront::Listen(const std::string& host, int port) {

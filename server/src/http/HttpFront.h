@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/SummarisedLog.h"
@@ -42,6 +43,8 @@ class HttpFront final {
  public:
   struct Limits {
     std::size_t maxBodyBytes = 4096;
+    // Paths whose bodies may be larger (a whole save), with their own limit.
+    std::vector<std::pair<std::string, std::size_t>> largerBodies;
     std::size_t maxHeaderBytes = 8192;
     int threads = 4;    // event threads, which never wait long
     int workers = 128;  // threads that answer requests, waiting on the store
@@ -77,7 +80,8 @@ class HttpFront final {
   // Hands a whole request on and queues its answer; false when it cannot.
   bool Answer(MHD_Connection* connection, HttpFrontRequest& request, const char* method,
               const char* url);
-  std::string TooLargeMessage() const;
+  std::size_t BodyLimit(const std::string& rawPath) const;
+  static std::string TooLargeMessage(std::size_t limit);
 
   Limits limits_;
   Handler handler_;

@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 
 #include "store/PostgresScoreStore.h"
+#include "store/PostgresTransferStore.h"
 #include "store/SqliteScoreStore.h"
+#include "store/SqliteTransferStore.h"
 
 namespace rankserver {
 namespace {
@@ -18,6 +20,12 @@ std::unique_ptr<ScoreStore> OpenStore(const std::string& db, const std::string& 
     return std::make_unique<SqliteScoreStore>(db.substr(kSqlitePrefix.size()));
   }
   return std::make_unique<PostgresScoreStore>(db, redis, redisPassword);
+}
+
+std::unique_ptr<TransferStore> OpenTransferStore(const std::string& db) {
+  if (db.starts_with(kSqlitePrefix))
+    return std::make_unique<SqliteTransferStore>(db.substr(kSqlitePrefix.size()));
+  return std::make_unique<PostgresTransferStore>(db);
 }
 
 std::string DescribeStore(const std::string& db) {

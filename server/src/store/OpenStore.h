@@ -4,6 +4,7 @@
 #include <string>
 
 #include "store/ScoreStore.h"
+#include "store/TransferStore.h"
 
 namespace rankserver {
 
@@ -13,6 +14,10 @@ namespace rankserver {
 // when it cannot be opened.
 std::unique_ptr<ScoreStore> OpenStore(const std::string& db, const std::string& redis = {},
                                       const std::string& redisPassword = {});
+
+// The transfer codes' store in the same database as OpenStore's (open that
+// first: it makes a new SQLite file as the ranking wants it).
+std::unique_ptr<TransferStore> OpenTransferStore(const std::string& db);
 
 // The --db setting as it may be logged: a SQLite path as given, a
 // PostgreSQL URL as its host, port, database and user, never its password.

@@ -134,10 +134,10 @@ TEST(ServerSettings, HelpAndVersionWinOverTheRest) {
   EXPECT_TRUE(ParseCommandLine({"--threads", "2", "--version"}).version);
   // The help explains every option the parser takes.
   for (const char* option :
-       {"--listen", "--db", "--max-name-length", "--rate-limit", "--max-body-bytes", "--threads",
-        "--max-connections ", "--max-connections-per-address", "--allow-origin", "--web-root",
-        "--new-records-per-range", "--trusted-proxy", "--help", "--version", "--option=VALUE",
-        "Exit status"}) {
+       {"--listen", "--db", "--max-name-length", "--rate-limit", "--transfer-failures",
+        "--max-body-bytes", "--threads", "--max-connections ", "--max-connections-per-address",
+        "--allow-origin", "--web-root", "--new-records-per-range", "--trusted-proxy", "--help",
+        "--version", "--option=VALUE", "Exit status"}) {
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
   }
 }

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cloud/CloudObject.h"
 #include "platform/cloud/CloudQuery.h"
+#include "platform/cloud/MainThreadAnswers.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ namespace platform {
 // saves. Every operation answers later, never inside the call: its callback
 // runs on the main thread when the engine's frame calls DeliverCallbacks, so
 // game code never needs a lock, whichever thread did the work.
-class CloudStore {
+class CloudStore : public MainThreadAnswers {
  public:
   using CountDone = std::function<void(const std::optional<CloudError>& error, std::int64_t count)>;
   using FindDone =
@@ -37,10 +37,6 @@ class CloudStore {
   // the time done runs.
   virtual void Save(std::shared_ptr<CloudObject> object, SaveDone done) = 0;
 
-  // Runs the callbacks whose answers have arrived. Main thread, once a frame;
-  // answers that arrive meanwhile wait for the next call.
-  void DeliverCallbacks();
-
   // Whether requests are still being worked on, their answers not yet
   // arrived. Ask this before AnswersWaiting: once no request is being worked
   // on, every answer has arrived and is either waiting or delivered (only
@@ -49,16 +45,6 @@ class CloudStore {
   // The origin of the server whose ids this store hands out (ServerOrigin),
   // so an id is only ever sent back there; empty for a store on the device.
   virtual std::string Origin() const { return {}; }
-  // Whether answers have arrived that the next DeliverCallbacks will run.
-  bool AnswersWaiting() const;
-
- protected:
-  // Queues a callback for the main thread; any thread may call it.
-  void Post(std::function<void()> callback);
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::function<void()>> ready_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
+#include "platform/cloud/SaveTransfer.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
@@ -30,6 +31,7 @@ void Engine::Tick(float deltaTime) {
   time_ += deltaTime;
   // Store answers first, so a routine waiting for one resumes this frame.
   if (services_.cloud) services_.cloud->DeliverCallbacks();
+  if (services_.transfer) services_.transfer->DeliverCallbacks();
   // The same for the store services' callbacks: loaded ads, rewards, reviews.
   if (services_.store) services_.store->mainThread.Drain(deltaTime);
   // A save the disk refused is tried again until it lands.

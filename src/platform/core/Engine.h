@@ -21,6 +21,7 @@ namespace platform {
 class SaveStore;
 class PlainPrefs;
 class CloudStore;
+class SaveTransfer;
 
 // The outside services that components reach through the engine. They are
 // owned by the app and outlive the engine.
@@ -29,6 +30,9 @@ struct Services {
   PlainPrefs& prefs;
   // The cloud data store of the online ranking; none in engine-only runs.
   CloudStore* cloud = nullptr;
+  // Saves carried between installs through the ranking's server; none
+  // without a server.
+  SaveTransfer* transfer = nullptr;
   // Where audio sources play; none records into an output of the engine's
   // own, as a run without sound would.
   AudioOutput* audio = nullptr;
@@ -52,6 +56,7 @@ class Engine {
   // Patterns, parsing and dates in the same locale as Numbers().
   const CultureFormat& Culture() const { return culture_; }
   CloudStore* Cloud() { return services_.cloud; }
+  SaveTransfer* Transfer() { return services_.transfer; }
   // The font and the line breaking that labels are set with.
   Typesetter& Text() { return text_; }
   SaveStore& Save() { return services_.save; }

@@ -87,4 +87,13 @@ bool SaveStore::Flush() {
 
 nlohmann::json SaveStore::Dump() const { return file_.Values().Dump(); }
 
+nlohmann::json SaveStore::Document() const { return file_.Values().ToDocument(Kinds); }
+
+bool SaveStore::Replace(const nlohmann::json& document) {
+  auto values = ValueMap::FromDocument(document, Kinds);
+  if (!values) return false;
+  file_.ReplaceAll(std::move(*values));
+  return true;
+}
+
 }  // namespace platform

@@ -62,6 +62,14 @@ class SaveStore {
   // Every key with its value, sorted by key: ints as numbers, flags as true/false.
   nlohmann::json Dump() const;
 
+  // The values as the first line of the file holds them, unsigned: a save
+  // to carry to another install.
+  nlohmann::json Document() const;
+  // Takes every value of such a document in place of the ones held, checked
+  // as a file's are, to be signed with this install's key when flushed.
+  // False, changing nothing, for a document this version does not understand.
+  bool Replace(const nlohmann::json& document);
+
  private:
   // Held by pointer so the key's bytes never move or get copied with the store.
   std::unique_ptr<InstallKey> key_;

@@ -167,6 +167,12 @@ void ValueFile::Set(const std::string& key, StoredValue value) {
   if (values_.Set(key, std::move(value))) changed_ = true;
 }
 
+void ValueFile::ReplaceAll(ValueMap values) {
+  if (values == values_) return;
+  values_ = std::move(values);
+  changed_ = true;
+}
+
 void ValueFile::Tell(FlushStep step, const nlohmann::json& values) const {
   if (watcher_) watcher_(step, values);
 }

@@ -103,6 +103,8 @@ class ValueFile {
   bool DueForRetry(float elapsedSeconds);
   const ValueMap& Values() const { return values_; }
   void Set(const std::string& key, StoredValue value);
+  // Every value at once (a save brought from another install).
+  void ReplaceAll(ValueMap values);
 
  private:
   void SetAsideFile(const std::filesystem::path& path, std::string_view reason);

@@ -45,6 +45,8 @@ class ValueMap {
 
   static constexpr int Format = 1;
 
+  bool operator==(const ValueMap&) const = default;
+
  private:
   std::map<std::string, StoredValue> values_;
 };

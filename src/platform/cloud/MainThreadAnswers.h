@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+// What a service whose answers come on other threads shares: any thread
+// posts a callback, the main thread runs those that have arrived once a
+// frame, so game code never needs a lock, whichever thread did the work.
+class MainThreadAnswers {
+ public:
+  // Runs the callbacks whose answers have arrived. Main thread, once a frame;
+  // answers that arrive meanwhile wait for the next call.
+  void DeliverCallbacks() {
+    std::vector<std::function<void()>> now;
+    {
+      std::lock_guard lock(mutex_);
+      now.swap(ready_);
+    }
+    // Outside the lock: a callback may well issue the next request.
+    for (auto& callback : now) callback();
+  }
+  // Whether answers have arrived that the next DeliverCallbacks will run.
+  bool AnswersWaiting() const {
+    std::lock_guard lock(mutex_);
+    return !ready_.empty();
+  }
+
+ protected:
+  ~MainThreadAnswers() = default;
+  // Queues a callback for the main thread; any thread may call it.
+  void Post(std::function<void()> callback) {
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(callback));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::function<void()>> ready_;
+};
+
+}  // namespace platform
