@@ -12,9 +12,11 @@ add_compile_options(-fexceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 # The SDL back end links with stand-ins for its fontconfig lookup and for
-# SDL's text input, which opens no keyboard on a phone.
+# SDL's text input, which opens no keyboard on a phone, and has the page's
+# browser make its pictures.
 set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp"
-    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp")
+    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp"
+    "${CMAKE_SOURCE_DIR}/web/platform/BrowserPicture.cpp")
 # The engine layer's own stand-ins: the ranking store's requests through the
 # browser's fetch, links through window.open, the page as the device, and
 # the stores' folder written back to IndexedDB.

@@ -124,6 +124,9 @@ async function session(browser, server, rate) {
       return phone.waitFor((d) => solmeaTappable(d, 'Gallary', 'GallaryBackBtn'));
     });
     await measured(page, 'gallery close', () => phone.tapWhenReady('Gallary', 'GallaryBackBtn'));
+  } catch (error) {
+    error.message += `\nthe game was at: ${await phone.describe().catch((e) => e.message)}`;
+    throw error;
   } finally {
     const trace = JSON.parse((await browser.stopTracing()).toString('utf8'));
     await phone.close();
