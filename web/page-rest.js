@@ -9,6 +9,10 @@
   function wake() {
     if (runtimeInitialized) _solmea_page_wake();
   }
+  // Whether the game's loop rests now, for the browser tests.
+  Module['solmeaResting'] = function () {
+    return runtimeInitialized && _solmea_page_resting() !== 0;
+  };
   // A pointer moving with no button down (a mouse hovering) changes nothing
   // in the game.
   function pressedMove(event) {

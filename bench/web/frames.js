@@ -35,8 +35,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // After the game's answer, the pictures that were not ready are drawn a
 // frame or two later: the window goes on for this long (real time).
 const settleMs = 600;
-const traceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline',
-  'blink.user_timing'];
+// RunTask is in "toplevel"; the marks in "blink.user_timing".
+const traceCategories = ['toplevel', 'blink.user_timing', '__metadata'];
 
 // The longest main-thread task of the page's renderer between each pair of
 // marks "NAME:start" and "NAME:end", in milliseconds.
@@ -126,13 +126,13 @@ async function session(browser, server, rate) {
     await measured(page, 'gallery close', () => phone.tapWhenReady('Gallary', 'GallaryBackBtn'));
   } catch (error) {
     error.message += `\nthe game was at: ${await phone.describe().catch((e) => e.message)}`;
+    await browser.stopTracing().catch(() => null);
+    await phone.close().catch(() => null);
     throw error;
-  } finally {
-    const trace = JSON.parse((await browser.stopTracing()).toString('utf8'));
-    await phone.close();
-    phone.longest = longestTasks(trace.traceEvents || trace);
   }
-  return phone.longest;
+  const trace = JSON.parse((await browser.stopTracing()).toString('utf8'));
+  await phone.close();
+  return longestTasks(trace.traceEvents || trace);
 }
 
 // CPU seconds of every renderer of the browser.

@@ -26,12 +26,12 @@ std::map<int, Pending>& PendingPictures() {
 
 bool MakePictureInBrowser(const std::filesystem::path& file, int width, int height,
                           PictureMade done) {
-  if (!EM_ASM_INT({ return typeof Module['solmeaMakePicture'] === 'function'; })) return false;
+  if (!EM_ASM_INT({ return typeof Module['solmeaMakePicture'] == = 'function'; })) return false;
   static int lastToken = 0;
   const int token = ++lastToken;
   PendingPictures().emplace(token, Pending{std::move(done), nullptr});
-  EM_ASM({ Module['solmeaMakePicture']($0, UTF8ToString($1), $2, $3); }, token, file.c_str(),
-         width, height);
+  EM_ASM({ Module['solmeaMakePicture']($0, UTF8ToString($1), $2, $3); }, token, file.c_str(), width,
+         height);
   return true;
 }
 
@@ -44,7 +44,8 @@ using platform::sdl::PendingPictures;
 extern "C" EMSCRIPTEN_KEEPALIVE void* solmea_picture_pixels(int token, int width, int height) {
   const auto pending = PendingPictures().find(token);
   if (pending == PendingPictures().end()) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface || surface->pitch != width * 4) {
     SDL_FreeSurface(surface);
     return nullptr;

@@ -182,7 +182,8 @@ void SceneManager::Rested(float seconds) {
   CollectComponents(components);
   for (Component* component : components) {
     if (component->started_ && component->IsActiveAndEnabled()) component->Rested(seconds);
-    if (!component->IsDestroyed() && component->Object().IsShown()) component->RestRoutines(seconds);
+    if (!component->IsDestroyed() && component->Object().IsShown())
+      component->RestRoutines(seconds);
   }
 }
 

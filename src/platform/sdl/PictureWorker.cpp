@@ -135,8 +135,7 @@ bool PictureWorker::StartInBrowser() {
   return true;
 }
 
-void PictureWorker::MadeInBrowser(PictureKey key, PictureRaster raster,
-                                  std::uint64_t generation) {
+void PictureWorker::MadeInBrowser(PictureKey key, PictureRaster raster, std::uint64_t generation) {
   std::lock_guard lock(mutex_);
   inBrowser_ = false;
   if (generation == generation_) {

@@ -36,6 +36,11 @@ SdlGameLoop* pageLoop = nullptr;
 extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_wake() {
   if (pageLoop) pageLoop->Wake();
 }
+
+// Whether the page's loop rests, for the browser tests to wait on.
+extern "C" EMSCRIPTEN_KEEPALIVE int solmea_page_resting() {
+  return pageLoop && pageLoop->Resting();
+}
 #endif
 
 void SdlGameLoop::FrameStats::Add(double interval, double work) {
@@ -118,6 +123,8 @@ double SdlGameLoop::SecondsUntilFrameNeeded() {
   if (renderer_.Images().PicturesOnTheirWay()) return DueNow;
   return clock_.SecondsUntilNeeded();
 }
+
+bool SdlGameLoop::Resting() const { return clock_.Resting(); }
 
 void SdlGameLoop::Wake() {
 #if defined(__EMSCRIPTEN__)

@@ -58,6 +58,8 @@ class SdlGameLoop {
   double SecondsUntilFrameNeeded();
   // Ends a rest early; any thread may call it (a service's callback posted).
   void Wake();
+  // Whether it rests: no frames until a wake.
+  bool Resting() const;
 
  private:
   struct FrameStats {

@@ -48,10 +48,10 @@ TEST(FixedStepLoop, AScriptsFramesOfOneStepEachStayOneStepEach) {
 TEST(FixedStepLoop, ARestHandsTheGameItsWholeStepsUpToTheTimeDueAndStepsTheLast) {
   struct Case {
     const char* what;
-    double due;          // what the game said when the rest began
-    double elapsed;      // the time from the last frame to the one that woke
-    int restedSteps;     // handed over in one go
-    int steppedOnWake;   // played by the woken frame's Tick
+    double due;         // what the game said when the rest began
+    double elapsed;     // the time from the last frame to the one that woke
+    int restedSteps;    // handed over in one go
+    int steppedOnWake;  // played by the woken frame's Tick
   };
   const double never = platform::DueOnEvent;
   for (const Case& c : {

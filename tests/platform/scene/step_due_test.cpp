@@ -99,16 +99,19 @@ TEST(StepDue, TheEarliestThatAnyActivePartNeedsAStep) {
   // routine (started in the first) only the second.
   for (const Case& c : {
            Case{"nothing with an Update of its own", {R"({"type": "Still"})"}, DueOnEvent},
-           Case{"an Update that says nothing", {R"({"type": "Still"})", R"({"type": "Mover"})"},
+           Case{"an Update that says nothing",
+                {R"({"type": "Still"})", R"({"type": "Mover"})"},
                 DueNow},
            Case{"a countdown", {Countdown05}, 0.51 - 2 * Step},
            Case{"a routine's timed wait", {Routine05}, 0.51 - Step},
-           Case{"a routine's condition, looked at every step", {R"({"type": "PollingRoutine"})"},
+           Case{"a routine's condition, looked at every step",
+                {R"({"type": "PollingRoutine"})"},
                 DueNow},
-           Case{"the earliest of several",
-                {R"({"type": "Countdown", "fields": {"Seconds": 2}})",
-                 R"({"type": "TimedRoutine", "fields": {"Seconds": 0.25}})", R"({"type": "Still"})"},
-                0.25 - Step},
+           Case{
+               "the earliest of several",
+               {R"({"type": "Countdown", "fields": {"Seconds": 2}})",
+                R"({"type": "TimedRoutine", "fields": {"Seconds": 0.25}})", R"({"type": "Still"})"},
+               0.25 - Step},
        }) {
     Loaded scene(c.components);
     if (c.due == DueOnEvent || c.due == DueNow)
