@@ -5,7 +5,8 @@
 // - frames: with the renderer's main thread slowed by the DevTools
 //   protocol's CPU throttling (Emulation.setCPUThrottlingRate, 4x and 6x
 //   by default, standing for mid-range phones), the longest main-thread
-//   task (the trace's RunTask on CrRendererMain, which holds the frame's
+//   task (the trace's ThreadControllerImpl::RunTask on CrRendererMain,
+//   which holds the frame's
 //   own work) from each action to the game's answer and on while its
 //   pictures arrive: the title's lead to the battle, the tutorial's close,
 //   taps in battle, the status screen, the ranking and the gallery opened
@@ -35,7 +36,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // After the game's answer, the pictures that were not ready are drawn a
 // frame or two later: the window goes on for this long (real time).
 const settleMs = 600;
-// RunTask is in "toplevel"; the marks in "blink.user_timing".
+// Tasks (ThreadControllerImpl::RunTask) are in "toplevel", the marks in
+// "blink.user_timing".
 const traceCategories = ['toplevel', 'blink.user_timing', '__metadata'];
 
 // The longest main-thread task of the page's renderer between each pair of
@@ -45,7 +47,7 @@ function longestTasks(traceEvents) {
     .filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
     .map((e) => `${e.pid}:${e.tid}`));
   const tasks = traceEvents.filter(
-    (e) => e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`));
+    (e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && mains.has(`${e.pid}:${e.tid}`));
   const marks = new Map();
   for (const e of traceEvents) {
     if (!e.cat?.includes('blink.user_timing')) continue;
@@ -69,6 +71,7 @@ const mark = (page, name) => page.evaluate((n) => performance.mark(n), `solmea-b
 // Runs the action inside a window of that name, which ends once the
 // game's answer has come and its pictures have had time to arrive.
 async function measured(page, name, action) {
+  if (process.env.SOLMEA_BENCH_VERBOSE) console.error(`  ${name}`);
   await mark(page, `${name}:start`);
   const answer = await action();
   await sleep(settleMs);
@@ -90,15 +93,27 @@ async function battleTaps(phone, count) {
   }
 }
 
+// Taps the continue control until the command page stands.
+async function toCommandPage(phone) {
+  for (;;) {
+    const state = await phone.waitFor((d) =>
+      (d.session.PageInt === 2 && d.scenes.length === 1 && solmeaTappable(d, 'Main', 'AttackBtn')) ||
+      (solmeaTappable(d, 'Main', 'BTN') && !d.objects.Main.Kuro?.shown && !d.objects.Main.Kuro2?.shown));
+    if (solmeaTappableIn(state, 'AttackBtn')) return;
+    await phone.tapForAnswer(state, 'Main', 'BTN');
+  }
+}
+
 function solmeaTappableIn(d, name) {
   const object = d.objects.Main?.[name];
-  return object && object.shown && object.enabled !== false && d.session.PageInt === 2;
+  return Boolean(object && object.shown && object.enabled !== false && d.session.PageInt === 2);
 }
 
 // One new player's session: the scene loads and taps, measured.
 async function session(browser, server, rate) {
   const phone = await openPhone(browser);
   const page = phone.page;
+  page.on('crash', () => console.error('the page crashed'));
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await browser.startTracing(page, { categories: traceCategories });
@@ -108,7 +123,7 @@ async function session(browser, server, rate) {
     await measured(page, 'title to battle', () => phone.waitForTappable('Main', 'StartTuBtn'));
     await measured(page, 'tutorial close', () => phone.tapWhenReady('Main', 'StartTuBtn'));
     await battleTaps(phone, 4);
-    await phone.waitFor((d) => d.session.PageInt === 2 && solmeaTappable(d, 'Main', 'StatusBtn'));
+    await toCommandPage(phone);
     await measured(page, 'status open', () => phone.tapWhenReady('Main', 'StatusBtn'));
     await measured(page, 'status close', () => phone.tapWhenReady('Main', 'StatusBackBtn'));
     await phone.tapWhenReady('Main', 'OptionBtn');
@@ -117,8 +132,9 @@ async function session(browser, server, rate) {
       return phone.waitFor((d) => solmeaTappable(d, 'Ranking', 'CloseBtn'));
     });
     await measured(page, 'ranking close', () => phone.tapWhenReady('Ranking', 'CloseBtn'));
-    await phone.waitFor((d) => !d.scenes.includes('Ranking'));
-    await phone.tapWhenReady('Main', 'OptionBtn');
+    // The option panel may still be open under the board.
+    const back = await phone.waitFor((d) => !d.scenes.includes('Ranking'));
+    if (!solmeaTappableIn(back, 'GalleryBtn')) await phone.tapWhenReady('Main', 'OptionBtn');
     await measured(page, 'gallery open', async () => {
       await phone.tapWhenReady('Main', 'GalleryBtn');
       return phone.waitFor((d) => solmeaTappable(d, 'Gallary', 'GallaryBackBtn'));
@@ -167,8 +183,7 @@ async function rest(browser, server) {
   await phone.page.goto(server.url);
   await phone.tapWhenReady('Main', 'StartTuBtn');
   // The command page, with nothing moving and no sound.
-  await battleTaps(phone, 1);
-  await phone.waitFor((d) => d.session.PageInt === 2 && solmeaTappable(d, 'Main', 'AttackBtn'));
+  await toCommandPage(phone);
   await phone.page.evaluate(() => Module.SDL2?.audioContext?.suspend());
   await sleep(2000);
   const gameFigures = await standing(phone.page, browserSession);

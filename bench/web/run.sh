@@ -2,7 +2,8 @@
 # Measures the page's first frame in Debian's headless chromium (see
 # first-frame.js), then the deployable site's cold visit and warm start
 # through its service worker (site.js), with the browser tests'
-# playwright-core.
+# playwright-core, then one session of the page's frames at 4x CPU
+# (frames.js; bench/web/frames.sh runs it in full, with the page at rest).
 #
 # usage: bench/web/run.sh [BUILD_WEB_DIR [RUNS]]   (default build-web/, 7 runs)
 set -euo pipefail
@@ -12,3 +13,5 @@ build=$(realpath "${1:-build-web}")
 node "$here/first-frame.js" "$build" "${2:-7}"
 echo "-- the site, build-web/site/"
 node "$here/site.js" "$build/site" "${2:-7}"
+echo "-- the page's frames on a phone, one session at 4x CPU"
+node "$here/frames.js" "$build" 1 0 4

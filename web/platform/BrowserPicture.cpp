@@ -26,7 +26,7 @@ std::map<int, Pending>& PendingPictures() {
 
 bool MakePictureInBrowser(const std::filesystem::path& file, int width, int height,
                           PictureMade done) {
-  if (!EM_ASM_INT({ return typeof Module['solmeaMakePicture'] == = 'function'; })) return false;
+  if (!EM_ASM_INT({ return Module['solmeaMakePicture'] ? 1 : 0; })) return false;
   static int lastToken = 0;
   const int token = ++lastToken;
   PendingPictures().emplace(token, Pending{std::move(done), nullptr});
