@@ -16,10 +16,16 @@
       image.src = url;
       return image.decode().then(function () { return image; });
     }).then(function (image) {
-      // Drawn to the box: a vector picture is rasterised at that size.
+      // Drawn to the box (a vector picture is rasterised at that size), and
+      // read back in a task of its own, so that no one task holds a frame
+      // up for both.
       var canvas = new OffscreenCanvas(width, height);
       var context = canvas.getContext('2d', { willReadFrequently: true });
       context.drawImage(image, 0, 0, width, height);
+      return new Promise(function (resolve) {
+        setTimeout(function () { resolve(context); }, 0);
+      });
+    }).then(function (context) {
       var pixels = context.getImageData(0, 0, width, height).data;
       var room = _solmea_picture_pixels(token, width, height);
       if (!room) throw new Error('no room for its pixels');
