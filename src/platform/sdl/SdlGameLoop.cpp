@@ -73,6 +73,8 @@ SdlGameLoop::SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window
   engine_.SetWake([this] { Wake(); });
 }
 
+SdlGameLoop::~SdlGameLoop() { engine_.SetWake(nullptr); }
+
 void SdlGameLoop::DrawFrame() {
   renderer_.SetPixelScale(window_.PixelScale());
   const std::vector<Overlay> overlays =

@@ -35,6 +35,10 @@ class SdlGameLoop {
 
   SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window, SceneRenderer& renderer,
               Hooks hooks);
+  // The services' posts no longer wake it.
+  ~SdlGameLoop();
+  SdlGameLoop(const SdlGameLoop&) = delete;
+  SdlGameLoop& operator=(const SdlGameLoop&) = delete;
 
   // One displayed frame after `elapsedSeconds` of real time: the events,
   // the clock's steps, the drawing, presenting. False when the player
