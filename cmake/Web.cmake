@@ -107,8 +107,8 @@ add_custom_target(solmea_web_music DEPENDS ${solmea_web_music})
 # frame loop, the pictures the browser makes, the save and the test hooks,
 # the name field's HTML input;
 # the canvas's pixel ratio is the screen's, in place of Emscripten's own.
-set(solmea_page_scripts page-language.js page-screen.js page-wake-lock.js page-sound.js page-rest.js page-pictures.js page-pre.js
-    text-field.js)
+set(solmea_page_scripts page-language.js page-screen.js page-wake-lock.js page-sound.js page-rest.js
+    page-pictures.js page-pre.js text-field.js)
 set(solmea_page_script_options "")
 set(solmea_page_script_files "")
 foreach(script IN LISTS solmea_page_scripts)

@@ -86,8 +86,8 @@ struct Loaded {
   testsupport::EngineHarness harness;
 };
 
-const std::string Countdown05 = R"({"type": "Countdown", "fields": {"Seconds": 0.51}})";
-const std::string Routine05 = R"({"type": "TimedRoutine", "fields": {"Seconds": 0.51}})";
+const std::string CountdownOfHalfASecond = R"({"type": "Countdown", "fields": {"Seconds": 0.51}})";
+const std::string RoutineOfHalfASecond = R"({"type": "TimedRoutine", "fields": {"Seconds": 0.51}})";
 
 TEST(StepDue, TheEarliestThatAnyActivePartNeedsAStep) {
   struct Case {
@@ -102,8 +102,8 @@ TEST(StepDue, TheEarliestThatAnyActivePartNeedsAStep) {
            Case{"an Update that says nothing",
                 {R"({"type": "Still"})", R"({"type": "Mover"})"},
                 DueNow},
-           Case{"a countdown", {Countdown05}, 0.51 - 2 * Step},
-           Case{"a routine's timed wait", {Routine05}, 0.51 - Step},
+           Case{"a countdown", {CountdownOfHalfASecond}, 0.51 - 2 * Step},
+           Case{"a routine's timed wait", {RoutineOfHalfASecond}, 0.51 - Step},
            Case{"a routine's condition, looked at every step",
                 {R"({"type": "PollingRoutine"})"},
                 DueNow},
@@ -147,10 +147,10 @@ TEST(StepDue, TimeRestedThroughCountsAsIfStepped) {
     }
     return stepped;
   };
-  Loaded stepped({Countdown05, Routine05});
+  Loaded stepped({CountdownOfHalfASecond, RoutineOfHalfASecond});
   const int allSteps = stepsUntilHidden(stepped, 2);
 
-  Loaded rested({Countdown05, Routine05});
+  Loaded rested({CountdownOfHalfASecond, RoutineOfHalfASecond});
   const StepDue due = rested.Engine().NextStepDue();
   const int restedSteps = static_cast<int>(due / Step) - 1;
   rested.Engine().Rest(restedSteps * Step);
