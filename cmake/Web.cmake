@@ -114,11 +114,12 @@ add_custom_target(solmea_web_late DEPENDS ${solmea_web_late_files})
 # src/ made the executable; here it becomes the page's script, with the
 # browser tests' view of the game. The page's own scripts run before the
 # game starts, one per concern: the language first (the others speak it),
-# then the screen, the wake lock, the sound, the save and the test hooks,
+# then the screen, the wake lock, the sound, the wakes of the resting
+# frame loop, the pictures the browser makes, the save and the test hooks,
 # the name field's HTML input, the sound fetched after the first frame;
 # the canvas's pixel ratio is the screen's, in place of Emscripten's own.
-set(solmea_page_scripts page-screen.js page-wake-lock.js page-sound.js page-pre.js
-    text-field.js page-late-assets.js)
+set(solmea_page_scripts page-screen.js page-wake-lock.js page-sound.js page-rest.js
+    page-pictures.js page-pre.js text-field.js page-late-assets.js)
 # The save's folder in IndexedDB and the one tab that writes it.
 list(APPEND solmea_page_scripts page-storage.js page-tabs.js)
 set(solmea_page_script_options "")

@@ -13,9 +13,11 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 # The SDL back end links with stand-ins for its fontconfig lookup, for
 # SDL's text input, which opens no keyboard on a phone, and for the music
-# that is all there from the start on a desktop.
+# that is all there from the start on a desktop, and has the page's browser
+# make its pictures.
 set(SOLMEA_WEB_SDL_SOURCES "${CMAKE_SOURCE_DIR}/web/platform/WebFontLookup.cpp"
-    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp" "${CMAKE_SOURCE_DIR}/web/platform/PageClips.cpp")
+    "${CMAKE_SOURCE_DIR}/web/platform/PageTextField.cpp" "${CMAKE_SOURCE_DIR}/web/platform/PageClips.cpp"
+    "${CMAKE_SOURCE_DIR}/web/platform/BrowserPicture.cpp")
 # The engine layer's own stand-ins: the ranking store's requests through the
 # browser's fetch, links through window.open, the page as the device, and
 # the stores' folder written back to IndexedDB.

@@ -37,7 +37,7 @@ SOLMEA_TEST_PACKAGES=(
 # ./test.sh, since Debian's nginx starts serving port 80 once installed):
 # curl, nginx and psql (bench/server/instances.sh, which installs the list),
 # GNU time's /usr/bin/time -v (bench/memory.sh, which installs time alone).
-SOLMEA_BENCH_PACKAGES=(curl nginx postgresql-client time)
+SOLMEA_BENCH_PACKAGES=(curl nginx postgresql-client time xvfb)
 
 # The Debian packages (scripts/package.sh) and their checks in ./test.sh:
 # the icons drawn from the SVG, the ELF check of CPack's dpkg-shlibdeps,

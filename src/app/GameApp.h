@@ -87,7 +87,9 @@ class GameApp {
   // Before the engine, which delivers their callbacks every frame.
   std::unique_ptr<ServiceLayers> services_;
   std::unique_ptr<platform::Engine> engine_;
-  platform::FixedStepLoop clock_{[this](float step) { engine_->Tick(step); }};
+  platform::FixedStepLoop clock_{[this](float step) { engine_->Tick(step); },
+                                 {.due = [this] { return engine_->NextStepDue(); },
+                                  .rested = [this](double seconds) { engine_->Rest(seconds); }}};
 };
 
 // The ranking's data store: our server when one is named (by the options,

@@ -33,6 +33,8 @@ class Gallary final : public platform::Component {
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;
   void Update(float deltaTime) override;
+  // It follows what handlers and answers change.
+  platform::StepDue NextUpdateDue() const override { return platform::DueOnEvent; }
 
   // Hides every outfit and face picture.
   void Reset();

@@ -53,6 +53,35 @@ void DelayContinue(platform::GameObject& control, float& delay, float dt) {
 
 }  // namespace
 
+platform::StepDue Main::NextUpdateDue() const {
+  const SessionState& s = Session();
+  // A delayed continue control is due when its delay runs out; a flash every
+  // step until it has gone off for good. Otherwise the page's effect has
+  // settled and the labels follow what handlers change.
+  const auto delayDue = [](float delay, const platform::GameObject& control) {
+    if (delay > 0.0f) return platform::StepDue{delay};
+    return control.ActiveSelf() ? platform::DueOnEvent : platform::DueNow;
+  };
+  const auto flashDue = [](float secondOn, const platform::GameObject& overlay) {
+    return secondOn >= 0.0f || overlay.ActiveSelf() ? platform::DueNow : platform::DueOnEvent;
+  };
+  switch (s.PageInt) {
+    case 1: return s.Page1TxtInt == 1 ? delayDue(T6, *BTN) : platform::DueOnEvent;
+    case 3:
+    case 4: return flashDue(T3, *Kuro);
+    case 8: return s.KaihiBool ? platform::DueOnEvent : flashDue(T3, *Kuro2);
+    case 9: return delayDue(T5, *BTN);
+    default: return platform::DueOnEvent;
+  }
+}
+
+void Main::Rested(float seconds) {
+  // Only a delay is ever rested through (a flash is due every step).
+  const SessionState& s = Session();
+  if (s.PageInt == 1 && s.Page1TxtInt == 1) T6 -= seconds;
+  if (s.PageInt == 9) T5 -= seconds;
+}
+
 void Main::Update(float deltaTime) {
   PlayPageEffect(deltaTime);
   if (T99 < 0.0f) return;

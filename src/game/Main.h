@@ -57,6 +57,9 @@ class Main final : public platform::Component {
   void Start() override;
   // The battle display: timed page effects and the refresh of every label.
   void Update(float deltaTime) override;
+  // The page's timed effect (BattleDisplay.cpp); the labels follow the session.
+  platform::StepDue NextUpdateDue() const override;
+  void Rested(float seconds) override;
 
   // Brings the derived part of the session up to date and shows it.
   void Status();

@@ -21,4 +21,17 @@ void Title::Update(float deltaTime) {
   if (T2 <= 0.0f) GetEngine().Scenes().LoadScene(SceneNames::Main);
 }
 
+// Each countdown is due when it runs out; the fade plays in between.
+platform::StepDue Title::NextUpdateDue() const {
+  if (T1 > 0.0f) return T1;
+  return T2 > 0.0f ? T2 : platform::DueNow;
+}
+
+void Title::Rested(float seconds) {
+  if (T1 > 0.0f)
+    T1 -= seconds;
+  else
+    T2 -= seconds;
+}
+
 }  // namespace game

@@ -15,6 +15,8 @@ class Title final : public platform::Component {
  public:
   void Describe(platform::FieldBinder& binder) override;
   void Update(float deltaTime) override;
+  platform::StepDue NextUpdateDue() const override;
+  void Rested(float seconds) override;
 
   float T1 = 3.0f;
   float T2 = 0.1f;

@@ -21,6 +21,10 @@ class FadeOut final : public platform::Component {
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;
   void Update(float deltaTime) override;
+  // Every step until the surface is black.
+  platform::StepDue NextUpdateDue() const override {
+    return alpha.a >= 1.0f ? platform::DueOnEvent : platform::DueNow;
+  }
 
   platform::GameObject* fadeObj = nullptr;
   float startTime = 0.0f;

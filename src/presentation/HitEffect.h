@@ -24,6 +24,10 @@ class HitEffect final : public platform::Component {
 
   void Describe(platform::FieldBinder& binder) override;
   void Update(float deltaTime) override;
+  // Every step while a number rises and the picture shakes.
+  platform::StepDue NextUpdateDue() const override {
+    return rising_ ? platform::DueNow : platform::DueOnEvent;
+  }
   void OnDisable() override;
 
   // A landed blow of `damage` (the text the message shows) on the target.

@@ -28,6 +28,15 @@ void TextFaderE::OnEnable() {
   ShowRevealStart();
 }
 
+platform::StepDue TextFaderE::NextUpdateDue() const {
+  if (!text) return platform::DueOnEvent;
+  if (!IgnoreWhiteSpaces) return platform::DueNow;
+  const std::u16string_view units = text->Units();
+  std::size_t next = static_cast<std::size_t>(std::max(currentLetterIndex, 0));
+  while (next < units.size() && units[next] == u' ') ++next;
+  return next < units.size() ? platform::DueNow : platform::DueOnEvent;
+}
+
 void TextFaderE::Update(float deltaTime) {
   if (!text) return;
   const std::u16string_view units = text->Units();

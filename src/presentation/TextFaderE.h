@@ -18,6 +18,9 @@ class TextFaderE final : public LetterFader {
   void Describe(platform::FieldBinder& binder) override;
   void OnEnable() override;
   void Update(float deltaTime) override;
+  // Every step while letters are left to reveal; waiting at the end, only
+  // once a new text is set (in a step or an event).
+  platform::StepDue NextUpdateDue() const override;
 
   platform::Label* text = nullptr;
   bool IgnoreWhiteSpaces = true;

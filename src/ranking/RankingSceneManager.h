@@ -51,6 +51,8 @@ class RankingSceneManager final : public platform::Component {
   void Start() override;
   // The rank label, every frame.
   void Update(float deltaTime) override;
+  // It follows what handlers and answers change.
+  platform::StepDue NextUpdateDue() const override { return platform::DueOnEvent; }
 
   // The id of the player's record on this board at this store, kept in
   // PlainPrefs (RecordIdKey).

@@ -57,6 +57,14 @@ void RewardText::Start() {
   Object().SetActive(levels > 0);
 }
 
+platform::StepDue RewardText::NextUpdateDue() const {
+  return moment == "paid" ? std::max(0.0f, ShowSeconds) : platform::DueOnEvent;
+}
+
+void RewardText::Rested(float seconds) {
+  if (moment == "paid") ShowSeconds -= seconds;
+}
+
 void RewardText::Update(float deltaTime) {
   if (moment != "paid") return;
   ShowSeconds -= deltaTime;

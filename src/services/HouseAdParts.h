@@ -35,6 +35,9 @@ class RewardText final : public platform::Component {
   void Awake() override;
   void Start() override;
   void Update(float deltaTime) override;
+  // The countdown of its showing once paid.
+  platform::StepDue NextUpdateDue() const override;
+  void Rested(float seconds) override;
 
   // "offered" or "paid".
   std::string moment = "offered";

@@ -56,6 +56,9 @@ before(async () => {
   browser = await launch();
   phone = await openPhone(browser);
   phone.page.on('response', (response) => {
+    // The pictures the page draws from blob: URLs (web/page-pictures.js)
+    // are its own memory, no server's answer.
+    if (response.url().startsWith('blob:')) return;
     answers.push({
       path: new URL(response.url()).pathname,
       status: response.status(),

@@ -22,7 +22,11 @@ WindowDevice MakeWindowDevice(platform::sdl::SdlWindow&, const std::string& lang
   return {std::move(device), pixelsPerDp};
 }
 
-float PictureBudgetScreens() { return 2.0f; }
+// As the desktop's: the battle with its enemies and status page takes 4.1
+// screens, so a smaller budget made the pictures again on every tap. The
+// textures live in WebGL, not in the WebAssembly's heap, which holds a
+// picture only while it passes through from the browser.
+float PictureBudgetScreens() { return 4.5f; }
 
 void ChooseWindowServices(ServiceOptions& services, bool, bool) { services.browser = true; }
 

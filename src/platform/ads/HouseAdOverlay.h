@@ -31,6 +31,8 @@ class HouseAdOverlay final : public Component {
   void Describe(FieldBinder& binder) override;
   void Start() override;
   void Update(float deltaTime) override;
+  // Every step while an ad is shown.
+  StepDue NextUpdateDue() const override { return showId_ != 0 ? DueNow : DueOnEvent; }
   void OnDestroy() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <algorithm>
+
 #include "platform/audio/HeadlessAudio.h"
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/SaveTransfer.h"
@@ -40,6 +42,28 @@ void Engine::Tick(float deltaTime) {
   scenes_.Tick(deltaTime);
   // The step may have taken the focused input away with its scene.
   input_.Refresh();
+  stepChanged_ = changes_.Revision() != revisionAfterStep_;
+  revisionAfterStep_ = changes_.Revision();
+}
+
+StepDue Engine::NextStepDue() const {
+  if (stepChanged_ || changes_.Revision() != revisionAfterStep_) return DueNow;
+  if (services_.cloud && (services_.cloud->Working() || services_.cloud->AnswersWaiting()))
+    return DueNow;
+  StepDue due = scenes_.NextStepDue();
+  if (services_.store) due = std::min(due, services_.store->mainThread.NextDue());
+  return due;
+}
+
+void Engine::Rest(double seconds) {
+  if (!(seconds > 0.0)) return;
+  time_ += seconds;
+  if (services_.store) services_.store->mainThread.Advance(seconds);
+  scenes_.Rested(static_cast<float>(seconds));
+}
+
+void Engine::SetWake(std::function<void()> wake) {
+  if (services_.store) services_.store->mainThread.SetWake(std::move(wake));
 }
 
 }  // namespace platform

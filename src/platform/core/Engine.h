@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Random.h"
+#include "platform/core/StepDue.h"
 #include "platform/core/StoreServices.h"
 #include "platform/input/UserInput.h"
 #include "platform/scene/ChangeTracker.h"
@@ -80,6 +82,19 @@ class Engine {
   // through a FixedStepLoop, in steps of 1/60 s.
   void Tick(float deltaTime);
 
+  // How soon the game needs its next step (StepDue.h), for a host that
+  // rests while nothing moves: at once after a step or an event that changed
+  // what is drawn (what follows a change may not have caught up yet) and
+  // while the cloud store has requests out or answers waiting; else the
+  // earliest of the services' delayed callbacks and the scenes' needs.
+  StepDue NextStepDue() const;
+  // Seconds in which no step ran: frame time goes on by them, and the
+  // services' delays and the scenes' countdowns count them down.
+  void Rest(double seconds);
+  // Called when a service posts a callback from any thread, so that a
+  // resting host wakes for it.
+  void SetWake(std::function<void()> wake);
+
  private:
   // Before the scenes, whose objects count their changes in it.
   ChangeTracker changes_;
@@ -96,6 +111,10 @@ class Engine {
   ScreenExtent screen_;
   double time_ = 0.0;
   float deltaTime_ = 0.0f;
+  // The changes' revision when the last step ended, and whether that step
+  // changed anything.
+  std::uint64_t revisionAfterStep_ = 0;
+  bool stepChanged_ = true;
 };
 
 }  // namespace platform

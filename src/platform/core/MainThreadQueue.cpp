@@ -9,8 +9,30 @@ void MainThreadQueue::Post(std::function<void()> callback, float delaySeconds) {
   if (!callback) return;
   // A bad delay means "as soon as possible", never "never".
   const double delay = std::isfinite(delaySeconds) && delaySeconds > 0.0f ? delaySeconds : 0.0;
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({now_ + delay, nextOrder_++, std::move(callback)});
+    wake = wake_;
+  }
+  if (wake) wake();
+}
+
+StepDue MainThreadQueue::NextDue() const {
   std::lock_guard lock(mutex_);
-  entries_.push_back({now_ + delay, nextOrder_++, std::move(callback)});
+  StepDue due = DueOnEvent;
+  for (const Entry& entry : entries_) due = std::min(due, std::max(0.0, entry.due - now_));
+  return due;
+}
+
+void MainThreadQueue::Advance(double seconds) {
+  std::lock_guard lock(mutex_);
+  if (std::isfinite(seconds) && seconds > 0.0) now_ += seconds;
+}
+
+void MainThreadQueue::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  wake_ = std::move(wake);
 }
 
 void MainThreadQueue::Drain(float deltaTime) {

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/StepDue.h"
+
 namespace platform {
 
 // Brings the outside services' callbacks onto the main thread. A service may
@@ -21,6 +23,12 @@ class MainThreadQueue {
   void Drain(float deltaTime);
 
   std::size_t Pending() const;
+  // How soon a callback is due (StepDue.h): DueOnEvent with none waiting.
+  StepDue NextDue() const;
+  // Frame time that went by without a step (a resting host): delays count it.
+  void Advance(double seconds);
+  // Called on every Post, from the posting thread: a resting host wakes.
+  void SetWake(std::function<void()> wake);
 
  private:
   struct Entry {
@@ -33,6 +41,7 @@ class MainThreadQueue {
   double now_ = 0.0;
   std::uint64_t nextOrder_ = 0;
   std::vector<Entry> entries_;
+  std::function<void()> wake_;
 };
 
 }  // namespace platform

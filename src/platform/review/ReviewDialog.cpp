@@ -1,5 +1,6 @@
 #include "platform/review/ReviewDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -35,6 +36,14 @@ void ReviewDialog::Rate(int stars) {
 }
 
 // The thanks stays a moment, then the dialog asks once to be unloaded.
+StepDue ReviewDialog::NextUpdateDue() const {
+  return rated_ && !closing_ ? std::max(0.0f, thanksSeconds_) : DueOnEvent;
+}
+
+void ReviewDialog::Rested(float seconds) {
+  if (rated_ && !closing_) thanksSeconds_ -= seconds;
+}
+
 void ReviewDialog::Update(float deltaTime) {
   if (!rated_ || closing_) return;
   thanksSeconds_ -= deltaTime;

@@ -23,6 +23,9 @@ class ReviewDialog final : public Component {
   void Describe(FieldBinder& binder) override;
   void Start() override;
   void Update(float deltaTime) override;
+  // The thanks' countdown once rated.
+  StepDue NextUpdateDue() const override;
+  void Rested(float seconds) override;
   void OnDestroy() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/scene/Component.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
@@ -66,6 +68,18 @@ void Component::StartRoutine(Routine routine) {
 void Component::StopAllRoutines() {
   routines_.clear();
   startedThisFrame_.clear();
+}
+
+StepDue Component::NextRoutineDue() const {
+  // A routine started this frame runs its first wait on the next step.
+  if (!startedThisFrame_.empty()) return DueNow;
+  StepDue due = DueOnEvent;
+  for (const Routine& routine : routines_) due = std::min(due, routine.Due());
+  return due;
+}
+
+void Component::RestRoutines(float seconds) {
+  for (Routine& routine : routines_) routine.Rested(seconds);
 }
 
 void Component::StepRoutines(float deltaTime) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/StepDue.h"
 #include "platform/scene/Routine.h"
 
 namespace platform {
@@ -32,13 +33,27 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update(float deltaTime) { (void)deltaTime; }
+  virtual void Update(float deltaTime) {
+    (void)deltaTime;
+    emptyUpdate_ = true;
+  }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // The last step of each frame, after every Update and routine, for active
   // components: what is drawn is brought up to date here (labels rebuild
   // their meshes), so a frame is drawn as its steps left it.
   virtual void PrepareDraw() {}
+
+  // How soon Update has work again (StepDue.h), asked of an active component
+  // between steps by a host that rests while nothing moves. The empty Update
+  // above never has; an Update of a component's own has every step unless
+  // the component says otherwise: a countdown the seconds it has left (and
+  // Rested then takes off the time that went by), a component that follows
+  // what handlers, answers and the other components change DueOnEvent.
+  virtual StepDue NextUpdateDue() const { return emptyUpdate_ ? DueOnEvent : DueNow; }
+  // The seconds a host rested through, in which no step ran; never more
+  // than NextUpdateDue gave.
+  virtual void Rested(float seconds) { (void)seconds; }
 
   GameObject& Object() const { return *object_; }
   Engine& GetEngine() const { return *engine_; }
@@ -55,6 +70,8 @@ class Component {
   void StartRoutine(Routine routine);
   void StopAllRoutines();
   bool HasRoutines() const { return !routines_.empty() || !startedThisFrame_.empty(); }
+  // How soon a routine of this component has work (Routine::Due).
+  StepDue NextRoutineDue() const;
 
  protected:
   // Says that what this component draws has changed (see ChangeTracker),
@@ -72,6 +89,7 @@ class Component {
   void BecomeActive();
   void BecomeInactive();
   void StepRoutines(float deltaTime);
+  void RestRoutines(float seconds);
 
   GameObject* object_ = nullptr;
   Engine* engine_ = nullptr;
@@ -80,6 +98,8 @@ class Component {
   bool started_ = false;
   bool active_ = false;  // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
+  // Set by the empty Update: the component's Update does nothing.
+  bool emptyUpdate_ = false;
   std::vector<Routine> routines_;
   // Routines started since the last routine pass wait for the next frame,
   // even when started in this frame's Start or Update.

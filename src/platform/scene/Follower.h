@@ -10,6 +10,8 @@ class Follower : public Component {
  public:
   void Start() override { Follow(); }
   void Update(float) override { Follow(); }
+  // The state it follows changes only in a step or an event.
+  StepDue NextUpdateDue() const override { return DueOnEvent; }
 
  protected:
   virtual void Follow() = 0;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <utility>
 
 #include "platform/core/StdCompat.h"
+#include "platform/core/StepDue.h"
 
 namespace platform {
 
@@ -64,6 +66,19 @@ class Routine {
       case Wait::Kind::Frame: break;
     }
     Resume();
+  }
+
+  // How soon Step has work: a timed wait when its seconds run out, any other
+  // wait every step (a condition is looked at every step).
+  StepDue Due() const {
+    if (Done()) return DueOnEvent;
+    const Wait& wait = handle_.promise().wait;
+    return wait.kind == Wait::Kind::Seconds ? std::max(0.0f, wait.seconds) : DueNow;
+  }
+  // Seconds a host rested through without steps count down a timed wait.
+  void Rested(float seconds) {
+    if (!Done() && handle_.promise().wait.kind == Wait::Kind::Seconds)
+      handle_.promise().wait.seconds -= seconds;
   }
 
   // Runs the body up to its first wait (used when a routine is started).

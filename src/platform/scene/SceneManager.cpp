@@ -161,6 +161,32 @@ bool SceneManager::StartWaiting(const std::vector<Component*>& components) {
   return started;
 }
 
+StepDue SceneManager::NextStepDue() const {
+  if (!pending_.empty()) return DueNow;
+  std::vector<Component*> components;
+  CollectComponents(components);
+  StepDue due = DueOnEvent;
+  for (const Component* component : components) {
+    if (component->IsActiveAndEnabled()) {
+      if (!component->started_) return DueNow;
+      due = std::min(due, component->NextUpdateDue());
+    }
+    if (!component->IsDestroyed() && component->Object().IsShown() && component->HasRoutines())
+      due = std::min(due, component->NextRoutineDue());
+  }
+  return due;
+}
+
+void SceneManager::Rested(float seconds) {
+  std::vector<Component*> components;
+  CollectComponents(components);
+  for (Component* component : components) {
+    if (component->started_ && component->IsActiveAndEnabled()) component->Rested(seconds);
+    if (!component->IsDestroyed() && component->Object().IsShown())
+      component->RestRoutines(seconds);
+  }
+}
+
 void SceneManager::Tick(float deltaTime) {
   ApplyPendingRequests();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/StepDue.h"
 #include "platform/scene/Scene.h"
 
 namespace platform {
@@ -54,6 +55,14 @@ class SceneManager {
   // removal of destroyed objects.
   void Tick(float deltaTime);
   void ApplyPendingRequests();
+
+  // How soon the next step has work (StepDue.h): now while a request waits
+  // or a shown component has yet to start, else the earliest of the active
+  // components' updates and the shown ones' routines.
+  StepDue NextStepDue() const;
+  // Seconds a host rested through without steps, handed to the active
+  // components and the routines of the shown ones.
+  void Rested(float seconds);
 
   // Builds a scene without running any component step, to check its data.
   void Validate(const std::string& name);

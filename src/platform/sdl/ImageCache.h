@@ -68,6 +68,9 @@ class ImageCache {
   void WaitForMissedPictures() {
     WaitWhile([this] { return urgentAsked_ > 0; });
   }
+  // Whether pictures asked for are still being made: frames are drawn
+  // while they arrive.
+  bool PicturesOnTheirWay() const { return !asked_.empty(); }
   // Waits for every picture asked for, ahead of time too.
   void WaitForAllPictures() {
     WaitWhile([this] { return !asked_.empty(); });

@@ -10,8 +10,8 @@ namespace {
 
 bool IsVector(const std::filesystem::path& file) { return file.extension() == ".svg"; }
 
-// Whether every pixel is fully opaque: such a picture is copied, not blended,
-// which the software renderer does several times faster.
+}  // namespace
+
 bool IsOpaque(SDL_Surface* surface) {
   SDL_LockSurface(surface);
   bool opaque = true;
@@ -27,6 +27,8 @@ bool IsOpaque(SDL_Surface* surface) {
   SDL_UnlockSurface(surface);
   return opaque;
 }
+
+namespace {
 
 SDL_Surface* Decode(const std::filesystem::path& file, int width, int height) {
   if (!IsVector(file)) return IMG_Load(file.c_str());

@@ -30,4 +30,8 @@ struct PictureRaster {
 
 PictureRaster RasterisePicture(const std::filesystem::path& file, int width, int height);
 
+// Whether every pixel of a 32-bit surface is fully opaque: such a picture is
+// copied, not blended, which the software renderer does several times faster.
+bool IsOpaque(SDL_Surface* surface);
+
 }  // namespace platform::sdl

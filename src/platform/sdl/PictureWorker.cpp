@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/BrowserPicture.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -54,6 +56,9 @@ void PictureWorker::Forget() {
     urgent_ = 0;
     dropped.swap(done_);
     doneBytes_ = 0;
+#if !SOLMEA_HAS_THREADS
+    ++generation_;
+#endif
   }
   idle_.notify_all();
 }
@@ -61,8 +66,7 @@ void PictureWorker::Forget() {
 std::vector<PictureWorker::Done> PictureWorker::TakeDone() {
   std::unique_lock lock(mutex_);
 #if !SOLMEA_HAS_THREADS
-  while (urgent_ > 0) MakeNext(lock);
-  if (!asked_.empty()) MakeNext(lock);
+  MakeWithoutThreads(lock);
 #endif
   std::vector<Done> taken;
   taken.swap(done_);
@@ -107,5 +111,40 @@ void PictureWorker::MakeNext(std::unique_lock<std::mutex>& lock) {
   busy_ = false;
   idle_.notify_all();
 }
+
+#if !SOLMEA_HAS_THREADS
+void PictureWorker::MakeWithoutThreads(std::unique_lock<std::mutex>& lock) {
+  if (inBrowser_ || (!asked_.empty() && StartInBrowser())) return;
+  while (urgent_ > 0) MakeNext(lock);
+  if (!asked_.empty()) MakeNext(lock);
+}
+
+bool PictureWorker::StartInBrowser() {
+  const PictureKey& key = asked_.front();
+  std::weak_ptr<PictureWorker*> worker = self_;
+  const bool started = MakePictureInBrowser(
+      assetDir_ / key.path, key.width, key.height,
+      [worker, key, generation = generation_](PictureRaster raster) {
+        if (const auto alive = worker.lock())
+          (*alive)->MadeInBrowser(std::move(key), std::move(raster), generation);
+      });
+  if (!started) return false;
+  asked_.pop_front();
+  if (urgent_ > 0) --urgent_;
+  inBrowser_ = true;
+  return true;
+}
+
+void PictureWorker::MadeInBrowser(PictureKey key, PictureRaster raster, std::uint64_t generation) {
+  std::lock_guard lock(mutex_);
+  inBrowser_ = false;
+  if (generation == generation_) {
+    doneBytes_ += BytesOf(raster);
+    done_.push_back({std::move(key), std::move(raster)});
+  }
+  // The next one at once, so the browser makes them back to back.
+  if (!asked_.empty()) StartInBrowser();
+}
+#endif
 
 }  // namespace platform::sdl

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,8 +27,10 @@ struct PictureKey {
 // the frame is waiting for go before those asked for ahead of time. The
 // worker waits while what it made and nobody took would fill a few screens,
 // so that surfaces and their textures are not held twice over. A build
-// without threads makes them on the main thread as they are taken: every
-// one a frame waits for, and one asked for ahead of time per call.
+// without threads (the page) has the browser make them, one at a time in
+// tasks of its own between the frames (BrowserPicture.h); where no browser
+// does, it makes them on the main thread as they are taken: every one a
+// frame waits for, and one asked for ahead of time per call.
 class PictureWorker {
  public:
   struct Done {
@@ -55,6 +59,14 @@ class PictureWorker {
   void Work();
   // Makes the next picture asked for, with the lock held on entry.
   void MakeNext(std::unique_lock<std::mutex>& lock);
+#if !SOLMEA_HAS_THREADS
+  // As TakeDone asks, with the lock held: the browser's next picture, or
+  // the pictures made here.
+  void MakeWithoutThreads(std::unique_lock<std::mutex>& lock);
+  // Hands the next picture asked for to the browser; false where none makes it.
+  bool StartInBrowser();
+  void MadeInBrowser(PictureKey key, PictureRaster raster, std::uint64_t generation);
+#endif
 
   std::filesystem::path assetDir_;
   std::mutex mutex_;
@@ -66,6 +78,12 @@ class PictureWorker {
   bool busy_ = false;
   bool stopping_ = false;
   std::size_t urgent_ = 0;  // at the front of asked_
+#if !SOLMEA_HAS_THREADS
+  bool inBrowser_ = false;        // a picture is being made by the browser
+  std::uint64_t generation_ = 0;  // counts Forget: what the browser makes after it is dropped
+  // Gone with the worker, so that the browser's answer after it finds nothing.
+  std::shared_ptr<PictureWorker*> self_ = std::make_shared<PictureWorker*>(this);
+#endif
 #if SOLMEA_HAS_THREADS
   std::thread thread_;  // last, so it starts once the rest is in place
 #endif

@@ -2,11 +2,13 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -20,7 +22,26 @@ double Seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// A rest shorter than this is not worth stopping the frames for.
+constexpr double ShortestRest = 2 * FixedStepLoop::StepSeconds;
+
+#if defined(__EMSCRIPTEN__)
+// The page's one loop, for web/page-rest.js to wake.
+SdlGameLoop* pageLoop = nullptr;
+#endif
+
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+extern "C" EMSCRIPTEN_KEEPALIVE void solmea_page_wake() {
+  if (pageLoop) pageLoop->Wake();
+}
+
+// Whether the page's loop rests, for the browser tests to wait on.
+extern "C" EMSCRIPTEN_KEEPALIVE int solmea_page_resting() {
+  return pageLoop && pageLoop->Resting();
+}
+#endif
 
 void SdlGameLoop::FrameStats::Add(double interval, double work) {
   ++frames;
@@ -50,7 +71,10 @@ SdlGameLoop::SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window
       input_(engine.Input(), window.Renderer()),
       hooks_(std::move(hooks)) {
   FollowWindowShape();
+  engine_.SetWake([this] { Wake(); });
 }
+
+SdlGameLoop::~SdlGameLoop() { engine_.SetWake(nullptr); }
 
 void SdlGameLoop::FollowWindowShape() { engine_.Screen().Set(window_.OutputArea()); }
 
@@ -72,6 +96,8 @@ bool SdlGameLoop::DrawFrameIfChanged() {
 
 bool SdlGameLoop::Frame(double elapsedSeconds) {
   const Uint64 start = SDL_GetPerformanceCounter();
+  // The time rested goes to the game before the events that woke it.
+  elapsedSeconds = clock_.EndRest(elapsedSeconds);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     // A window shown again, resized or moved may have lost what was drawn,
@@ -95,8 +121,55 @@ bool SdlGameLoop::RunOneFrame() {
   const Uint64 start = SDL_GetPerformanceCounter();
   const double elapsed = Seconds(last_, start);
   last_ = start;
+  const bool rested = clock_.Resting();
   if (!Frame(elapsed)) return false;
-  stats_.Add(elapsed, lastWork_);
+  // A rest is no late frame.
+  stats_.Add(rested ? 0.0 : elapsed, lastWork_);
+  return true;
+}
+
+double SdlGameLoop::SecondsUntilFrameNeeded() {
+  if (renderer_.Images().PicturesOnTheirWay()) return DueNow;
+  return clock_.SecondsUntilNeeded();
+}
+
+bool SdlGameLoop::Resting() const { return clock_.Resting(); }
+
+void SdlGameLoop::Wake() {
+#if defined(__EMSCRIPTEN__)
+  if (!paused_) return;
+  paused_ = false;
+  if (restTimer_) emscripten_clear_timeout(restTimer_);
+  restTimer_ = 0;
+  emscripten_resume_main_loop();
+#else
+  // Any event ends SDL_WaitEventTimeout; the loop ignores this one.
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+#endif
+}
+
+bool SdlGameLoop::RestUntilNeeded() {
+  const double due = SecondsUntilFrameNeeded();
+  if (due < ShortestRest) return false;
+  clock_.BeginRest();
+#if defined(__EMSCRIPTEN__)
+  paused_ = true;
+  emscripten_pause_main_loop();
+  if (std::isfinite(due))
+    restTimer_ = emscripten_set_timeout(
+        [](void* loop) {
+          static_cast<SdlGameLoop*>(loop)->restTimer_ = 0;
+          static_cast<SdlGameLoop*>(loop)->Wake();
+        },
+        due * 1000.0, this);
+#else
+  if (std::isfinite(due))
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(due * 1000.0)));
+  else
+    SDL_WaitEvent(nullptr);
+#endif
   return true;
 }
 
@@ -106,9 +179,14 @@ void SdlGameLoop::Run() {
 #if defined(__EMSCRIPTEN__)
   // A page's frames come from the browser, one per animation frame, after
   // this call has given the browser its thread back for good.
+  pageLoop = this;
   emscripten_set_main_loop_arg(
-      [](void* loop) {
-        if (!static_cast<SdlGameLoop*>(loop)->RunOneFrame()) emscripten_cancel_main_loop();
+      [](void* arg) {
+        auto& loop = *static_cast<SdlGameLoop*>(arg);
+        if (!loop.RunOneFrame())
+          emscripten_cancel_main_loop();
+        else
+          loop.RestUntilNeeded();
       },
       this, 0, true);
 #else
@@ -116,6 +194,7 @@ void SdlGameLoop::Run() {
   for (;;) {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (!RunOneFrame()) break;
+    if (RestUntilNeeded()) continue;
     // Without vsync (a software renderer) the loop paces itself to one step
     // a frame.
     const double spent = Seconds(start, SDL_GetPerformanceCounter());

@@ -20,7 +20,10 @@ namespace platform::sdl {
 // The window as a host of the game's clock: each displayed frame takes the
 // window's events, ticks the clock with the real time since the last frame,
 // draws once and presents, in step with the display (or paced to 60 frames
-// a second without vsync), until the window is closed.
+// a second without vsync), until the window is closed. While the game needs
+// no step and no picture is on its way, it rests: it waits for an event or
+// the time the game gave (SDL_WaitEventTimeout; in a page the browser's
+// animation frames stop until web/page-rest.js or a timer wakes it).
 class SdlGameLoop {
  public:
   struct Hooks {
@@ -32,6 +35,10 @@ class SdlGameLoop {
 
   SdlGameLoop(Engine& engine, FixedStepLoop& clock, SdlWindow& window, SceneRenderer& renderer,
               Hooks hooks);
+  // The services' posts no longer wake it.
+  ~SdlGameLoop();
+  SdlGameLoop(const SdlGameLoop&) = delete;
+  SdlGameLoop& operator=(const SdlGameLoop&) = delete;
 
   // One displayed frame after `elapsedSeconds` of real time: the events,
   // the clock's steps, the drawing, presenting. False when the player
@@ -50,6 +57,14 @@ class SdlGameLoop {
   // Seconds of the last frame's steps, drawing and presenting.
   double LastWorkSeconds() const { return lastWork_; }
 
+  // How soon the next frame is needed (StepDue.h): the game's next step,
+  // or now while pictures are on their way.
+  double SecondsUntilFrameNeeded();
+  // Ends a rest early; any thread may call it (a service's callback posted).
+  void Wake();
+  // Whether it rests: no frames until a wake.
+  bool Resting() const;
+
  private:
   struct FrameStats {
     long long frames = 0;
@@ -62,6 +77,9 @@ class SdlGameLoop {
   bool RunOneFrame();
   // Tells the engine where the window reaches around the game's box.
   void FollowWindowShape();
+  // Rests when no frame is needed soon; whether it did (in a page, the
+  // rest goes on after this returns, until a wake).
+  bool RestUntilNeeded();
 
   Engine& engine_;
   FixedStepLoop& clock_;
@@ -73,6 +91,10 @@ class SdlGameLoop {
   // Counters of the running loop, kept here for the browser's frames to find.
   unsigned long long first_ = 0, last_ = 0;
   FrameStats stats_;
+  // In a page: the browser's frames are paused, and the timer that ends the
+  // rest when the game is due (0 for none).
+  bool paused_ = false;
+  long restTimer_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -59,4 +59,51 @@ TEST(FixedStepLoop, AHeldClockStandsStillBetweenTheStepsGivenByHand) {
   EXPECT_EQ(steps, 4);
 }
 
+TEST(FixedStepLoop, ARestHandsTheGameItsWholeStepsUpToTheTimeDueAndStepsTheLast) {
+  struct Case {
+    const char* what;
+    double due;         // what the game said when the rest began
+    double elapsed;     // the time from the last frame to the one that woke
+    int restedSteps;    // handed over in one go
+    int steppedOnWake;  // played by the woken frame's Tick
+  };
+  const double never = platform::DueOnEvent;
+  for (const Case& c : {
+           // Half a step is banked after the frame before the rest, so a
+           // timer of 30 steps is due in 29.5; 28 are rested and the rest
+           // stepped, 30 in all.
+           Case{"a timer the game set, woken on time", 0.5, 0.5, 28, 2},
+           Case{"the same timer, woken late: the time beyond it is dropped", 0.5, 2.0, 28, 4},
+           Case{"a tap before the time due", 0.5, 0.21, 11, 2},
+           Case{"a tap after a long rest with nothing due", never, 30.005, 1799, 1},
+           Case{"a rest of a step: nothing to hand over", never, Step, 0, 1},
+       }) {
+    double rested = 0.0;
+    int steps = 0;
+    FixedStepLoop loop([&](float) { ++steps; },
+                       {.due = [&] { return c.due; }, .rested = [&](double s) { rested += s; }});
+    loop.Tick(Step);
+    steps = 0;
+    loop.BeginRest();
+    EXPECT_TRUE(loop.Resting()) << c.what;
+    const double left = loop.EndRest(c.elapsed);
+    EXPECT_FALSE(loop.Resting()) << c.what;
+    EXPECT_NEAR(rested, c.restedSteps * Step, 1e-9) << c.what;
+    EXPECT_NEAR(left + rested, c.elapsed, 1e-9) << c.what;
+    EXPECT_EQ(loop.Tick(left), c.steppedOnWake) << c.what;
+  }
+}
+
+TEST(FixedStepLoop, WithoutARestTheTimeIsSteppedAsEver) {
+  int steps = 0;
+  FixedStepLoop plain([&](float) { ++steps; });
+  EXPECT_EQ(plain.SecondsUntilNeeded(), platform::DueNow) << "a loop without Rest always steps";
+  EXPECT_EQ(plain.EndRest(1.0), 1.0) << "no rest was begun";
+  EXPECT_EQ(plain.Tick(1.0), FixedStepLoop::MaxStepsPerTick);
+
+  // What is banked toward the next step counts as time already waited.
+  FixedStepLoop resting([](float) {}, {.due = [] { return 1.0; }, .rested = [](double) {}});
+  EXPECT_NEAR(resting.SecondsUntilNeeded(), 1.0 - Step / 2, 1e-12);
+}
+
 }  // namespace

@@ -54,4 +54,24 @@ TEST(MainThreadQueue, OtherThreadsMayPost) {
   EXPECT_EQ(ran, 1000);
 }
 
+TEST(MainThreadQueue, SaysWhenItsNextCallbackIsDueAndWakesAHostOnEveryPost) {
+  platform::MainThreadQueue queue;
+  int wakes = 0;
+  queue.SetWake([&] { ++wakes; });
+  EXPECT_EQ(queue.NextDue(), platform::DueOnEvent) << "nothing posted";
+  bool ran = false;
+  queue.Post([&] { ran = true; }, 0.5f);
+  EXPECT_EQ(wakes, 1);
+  EXPECT_NEAR(queue.NextDue(), 0.5, 1e-6);
+  // Time rested through counts toward the delay without running it.
+  queue.Advance(0.375);
+  EXPECT_NEAR(queue.NextDue(), 0.125, 1e-6);
+  EXPECT_FALSE(ran);
+  queue.Drain(0.125f);
+  EXPECT_TRUE(ran);
+  queue.Post([] {});
+  EXPECT_EQ(queue.NextDue(), platform::DueNow);
+  EXPECT_EQ(wakes, 2);
+}
+
 }  // namespace
