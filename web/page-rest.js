@@ -9,6 +9,9 @@
   function wake() {
     if (runtimeInitialized) _solmea_page_wake();
   }
+  // For the page's other scripts whose news the game must see (the save's
+  // write-back settled).
+  Module['solmeaWake'] = wake;
   // Whether the game's loop rests now, for the browser tests.
   Module['solmeaResting'] = function () {
     return runtimeInitialized && _solmea_page_resting() !== 0;

@@ -180,6 +180,8 @@
 
   function settle() {
     busy = false;
+    // The game tells the player how the save went: a resting game wakes to it.
+    if (Module['solmeaWake']) Module['solmeaWake']();
     if (again && !stopped) {
       again = false;
       return writeBack();

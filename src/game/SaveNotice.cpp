@@ -30,6 +30,17 @@ void SaveNotice::Update(float deltaTime) {
   Show();
 }
 
+platform::StepDue SaveNotice::NextUpdateDue() const {
+  const ProcessRecords::SaveNoticeRecord& notice = Records().saveNotice;
+  // The engine steps while a save is failing and wakes when a write ends,
+  // so a change of what to tell is seen at once; a notice shown counts down.
+  if (GetEngine().Save().Failing() != notice.toldFailing) return platform::DueNow;
+  if (notice.secondsLeft > 0.0f) return notice.secondsLeft;
+  return platform::DueOnEvent;
+}
+
+void SaveNotice::Rested(float seconds) { Records().saveNotice.secondsLeft -= seconds; }
+
 void SaveNotice::Show() {
   const ProcessRecords::SaveNoticeRecord& notice = Records().saveNotice;
   const bool shown = notice.secondsLeft > 0.0f;

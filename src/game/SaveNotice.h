@@ -24,6 +24,8 @@ class SaveNotice final : public platform::Component {
   void Describe(platform::FieldBinder& binder) override;
   void Start() override;
   void Update(float deltaTime) override;
+  platform::StepDue NextUpdateDue() const override;
+  void Rested(float seconds) override;
 
   // The line's label, hidden while there is nothing to tell.
   platform::Label* SaveNoticeTxt = nullptr;

@@ -50,6 +50,12 @@ StepDue Engine::NextStepDue() const {
   if (stepChanged_ || changes_.Revision() != revisionAfterStep_) return DueNow;
   if (services_.cloud && (services_.cloud->Working() || services_.cloud->AnswersWaiting()))
     return DueNow;
+  if (services_.transfer && (services_.transfer->Working() || services_.transfer->AnswersWaiting()))
+    return DueNow;
+  // A save the disk refused is retried on steps, and the player told when
+  // it lands: no rest until it has (a write in the background wakes the
+  // host when it ends, so a failure is seen at once).
+  if (services_.save.Failing() || services_.prefs.Failing()) return DueNow;
   StepDue due = scenes_.NextStepDue();
   if (services_.store) due = std::min(due, services_.store->mainThread.NextDue());
   return due;
@@ -63,6 +69,8 @@ void Engine::Rest(double seconds) {
 }
 
 void Engine::SetWake(std::function<void()> wake) {
+  services_.save.SetWake(wake);
+  services_.prefs.SetWake(wake);
   if (services_.store) services_.store->mainThread.SetWake(std::move(wake));
 }
 

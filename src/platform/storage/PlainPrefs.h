@@ -47,6 +47,10 @@ class PlainPrefs {
   void RetryFailedFlush(float elapsedSeconds) {
     if (file_.DueForRetry(elapsedSeconds)) Flush();
   }
+  // Whether the last write failed and no write has landed since.
+  bool Failing() const { return file_.Failing(); }
+  // Wakes a resting host after each write in the background (ValueFile).
+  void SetWake(std::function<void()> wake) { file_.SetWake(std::move(wake)); }
 
   // Every key with its value, sorted by key: ints as numbers, texts as strings.
   nlohmann::json Dump() const;

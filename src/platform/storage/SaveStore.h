@@ -54,6 +54,8 @@ class SaveStore {
   void WaitForFlushes() { file_.WaitForFlushes(); }
   // The last flush did not get the progress saved, and none since has.
   bool Failing() const { return file_.Failing(); }
+  // Wakes a resting host after each write in the background (ValueFile).
+  void SetWake(std::function<void()> wake) { file_.SetWake(std::move(wake)); }
   // Tries a failed flush again when it is due; the host calls it every step.
   void RetryFailedFlush(float elapsedSeconds) {
     if (file_.DueForRetry(elapsedSeconds)) Flush();

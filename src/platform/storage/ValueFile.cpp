@@ -100,8 +100,15 @@ bool ValueFile::Flush(const Encoder& encode, const Prerequisite& first) {
   writer_->Post([this, bytes = std::move(bytes), first, told = std::move(told)] {
     Write(bytes, first, told);
     --inFlight_;
+    std::lock_guard lock(wakeMutex_);
+    if (wake_) wake_();
   });
   return true;
+}
+
+void ValueFile::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(wakeMutex_);
+  wake_ = std::move(wake);
 }
 
 bool ValueFile::Failing() const {

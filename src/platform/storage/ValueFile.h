@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,9 @@ class ValueFile {
   bool Failing() const;
   // Only the write to the disk failed (what a retry can mend here).
   bool WriteFailed() const { return failing_; }
+  // Called on the writer's thread after each write in the background, so a
+  // resting host wakes to see how it went.
+  void SetWake(std::function<void()> wake);
   // Whether a failed write is due to be tried again, `elapsedSeconds` after
   // the last call: first a second after it failed, then less and less often
   // (up to every 16 s) while it keeps failing, never while one is on its way.
@@ -123,6 +127,8 @@ class ValueFile {
   std::atomic<bool> failing_ = false;
   // Flushes handed to the writer and not yet written or failed.
   std::atomic<int> inFlight_ = 0;
+  std::mutex wakeMutex_;
+  std::function<void()> wake_;
   float retryWait_ = FirstRetryWait;
   float sinceRetry_ = 0.0f;
   static constexpr float FirstRetryWait = 1.0f;
