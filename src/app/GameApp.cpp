@@ -39,6 +39,7 @@ std::uint64_t SeedOrClock(std::uint64_t seed) {
 GameApp::GameApp(const GameOptions& options)
     : save_(RequiredDataDir(options.dataDir)),
       prefs_(options.dataDir),
+      journal_(options.dataDir),
       texts_(game::GameTexts::Load(options.assetDir / "texts")),
       boards_(ranking::RankingBoards::Load(options.assetDir / "ranking" / "boards.json")),
       scenes_(options.assetDir / "scenes") {
@@ -46,6 +47,7 @@ GameApp::GameApp(const GameOptions& options)
   // A battle's end saves in the middle of a tap; the disk's sync must not stall it.
   save_.WriteInBackground(flushWriter_);
   prefs_.WriteInBackground(flushWriter_);
+  journal_.WriteInBackground(flushWriter_);
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
   ranking::RegisterRankingComponents(registry_, boards_, texts_);
@@ -58,6 +60,8 @@ GameApp::GameApp(const GameOptions& options)
   // screen draws moves them; both start from the launch's seed.
   const std::uint64_t seed = SeedOrClock(options.seed);
   game::Records().dice.Seed(seed);
+  journal_.Launch(seed);
+  services::SetJournal(&journal_);
   engine_ = std::make_unique<platform::Engine>(scenes_, registry_,
                                                platform::Services{.save = save_,
                                                                   .prefs = prefs_,
@@ -68,6 +72,11 @@ GameApp::GameApp(const GameOptions& options)
   services_->Attach(engine_->Scenes(), engine_->Input());
   for (const std::string& name : scenes_.SceneNames()) engine_->Scenes().Validate(name);
   engine_->Scenes().LoadScene(game::SceneNames::AdMob);
+}
+
+// The journal goes with this run; a later one sets its own.
+GameApp::~GameApp() {
+  if (services::Journal() == &journal_) services::SetJournal(nullptr);
 }
 
 std::unique_ptr<platform::CloudStore> OpenRankingStore(

@@ -15,6 +15,7 @@
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
+#include "services/JournalRecorder.h"
 #include "session/GameTexts.h"
 
 namespace app {
@@ -39,10 +40,14 @@ struct GameOptions {
 class GameApp {
  public:
   explicit GameApp(const GameOptions& options);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
 
   platform::Engine& Engine() { return *engine_; }
   platform::SaveStore& Save() { return save_; }
   platform::PlainPrefs& Prefs() { return prefs_; }
+  services::JournalRecorder& Journal() { return journal_; }
   // What the game plays; headless until the window brings a real mixer.
   platform::HeadlessAudio& Audio() { return audio_; }
   // Ads, review, reminders, links and the device, as the game reaches them.
@@ -63,6 +68,8 @@ class GameApp {
   platform::FlushWriter flushWriter_;
   platform::SaveStore save_;
   platform::PlainPrefs prefs_;
+  // The journal of the progress, beside the save (services/JournalRecorder.h).
+  services::JournalRecorder journal_;
   // Before the engine, whose audio sources stop their clips as it goes.
   platform::HeadlessAudio audio_;
   game::GameTexts texts_;
