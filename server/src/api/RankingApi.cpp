@@ -100,8 +100,13 @@ std::optional<int> ParseLimit(const std::string& text) {
 
 }  // namespace
 
-RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings)
-    : store_(store), limiter_(limiter), settings_(settings), cors_(settings.allowedOrigins) {}
+RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
+                       VerifiedApi* verified)
+    : store_(store),
+      limiter_(limiter),
+      settings_(settings),
+      cors_(settings.allowedOrigins),
+      verified_(verified) {}
 
 bool RankingApi::MayWait(const HttpRequest& request) const {
   return request.method == "POST" || request.method == "PUT" ||
@@ -130,6 +135,7 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (segments.size() == 2 && segments[0] == "v1" && segments[1] == "health" && get)
     return Health();
+  if (verified_ && VerifiedApi::OwnsPath(request.path)) return RouteInstalls(request);
   if (segments.size() < 4 || segments[0] != "v1" || segments[1] != "classes")
     return Refuse(404, "not found");
   const std::string_view collection = segments[3];
@@ -177,6 +183,10 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
 
 HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
   if (auto refused = OnlyParams(request, {})) return *refused;
+  if (verified_)
+    return verified_->Score(request, [&](const std::string& name, double score) {
+      return Reply(201, json{{"objectId", store_.Create(name, score)}});
+    });
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
   if (!parsed.body) return Refuse(400, parsed.error);
   const auto id = store_.Create(parsed.body->name, parsed.body->score);
@@ -186,6 +196,11 @@ HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
 HttpAnswer RankingApi::UpdateObject(const HttpRequest& request, const std::string& id) {
   if (!IsObjectId(id)) return MalformedId();
   if (auto refused = OnlyParams(request, {})) return *refused;
+  if (verified_)
+    return verified_->Score(request, [&](const std::string& name, double score) {
+      if (!store_.Update(id, name, score)) return Refuse(404, "unknown object");
+      return Reply(200, json{{"objectId", id}});
+    });
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
   if (!parsed.body) return Refuse(400, parsed.error);
   if (!store_.Update(id, parsed.body->name, parsed.body->score))

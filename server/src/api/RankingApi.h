@@ -6,6 +6,7 @@
 #include "http/HttpMessage.h"
 #include "http/RateLimiter.h"
 #include "store/ScoreStore.h"
+#include "verify/VerifiedApi.h"
 
 namespace rankserver {
 
@@ -16,7 +17,10 @@ namespace rankserver {
 // requests: limits on size and time belong to the HTTP front.
 class RankingApi final {
  public:
-  RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings);
+  // With `verified` (--verified-scores), saves carry an install's journal
+  // and are taken only for scores it reached (verify/VerifiedApi.h).
+  RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
+             VerifiedApi* verified = nullptr);
 
   // Every answer, with the cross-origin headers the settings allow.
   HttpAnswer Handle(const HttpRequest& request);
@@ -29,6 +33,8 @@ class RankingApi final {
 
  private:
   HttpAnswer Route(const HttpRequest& request);
+  // The routes of --verified-scores' installs (RankingApiInstalls.cpp).
+  HttpAnswer RouteInstalls(const HttpRequest& request);
   HttpAnswer CreateObject(const HttpRequest& request);
   HttpAnswer UpdateObject(const HttpRequest& request, const std::string& id);
   HttpAnswer GetObject(const HttpRequest& request, const std::string& id);
@@ -41,6 +47,7 @@ class RankingApi final {
   RateLimiter& limiter_;
   ServerSettings settings_;
   CorsPolicy cors_;
+  VerifiedApi* verified_;
   // A failing store fails every request: one line a minute per kind.
   SummarisedLog createLog_{std::chrono::minutes(1)};
   SummarisedLog updateLog_{std::chrono::minutes(1)};

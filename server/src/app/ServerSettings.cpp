@@ -84,7 +84,15 @@ struct OptionRule {
   std::string_view name;
   bool (*read)(const std::string& value, ServerSettings& settings);
   std::string_view wants;
+  // A switch, given without a value.
+  bool takesNoValue = false;
 };
+
+template <auto Field>
+bool Switch(const std::string&, ServerSettings& settings) {
+  settings.*Field = true;
+  return true;
+}
 
 // Every option but --help and --version, one line each.
 // clang-format off
@@ -100,6 +108,7 @@ const OptionRule OptionRules[] = {
     {"--allow-origin", Origin, "an origin such as https://game.example.com"},
     {"--web-root", Text<&ServerSettings::webRoot>, "a folder"},
     {"--redis", Redis, "unix:PATH or redis://HOST:PORT"},
+    {"--verified-scores", Switch<&ServerSettings::verifiedScores>, "no value", true},
 };
 // clang-format on
 
@@ -112,6 +121,7 @@ std::string UsageText() {
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
          "         [--web-root DIR] [--redis unix:PATH | --redis redis://HOST:PORT]\n"
+         "         [--verified-scores]\n"
          "         [--help] [--version]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
@@ -131,6 +141,8 @@ std::string UsageText() {
          "                       their browsers; repeatable (default: no other origin)\n"
          "  --web-root DIR       serve the web build in DIR at / beside the API (GET, HEAD);\n"
          "                       files do not count against --rate-limit\n"
+         "  --verified-scores    take a score only with the install's journal, replayed to a\n"
+         "                       battle of that total; installs register at /v1/installs\n"
          "  --help, -h           show this help\n"
          "  --version            show the version\n"
          "Options take their value as --option VALUE or --option=VALUE.\n"
@@ -164,7 +176,9 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
                                    [&](const OptionRule& r) { return r.name == name; });
     if (rule == std::end(OptionRules)) return fail("unknown option " + name);
     std::string value;
-    if (equals != std::string::npos) {
+    if (rule->takesNoValue) {
+      if (equals != std::string::npos) return fail(name + " takes no value");
+    } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else {
       if (i + 1 >= args.size()) return fail(name + " needs a value");

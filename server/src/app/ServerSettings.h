@@ -28,6 +28,8 @@ struct ServerSettings {
   std::vector<std::string> allowedOrigins;
   // The web build's folder, served beside the API; none by default.
   std::string webRoot;
+  // Scores only of battles replayed from the installs' journals.
+  bool verifiedScores = false;
 };
 
 // Parsed settings, or the message that says what is wrong (naming the
