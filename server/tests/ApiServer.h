@@ -19,10 +19,14 @@ class ApiServer final {
  public:
   ApiServer(ScoreStore& store, ServerSettings settings)
       : ApiServer(store, settings, FrontLimits(settings, 2)) {}
-  ApiServer(ScoreStore& store, const ServerSettings& settings, HttpFront::Limits limits)
+  // With --verified-scores' routes and checks.
+  ApiServer(ScoreStore& store, const ServerSettings& settings, VerifiedApi* verified)
+      : ApiServer(store, settings, FrontLimits(settings, 2), verified) {}
+  ApiServer(ScoreStore& store, const ServerSettings& settings, HttpFront::Limits limits,
+            VerifiedApi* verified = nullptr)
       : settings_(settings),
         limiter_(settings_.rateLimitPerMinute),
-        api_(store, limiter_, settings_),
+        api_(store, limiter_, settings_, verified),
         front_(
             limits, [this](const HttpRequest& request) { return api_.Handle(request); },
             [this](const HttpRequest& request) { return api_.MayWait(request); }) {
