@@ -55,7 +55,7 @@ GameApp::GameApp(const GameOptions& options)
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
   cloud_ = OpenRankingStore(RankingServer(options.rankingServer), options.rankingTimeouts,
-                            options.dataDir, boards_);
+                            options.dataDir, boards_, &credentials_);
   // The battle's rules draw from a stream of their own, so nothing the
   // screen draws moves them; both start from the launch's seed.
   const std::uint64_t seed = SeedOrClock(options.seed);
@@ -81,10 +81,11 @@ GameApp::~GameApp() {
 
 std::unique_ptr<platform::CloudStore> OpenRankingStore(
     const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
-    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards) {
+    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards,
+    platform::SaveCredentials* credentials) {
   if (!server.empty())
     return std::make_unique<platform::RemoteCloudStore>(
-        platform::RemoteCloudStore::Settings{server, timeouts});
+        platform::RemoteCloudStore::Settings{server, timeouts, credentials});
   return std::make_unique<platform::SqliteCloudStore>(dataDir / "ranking.sqlite",
                                                       ranking::StoreRules(boards));
 }

@@ -15,6 +15,7 @@
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
+#include "services/JournalCredentials.h"
 #include "services/JournalRecorder.h"
 #include "session/GameTexts.h"
 
@@ -70,6 +71,8 @@ class GameApp {
   platform::PlainPrefs prefs_;
   // The journal of the progress, beside the save (services/JournalRecorder.h).
   services::JournalRecorder journal_;
+  // What the journal gives a server that verifies saves.
+  services::JournalCredentials credentials_{journal_};
   // Before the engine, whose audio sources stop their clips as it goes.
   platform::HeadlessAudio audio_;
   game::GameTexts texts_;
@@ -88,6 +91,7 @@ class GameApp {
 // else by the build), else the SQLite store in the player's data folder.
 std::unique_ptr<platform::CloudStore> OpenRankingStore(
     const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
-    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards);
+    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards,
+    platform::SaveCredentials* credentials = nullptr);
 
 }  // namespace app

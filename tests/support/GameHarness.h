@@ -20,6 +20,11 @@ namespace testsupport {
 class GameHarness {
  public:
   explicit GameHarness(std::uint64_t seed = 1) : app_(Options(dir_, seed)) { Frame(); }
+  // The same with its ranking on that server.
+  GameHarness(std::uint64_t seed, const std::string& rankingServer)
+      : app_(Options(dir_, seed, rankingServer)) {
+    Frame();
+  }
 
   app::GameApp& App() { return app_; }
   platform::SaveStore& Save() { return app_.Save(); }
@@ -80,8 +85,10 @@ class GameHarness {
   platform::Random& Rand() { return game::Records().dice; }
 
  private:
-  static app::GameOptions Options(const TempDir& dir, std::uint64_t seed) {
+  static app::GameOptions Options(const TempDir& dir, std::uint64_t seed,
+                                  const std::string& rankingServer = {}) {
     app::GameOptions options;
+    options.rankingServer = rankingServer;
     options.dataDir = dir.Path();
     options.seed = seed;
     options.localeId = "en_US";

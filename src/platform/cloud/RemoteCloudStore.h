@@ -5,6 +5,7 @@
 
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteTransport.h"
+#include "platform/cloud/SaveCredentials.h"
 
 namespace platform {
 
@@ -23,6 +24,8 @@ class RemoteCloudStore final : public CloudStore {
   struct Settings {
     std::string url;  // http://host[:port][/base] or https://...
     Timeouts timeouts{};
+    // For a server that verifies saves; none for the plain API.
+    SaveCredentials* credentials = nullptr;
   };
 
   // Throws std::invalid_argument for an address that is not of that form.
@@ -39,7 +42,14 @@ class RemoteCloudStore final : public CloudStore {
   static bool IsServerUrl(const std::string& url);
 
  private:
+  // The save once the install is registered, if the server verifies saves.
+  void SaveRegistered(std::shared_ptr<CloudObject> object, SaveDone done);
+
   std::string basePath_;  // "" or "/base"
+  SaveCredentials* credentials_ = nullptr;
+  // A server without the registration route has the plain API: saves go
+  // without credentials from then on.
+  bool plainServer_ = false;
   // Last: it may still be answering while it closes, into the queue above.
   std::unique_ptr<remote::Transport> transport_;
 };
