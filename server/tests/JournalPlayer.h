@@ -15,8 +15,9 @@ namespace rankserver::testing {
 // real install could send and the totals are the ones it would reach.
 class JournalPlayer {
  public:
-  JournalPlayer(const rules::SeedSecret& secret, std::uint64_t seed)
-      : secret_(secret), choices_(seed) {}
+  // From a fresh install, or from progress made otherwise (a benchmark's).
+  JournalPlayer(const rules::SeedSecret& secret, std::uint64_t seed, rules::Progress start = {})
+      : secret_(secret), choices_(seed), progress_(std::move(start)) {}
 
   // A fresh install's launch and its tutorial.
   void Launch(std::uint64_t seed) {
@@ -29,6 +30,13 @@ class JournalPlayer {
   void Register() {
     journal_.Add(rules::JournalEvent::Registered);
     Replay();
+  }
+
+  // Commands from `choose` until the battle ends (page 9).
+  template <typename Choose>
+  void PlayBattleWith(Choose choose) {
+    for (int step = 0; step < 20000 && progress_.session.PageInt != 9; ++step)
+      Press(progress_.session.PageInt == 2 ? choose(progress_.session) : rules::Command::Continue);
   }
 
   // One battle, from the page after the last one's end (or the first
@@ -69,8 +77,8 @@ class JournalPlayer {
 
   rules::SeedSecret secret_;
   platform::Random choices_;
-  rules::JournalBuilder journal_;
   rules::Progress progress_;
+  rules::JournalBuilder journal_;
   std::size_t replayed_ = 0;
 };
 
