@@ -69,13 +69,7 @@ class Install {
     double score = 0;
     while (score == 0) score = player_->PlayBattle();
     const std::string& journal = player_->Journal();
-    const std::string part = journal.substr(sent_);
-    std::string events(sodium_base64_ENCODED_LEN(part.size(), sodium_base64_VARIANT_ORIGINAL),
-                       '\0');
-    sodium_bin2base64(events.data(), events.size(),
-                      reinterpret_cast<const unsigned char*>(part.data()), part.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    events.pop_back();
+    const std::string events = rules::JournalText(journal.substr(sent_));
     const auto body =
         nlohmann::json{
             {"name", name}, {"score", score}, {"journal", {{"from", sent_}, {"events", events}}}}

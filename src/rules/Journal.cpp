@@ -1,6 +1,28 @@
 #include "rules/Journal.h"
 
+#include <sodium.h>
+
 namespace rules {
+
+std::string JournalText(const std::string& bytes) {
+  constexpr int variant = sodium_base64_VARIANT_ORIGINAL;
+  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), variant);
+  text.pop_back();  // the terminating NUL
+  return text;
+}
+
+std::optional<std::string> JournalBytes(std::string_view text) {
+  std::string bytes(text.size(), '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                        text.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0)
+    return std::nullopt;
+  bytes.resize(length);
+  return bytes;
+}
 
 void JournalBuilder::Launch(std::uint64_t seed) {
   bytes_ += static_cast<char>(JournalEvent::Launch);

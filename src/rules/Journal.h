@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "rules/NavigationRules.h"
 #include "rules/StatusPoints.h"
@@ -49,6 +51,12 @@ constexpr std::uint8_t CommandEvent(Command command) { return static_cast<std::u
 constexpr std::uint8_t RaiseEvent(Statistic statistic) {
   return static_cast<std::uint8_t>(JournalEvent::RaiseFirst + static_cast<int>(statistic));
 }
+
+// The journal's bytes as they travel in JSON and lie in the game's file:
+// standard base64 with padding.
+std::string JournalText(const std::string& bytes);
+// The bytes of that text; none for one that is not base64.
+std::optional<std::string> JournalBytes(std::string_view text);
 
 // Writes a journal's events, folding a start into the command before it.
 class JournalBuilder {

@@ -117,19 +117,6 @@ class Replayer {
   const ReplayLimits& limits_;
 };
 
-nlohmann::json SessionJson(SessionState s) {
-  nlohmann::json numbers = nlohmann::json::object();
-  for (const game::SessionField& f : game::SessionFields(s)) {
-    std::visit(
-        [&](auto* value) {
-          if constexpr (std::is_arithmetic_v<std::remove_pointer_t<decltype(value)>>)
-            numbers[std::string(f.name)] = *value;
-        },
-        f.target);
-  }
-  return numbers;
-}
-
 bool ReadSession(const nlohmann::json& numbers, SessionState& s) {
   if (!numbers.is_object()) return false;
   bool whole = true;
@@ -189,7 +176,7 @@ nlohmann::json Progress::ToJson() const {
   const auto& state = dice.CurrentState();
   nlohmann::json stream = nlohmann::json::array();
   for (const std::uint64_t word : state) stream.push_back(word);
-  return {{"session", SessionJson(session)},
+  return {{"session", game::SessionNumbers(session)},
           {"save", save.Values().ToDocument({platform::ValueKind::Int, platform::ValueKind::Flag})},
           {"dice", stream},
           {"lastPage", cursor.lastPage},

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "rules/Journal.h"
+
 namespace services {
 namespace {
 
@@ -12,14 +14,6 @@ bool IsLowerHex(const nlohmann::json& value, std::size_t length) {
   for (const char c : text)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
-}
-
-std::string Base64(const std::string& bytes) {
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.pop_back();
-  return text;
 }
 
 }  // namespace
@@ -44,9 +38,9 @@ void JournalCredentials::Registered(const nlohmann::json& answer) {
 }
 
 nlohmann::json JournalCredentials::SaveExtras() {
-  return {
-      {"journal",
-       {{"from", journal_.UnacknowledgedFrom()}, {"events", Base64(journal_.Unacknowledged())}}}};
+  return {{"journal",
+           {{"from", journal_.UnacknowledgedFrom()},
+            {"events", rules::JournalText(journal_.Unacknowledged())}}}};
 }
 
 void JournalCredentials::Answered(const nlohmann::json& answer) {

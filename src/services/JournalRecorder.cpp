@@ -12,27 +12,8 @@ namespace {
 
 constexpr std::initializer_list<platform::ValueKind> Kinds = {platform::ValueKind::Int,
                                                               platform::ValueKind::Text};
-constexpr auto Base64 = sodium_base64_VARIANT_ORIGINAL;
 
 JournalRecorder* running = nullptr;
-
-std::string ToBase64(const std::string& bytes) {
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), Base64), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), Base64);
-  text.resize(text.size() - 1);  // the terminating NUL
-  return text;
-}
-
-std::optional<std::string> FromBase64(const std::string& text) {
-  std::string bytes(text.size(), '\0');
-  std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, nullptr, Base64) != 0)
-    return std::nullopt;
-  bytes.resize(length);
-  return bytes;
-}
 
 std::string Hex(const std::uint8_t* bytes, std::size_t size) {
   std::string text(size * 2 + 1, '\0');
@@ -70,7 +51,8 @@ JournalRecorder::JournalRecorder(const std::filesystem::path& dataDir)
   file_.Load(Decode);
   const platform::ValueMap& values = file_.Values();
   if (auto events = values.Text("events"))
-    if (auto bytes = FromBase64(*events)) journal_ = rules::JournalBuilder(std::move(*bytes));
+    if (auto bytes = rules::JournalBytes(*events))
+      journal_ = rules::JournalBuilder(std::move(*bytes));
   from_ = Number(values.Text("from")).value_or(0);
   cursor_.seededBattles = Number(values.Text("seededBattles")).value_or(0);
   const auto id = values.Text("installId");
@@ -89,7 +71,7 @@ JournalRecorder::JournalRecorder(const std::filesystem::path& dataDir)
 }
 
 void JournalRecorder::Save() {
-  file_.Set("events", ToBase64(journal_.Bytes()));
+  file_.Set("events", rules::JournalText(journal_.Bytes()));
   file_.Set("from", std::to_string(from_));
   file_.Set("seededBattles", std::to_string(cursor_.seededBattles));
   if (identity_) {

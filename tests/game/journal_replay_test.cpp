@@ -19,18 +19,7 @@ namespace {
 
 using testsupport::GameHarness;
 
-nlohmann::json Numbers(game::SessionState s) {
-  nlohmann::json numbers = nlohmann::json::object();
-  for (const game::SessionField& f : game::SessionFields(s)) {
-    std::visit(
-        [&](auto* value) {
-          if constexpr (std::is_arithmetic_v<std::remove_pointer_t<decltype(value)>>)
-            numbers[std::string(f.name)] = *value;
-        },
-        f.target);
-  }
-  return numbers;
-}
+nlohmann::json Numbers(const game::SessionState& s) { return game::SessionNumbers(s); }
 
 rules::SeedSecret Secret(std::uint8_t fill) {
   rules::SeedSecret secret{};

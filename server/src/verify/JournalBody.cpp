@@ -1,8 +1,8 @@
 #include "verify/JournalBody.h"
 
-#include <sodium.h>
-
 #include <nlohmann/json.hpp>
+
+#include "rules/Journal.h"
 
 namespace rankserver {
 namespace {
@@ -19,14 +19,9 @@ JournalPartResult ReadPart(const json& value) {
   if (!from.is_number_unsigned()) return fail("\"from\" must be a whole number of bytes");
   if (!events.is_string()) return fail("\"events\" must be a base64 string");
   const auto& text = events.get_ref<const std::string&>();
-  JournalPart part{from.get<std::uint64_t>(), std::string(text.size(), '\0')};
-  std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(part.events.data()), part.events.size(),
-                        text.data(), text.size(), nullptr, &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0)
-    return fail("\"events\" is not base64");
-  part.events.resize(length);
-  return {std::move(part), {}};
+  auto bytes = rules::JournalBytes(text);
+  if (!bytes) return fail("\"events\" is not base64");
+  return {JournalPart{from.get<std::uint64_t>(), std::move(*bytes)}, {}};
 }
 
 json Parse(std::string_view text) {

@@ -25,14 +25,6 @@ using testing::KindName;
 constexpr const char* kObjects = "/v1/classes/HiScore/objects";
 constexpr const char* kJson = "application/json";
 
-std::string Base64(const std::string& bytes) {
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.pop_back();
-  return text;
-}
-
 rules::SeedSecret SecretOf(const std::string& hex) {
   rules::SeedSecret secret{};
   sodium_hex2bin(secret.data(), secret.size(), hex.data(), hex.size(), nullptr, nullptr, nullptr);
@@ -48,8 +40,9 @@ struct Install {
 
 std::string Save(const std::string& name, double score, std::uint64_t from,
                  const std::string& journal) {
-  return json{
-      {"name", name}, {"score", score}, {"journal", {{"from", from}, {"events", Base64(journal)}}}}
+  return json{{"name", name},
+              {"score", score},
+              {"journal", {{"from", from}, {"events", rules::JournalText(journal)}}}}
       .dump();
 }
 
@@ -196,7 +189,7 @@ TEST_P(VerifiedScoresTest, RefusesRequestsWithoutTheInstallsKey) {
   // The journal alone, then the score.
   const auto part =
       Http().Post("/v1/installs/journal", install.Authorization(),
-                  json{{"from", 0}, {"events", Base64(played.journal)}}.dump(), kJson);
+                  json{{"from", 0}, {"events", rules::JournalText(played.journal)}}.dump(), kJson);
   ASSERT_EQ(part->status, 200) << part->body;
   EXPECT_EQ(json::parse(part->body).at("replayed"), played.journal.size());
   const auto taken = Http().Post(kObjects, install.Authorization(),
