@@ -26,7 +26,6 @@ let work;
 let server;
 let browser;
 let phone;
-const refused = [];
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(buildDir, 'site', 'index.html')),
@@ -40,9 +39,6 @@ before(async () => {
   });
   browser = await launch();
   phone = await openPhone(browser);
-  phone.page.on('response', (response) => {
-    if (response.status() === 422) refused.push(new URL(response.url()).pathname);
-  });
 });
 
 after(async () => {
@@ -52,28 +48,36 @@ after(async () => {
 });
 
 // Closes what a battle's end may bring up over the battle: the house ad,
-// the review request.
-async function clearTheBattleEnd() {
+// and at the install's first battle end the review request, which comes
+// after any ad.
+async function clearTheBattleEnd(askedForReview) {
+  let reviewed = askedForReview;
   for (;;) {
-    const state = await phone.waitFor((d) => d.scenes.join() === 'Main' ||
+    const state = await phone.waitFor((d, done) => (done && d.scenes.join() === 'Main') ||
       solmeaTappable(d, 'HouseAd', 'HouseAdCloseBtn') ||
-      solmeaTappable(d, 'ReviewDialog', 'ReviewNotNowBtn'));
+      solmeaTappable(d, 'ReviewDialog', 'ReviewNotNowBtn'), reviewed);
     if (state.scenes.join() === 'Main') return state;
-    if (state.scenes.includes('HouseAd')) await phone.tapWhenReady('HouseAd', 'HouseAdCloseBtn');
-    else await phone.tapWhenReady('ReviewDialog', 'ReviewNotNowBtn');
-    await phone.waitFor((d) => !d.scenes.includes('HouseAd') || !d.scenes.includes('ReviewDialog'));
+    if (state.scenes.includes('HouseAd')) {
+      await phone.tapWhenReady('HouseAd', 'HouseAdCloseBtn');
+      await phone.waitFor((d) => !d.scenes.includes('HouseAd'));
+    } else {
+      await phone.tapWhenReady('ReviewDialog', 'ReviewNotNowBtn');
+      await phone.waitFor((d) => !d.scenes.includes('ReviewDialog'));
+      reviewed = true;
+    }
   }
 }
 
 // Plays by touch to the next battle's end page; the dump there.
 async function playToTheBattleEnd() {
   let state = await phone.dump();
+  const askedForReview = state.save.ReviewInt === 1;
   if (state.session.PageInt === 9) state = await phone.tapWhenReady('Main', 'BTN');
   for (let taps = 0; ; taps += 1) {
     assert.ok(taps < 400, `the battle did not end after ${taps} taps`);
     state = await phone.waitFor((d, names) => (d.session.PageInt === 9 && d.objects.Main.RankObj?.shown) ||
       names.some((n) => solmeaTappable(d, 'Main', n)), battleButtons);
-    if (state.session.PageInt === 9 && state.objects.Main.RankObj?.shown) return clearTheBattleEnd();
+    if (state.session.PageInt === 9 && state.objects.Main.RankObj?.shown) return clearTheBattleEnd(askedForReview);
     const name = battleButtons.find((n) => tappable(state, 'Main', n) &&
       (n !== 'SkillBtn' || state.session.SkillCoolInt <= 0));
     if (!name) continue;
@@ -92,14 +96,15 @@ async function send() {
   await field.waitFor({ state: 'visible' });
   await field.fill('ミオナ');
   await phone.waitFor((d) => d.objects.Ranking.NameInput.text === 'ミオナ');
-  const before = refused.length;
+  const saved = phone.page.waitForResponse((r) => r.request().method() === 'POST' &&
+    new URL(r.url()).pathname === '/v1/classes/HiScore/objects');
   await phone.tapWhenReady('Ranking', 'SendBtn');
-  const answered = await phone.waitFor((d) => d.objects.Ranking?.SendBtn?.enabled === false &&
-    d.objects.Ranking.HighScoreTxt?.text !== '送信中...');
+  const status = (await saved).status();
+  await phone.waitFor((d) => d.objects.Ranking?.HighScoreTxt?.text !== '送信中...');
   await phone.page.waitForFunction(() => !Module.saveStoring());
   await phone.tapWhenReady('Ranking', 'CloseBtn');
   await phone.waitFor((d) => d.scenes.join() === 'Main');
-  return { answered, refusedNow: refused.length > before };
+  return status;
 }
 
 async function board() {
@@ -112,8 +117,7 @@ test('a battle before the registration is refused, the install registered by tha
     await phone.page.goto(`${server.url}/`);
     await phone.tapWhenReady('Main', 'StartTuBtn');
     await playToTheBattleEnd();
-    const { refusedNow } = await send();
-    assert.ok(refusedNow, 'the first battle\'s score was refused 422');
+    assert.equal(await send(), 422, 'the first battle\'s score is refused');
     assert.deepEqual(await board(), []);
   });
 
@@ -124,8 +128,7 @@ test('a battle after it is replayed on the server and taken with its total', asy
     if (end.session.SumDamage > 0) break;
   }
   assert.ok(end.session.SumDamage > 0, 'a battle that landed a blow');
-  const { refusedNow } = await send();
-  assert.ok(!refusedNow, 'the score was taken');
+  assert.equal(await send(), 201, 'the score is taken');
   const results = await board();
   assert.deepEqual(results.map((r) => [r.name, r.score]), [['ミオナ', end.session.SumDamage]]);
 });
