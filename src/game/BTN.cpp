@@ -53,8 +53,7 @@ void BTN::Modoru() { Choose(rules::Command::Back); }
 void BTN::StartTu() {
   platform::SaveStore& save = GetEngine().Save();
   if (Read(save, SaveKeys::StartTuF)) return;
-  if (services::JournalRecorder* journal = services::Journal())
-    journal->Add(rules::JournalEvent::TutorialDone);
+  services::Record(rules::JournalEvent::TutorialDone);
   Write(save, SaveKeys::StartTuF, true);
   save.Flush();
   ReloadBattle();

@@ -85,8 +85,7 @@ void BTN::GallaryHukuBtn() {
 void BTN::GallaryBack() {
   SessionState& s = Session();
   platform::SceneManager& scenes = GetEngine().Scenes();
-  if (services::JournalRecorder* journal = services::Journal())
-    journal->Add(rules::JournalEvent::GalleryBack);
+  services::Record(rules::JournalEvent::GalleryBack);
   const bool fromBattleEnd = s.PageInt == 9;
   rules::ReturnFromGallery(s);
   if (fromBattleEnd) {

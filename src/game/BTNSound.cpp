@@ -24,8 +24,7 @@ void BTN::DescribeSound(platform::FieldBinder& b) {
 void BTN::BGMON() {
   SessionState& s = Session();
   s.BGMF = true;
-  if (services::JournalRecorder* journal = services::Journal())
-    journal->Add(rules::JournalEvent::MusicOn);
+  services::Record(rules::JournalEvent::MusicOn);
   if (rules::LeaveBattleEnd(s)) {
     GetEngine().Scenes().LoadScene(SceneNames::AdMob);
     return;

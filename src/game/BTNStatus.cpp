@@ -15,17 +15,13 @@
 namespace game {
 namespace {
 
-void Journal(std::uint8_t event) {
-  if (services::JournalRecorder* journal = services::Journal()) journal->Add(event);
-}
-
 void Raise(platform::ValueStore& save, rules::Statistic statistic) {
-  Journal(rules::RaiseEvent(statistic));
+  services::Record(rules::RaiseEvent(statistic));
   rules::RaiseStatistic(Session(), save, statistic);
 }
 
 void Step(platform::ValueStore& save, std::uint8_t event, std::int32_t step) {
-  Journal(event);
+  services::Record(event);
   rules::ChooseStep(Session(), save, step);
 }
 
@@ -54,7 +50,7 @@ void BTN::StatusTimes50() { Step(GetEngine().Save(), rules::JournalEvent::Step50
 void BTN::StatusTimes500() { Step(GetEngine().Save(), rules::JournalEvent::Step500, 500); }
 
 void BTN::StResetGo() {
-  Journal(rules::JournalEvent::ResetPress);
+  services::Record(rules::JournalEvent::ResetPress);
   rules::PressReset(Session(), GetEngine().Save());
 }
 

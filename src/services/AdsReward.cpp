@@ -21,7 +21,7 @@ void ShowRewardedAd(platform::Engine& engine) {
 
 void GrantAdReward(platform::Engine& engine) {
   AdMob::AdsInt = 0;
-  if (JournalRecorder* journal = Journal()) journal->Add(rules::JournalEvent::AdReward);
+  Record(rules::JournalEvent::AdReward);
   AdMob::EarnedLevels = rules::TakeAdReward(game::Session(), engine.Save());
   engine.Scenes().LoadScene(game::SceneNames::Main);
 }

@@ -126,4 +126,8 @@ void JournalRecorder::Acknowledge(std::uint64_t replayedBytes) {
 JournalRecorder* Journal() { return running; }
 void SetJournal(JournalRecorder* recorder) { running = recorder; }
 
+void Record(std::uint8_t event) {
+  if (running) running->Add(event);
+}
+
 }  // namespace services

@@ -78,5 +78,7 @@ class JournalRecorder {
 // plays the rules without the app journals nothing).
 JournalRecorder* Journal();
 void SetJournal(JournalRecorder* recorder);
+// Adds the event to the running game's journal, if there is one.
+void Record(std::uint8_t event);
 
 }  // namespace services
