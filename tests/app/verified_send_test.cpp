@@ -12,6 +12,7 @@
 
 #include "ServerProcess.h"
 #include "platform/cloud/CloudStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextInput.h"
 #include "rules/BattleEndRules.h"
 #include "support/GameHarness.h"
@@ -36,24 +37,28 @@ double PlayToBattleEnd(GameHarness& game, platform::Random& choices) {
   return rules::BattleScore(game.State().SumDamage);
 }
 
-// Waits for the store's answers, each within its time-outs.
-void Settle(GameHarness& game) {
-  platform::CloudStore& cloud = *game.App().Engine().Cloud();
-  do {
+// Plays frames until the game shows `done`, each waiting a moment for the
+// server's answers (which come within the store's time-outs).
+template <typename Done>
+void Until(GameHarness& game, Done done) {
+  while (!done()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     game.Frame();
-  } while (cloud.Working());
-  game.Frame();
+  }
 }
 
 // Sends the battle's total as a player does: the battle-end page's button
-// opens the board, a name, the board's send button, and back to the battle.
+// opens the board, a name once the board takes a send, the board's send
+// button, and back to the battle once the board has its answer.
 void Send(GameHarness& game) {
   game.Press("OnlineSend");
-  Settle(game);
+  const auto sendButton = [&] { return game.Object("SendBtn").GetComponent<platform::Button>(); };
+  Until(game,
+        [&] { return game.App().Engine().Scenes().Find("SendBtn") && sendButton()->CanPress(); });
   game.Object("NameInput").GetComponent<platform::TextInput>()->SetText("ミオナ");
   game.Press("SendScore");
-  Settle(game);
+  platform::CloudStore& cloud = *game.App().Engine().Cloud();
+  Until(game, [&] { return !cloud.Working() && game.Text("HighScoreTxt") != "送信中..."; });
   game.Press("OnCloseButtonClick");
   game.Frame();
 }
