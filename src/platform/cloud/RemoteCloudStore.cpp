@@ -132,22 +132,18 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
 }
 
 void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) {
-  if (!credentials_ || plainServer_ || credentials_->Authorization()) {
-    SaveRegistered(std::move(object), std::move(done));
-    return;
-  }
-  // The install's first send registers it, then saves.
+  // An install not yet registered sends plainly: a server with the plain API
+  // takes it, one that verifies saves answers 401 and is registered with.
+  SaveAs(std::move(object), std::move(done), credentials_ && credentials_->Authorization());
+}
+
+void RemoteCloudStore::Register(std::shared_ptr<CloudObject> object, SaveDone done) {
   transport_->Send(
       {"POST", basePath_ + "/v1/installs", {}, {}},
       [this, object = std::move(object), done = std::move(done)](remote::Answer answer) mutable {
         Post([this, answer = std::move(answer), object = std::move(object),
               done = std::move(done)]() mutable {
           nlohmann::json registered;
-          if (!answer.failure && answer.status == 404) {
-            plainServer_ = true;
-            SaveRegistered(std::move(object), std::move(done));
-            return;
-          }
           if (auto error = remote::ReadRegistration(answer, registered)) {
             done(error);
             return;
@@ -158,12 +154,12 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
                             "the ranking server's registration cannot be read"});
             return;
           }
-          SaveRegistered(std::move(object), std::move(done));
+          SaveAs(std::move(object), std::move(done), true);
         });
       });
 }
 
-void RemoteCloudStore::SaveRegistered(std::shared_ptr<CloudObject> object, SaveDone done) {
+void RemoteCloudStore::SaveAs(std::shared_ptr<CloudObject> object, SaveDone done, bool verified) {
   if (!IsClassName(object->ClassName())) {
     Post([done = std::move(done)] { done(Refused("the ranking server has no such class")); });
     return;
@@ -179,7 +175,7 @@ void RemoteCloudStore::SaveRegistered(std::shared_ptr<CloudObject> object, SaveD
   for (const auto& entry : object->Values())
     std::visit([&body, &entry](const auto& v) { body[entry.first] = v; }, entry.second);
   std::string authorization;
-  if (credentials_ && !plainServer_) {
+  if (verified) {
     body.update(credentials_->SaveExtras());
     authorization = credentials_->Authorization().value_or("");
   }
@@ -194,14 +190,20 @@ void RemoteCloudStore::SaveRegistered(std::shared_ptr<CloudObject> object, SaveD
   std::string path = basePath_ + "/v1/classes/" + object->ClassName() + "/objects";
   if (id) path += "/" + *id;
   transport_->Send({id ? "PUT" : "POST", path, std::move(text), std::move(authorization)},
-                   [this, id, object = std::move(object),
+                   [this, id, verified, object = std::move(object),
                     done = std::move(done)](remote::Answer answer) mutable {
+                     if (!verified && credentials_ && !answer.failure && answer.status == 401) {
+                       Post([this, object = std::move(object), done = std::move(done)]() mutable {
+                         Register(std::move(object), std::move(done));
+                       });
+                       return;
+                     }
                      std::string savedId;
                      const auto error = remote::ReadSaved(answer, id, savedId);
                      auto json = remote::AnswerJson(answer);
-                     Post([this, object = std::move(object), done = std::move(done), error, savedId,
-                           json = std::move(json)] {
-                       if (credentials_ && !plainServer_ && json) credentials_->Answered(*json);
+                     Post([this, verified, object = std::move(object), done = std::move(done),
+                           error, savedId, json = std::move(json)] {
+                       if (verified && json) credentials_->Answered(*json);
                        if (!error) object->SetObjectId(savedId);
                        done(error);
                      });

@@ -42,14 +42,13 @@ class RemoteCloudStore final : public CloudStore {
   static bool IsServerUrl(const std::string& url);
 
  private:
-  // The save once the install is registered, if the server verifies saves.
-  void SaveRegistered(std::shared_ptr<CloudObject> object, SaveDone done);
+  // The save, verified (with the install's credentials) or plain.
+  void SaveAs(std::shared_ptr<CloudObject> object, SaveDone done, bool verified);
+  // Registers the install, then saves verified.
+  void Register(std::shared_ptr<CloudObject> object, SaveDone done);
 
   std::string basePath_;  // "" or "/base"
   SaveCredentials* credentials_ = nullptr;
-  // A server without the registration route has the plain API: saves go
-  // without credentials from then on.
-  bool plainServer_ = false;
   // Last: it may still be answering while it closes, into the queue above.
   std::unique_ptr<remote::Transport> transport_;
 };
