@@ -96,8 +96,11 @@ async function send() {
   await field.waitFor({ state: 'visible' });
   await field.fill('ミオナ');
   await phone.waitFor((d) => d.objects.Ranking.NameInput.text === 'ミオナ');
+  // The save that carries the install's key: the first one goes plainly,
+  // is answered 401 and is sent again once the install has registered.
   const saved = phone.page.waitForResponse((r) => r.request().method() === 'POST' &&
-    new URL(r.url()).pathname === '/v1/classes/HiScore/objects');
+    new URL(r.url()).pathname === '/v1/classes/HiScore/objects' &&
+    r.request().headers().authorization !== undefined);
   await phone.tapWhenReady('Ranking', 'SendBtn');
   const status = (await saved).status();
   await phone.waitFor((d) => d.objects.Ranking?.HighScoreTxt?.text !== '送信中...');
