@@ -64,4 +64,5 @@ scripts/fuzz.sh
 
 echo "== benchmarks (short runs)"
 build/solmea_bench --benchmark_min_time=0.05
+SOLMEA_LOAD_SECONDS=1 SOLMEA_LOAD_CONNECTIONS=4 bench/server/verified-load.sh build
 bench/web/run.sh build-web 1

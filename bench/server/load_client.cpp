@@ -4,11 +4,14 @@
 // waits for the answer and sends the next.
 //
 //   solmea-ranking-load --port P [--host H] [--connections 64] [--seconds 10]
-//                       [--warmup 1] [--mix SAVES:FINDS:COUNTS]
+//                       [--warmup 1] [--mix SAVES:FINDS:COUNTS] [--journals on]
 //
 // A save creates the connection's record the first time and updates it after
 // that, as a player does; a find reads the top 30; a count asks for the rank
-// of a random score.
+// of a random score. With --journals on (a server with --verified-scores)
+// each connection registers as an install, and each save is of a battle it
+// has just played through the rules: its journal since the last save and
+// its total.
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
@@ -18,12 +21,17 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sodium.h>
+
 #include "BenchScores.h"
+#include "JournalPlayer.h"
 
 namespace {
 
@@ -36,6 +44,45 @@ struct Options {
   double seconds = 10;
   double warmup = 1;
   int saves = 20, finds = 40, counts = 40;
+  bool journals = false;
+};
+
+// An install of a server that verifies scores, playing its battles.
+class Install {
+ public:
+  Install(httplib::Client& client, unsigned seed) {
+    const auto result = client.Post("/v1/installs", "", "application/json");
+    if (!result || result->status != 201) throw std::runtime_error("the registration failed");
+    const auto body = nlohmann::json::parse(result->body);
+    authorization_ = {{"Authorization", "Bearer " + body.at("installId").get<std::string>() + "." +
+                                            body.at("installKey").get<std::string>()}};
+    const std::string hex = body.at("seedSecret");
+    rules::SeedSecret secret{};
+    sodium_hex2bin(secret.data(), secret.size(), hex.data(), hex.size(), nullptr, nullptr, nullptr);
+    player_ = std::make_unique<rankserver::testing::JournalPlayer>(secret, seed);
+    player_->Launch(seed);
+    player_->Register();
+  }
+
+  // The body of a save of the next battle, with the journal since the last one.
+  std::string NextSave(const std::string& name) {
+    double score = 0;
+    while (score == 0) score = player_->PlayBattle();
+    const std::string& journal = player_->Journal();
+    const std::string events = rules::JournalText(journal.substr(sent_));
+    const auto body =
+        nlohmann::json{
+            {"name", name}, {"score", score}, {"journal", {{"from", sent_}, {"events", events}}}}
+            .dump();
+    sent_ = journal.size();
+    return body;
+  }
+  const httplib::Headers& Authorization() const { return authorization_; }
+
+ private:
+  httplib::Headers authorization_;
+  std::unique_ptr<rankserver::testing::JournalPlayer> player_;
+  std::size_t sent_ = 0;
 };
 
 struct Tally {
@@ -61,6 +108,9 @@ void Drive(const Options& options, Clock::time_point measureFrom, Clock::time_po
   std::uniform_int_distribution<int> pick(0, options.saves + options.finds + options.counts - 1);
   std::string ownId;
   const std::string name = "load" + std::to_string(seed % 1000);
+  std::unique_ptr<Install> install;
+  if (options.journals) install = std::make_unique<Install>(client, seed);
+  const httplib::Headers none;
   while (true) {
     const auto start = Clock::now();
     if (start >= until) break;
@@ -69,13 +119,17 @@ void Drive(const Options& options, Clock::time_point measureFrom, Clock::time_po
     int expected = 200;
     long long* kind = nullptr;
     if (choice < options.saves) {
-      const auto body =
-          nlohmann::json{{"name", name}, {"score", rankserver::bench::SampleScore(random)}}.dump();
+      const auto body = install ? install->NextSave(name)
+                                : nlohmann::json{{"name", name},
+                                                 {"score", rankserver::bench::SampleScore(random)}}
+                                      .dump();
+      const httplib::Headers& headers = install ? install->Authorization() : none;
       if (ownId.empty()) {
-        result = client.Post("/v1/classes/HiScore/objects", body, "application/json");
+        result = client.Post("/v1/classes/HiScore/objects", headers, body, "application/json");
         expected = 201;
       } else {
-        result = client.Put("/v1/classes/HiScore/objects/" + ownId, body, "application/json");
+        result =
+            client.Put("/v1/classes/HiScore/objects/" + ownId, headers, body, "application/json");
       }
       if (result && result->status == expected && ownId.empty()) {
         ownId = nlohmann::json::parse(result->body).at("objectId");
@@ -123,6 +177,8 @@ int main(int argc, char** argv) {
       options.warmup = std::stod(value);
     else if (option == "--mix" && ParseMix(value, options))
       continue;
+    else if (option == "--journals" && (value == "on" || value == "off"))
+      options.journals = value == "on";
     else {
       std::cerr << "solmea-ranking-load: bad option " << option << "\n";
       return 2;

@@ -19,11 +19,14 @@ class ApiServer final {
  public:
   ApiServer(ScoreStore& store, ServerSettings settings)
       : ApiServer(store, settings, FrontLimits(settings, 2)) {}
+  // With --verified-scores' routes and checks.
+  ApiServer(ScoreStore& store, const ServerSettings& settings, VerifiedApi* verified)
+      : ApiServer(store, settings, FrontLimits(settings, 2), nullptr, verified) {}
   ApiServer(ScoreStore& store, const ServerSettings& settings, HttpFront::Limits limits,
-            TransferApi* transfers = nullptr)
+            TransferApi* transfers = nullptr, VerifiedApi* verified = nullptr)
       : settings_(settings),
         limiter_(settings_.rateLimitPerMinute),
-        api_(store, limiter_, settings_, transfers),
+        api_(store, limiter_, settings_, transfers, verified),
         front_(
             WithTransfers(limits, transfers),
             [this](const HttpRequest& request) { return api_.Handle(request); },

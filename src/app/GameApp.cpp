@@ -42,6 +42,7 @@ GameApp::GameApp(const GameOptions& options)
     : save_(RequiredDataDir(options.dataDir),
             options.saveFileWriter ? options.saveFileWriter : platform::WriteFileAtomic),
       prefs_(options.dataDir),
+      journal_(options.dataDir),
       texts_(game::GameTexts::Load(options.assetDir / "texts")),
       boards_(ranking::RankingBoards::Load(options.assetDir / "ranking" / "boards.json")),
       scenes_(options.assetDir / "scenes") {
@@ -49,6 +50,7 @@ GameApp::GameApp(const GameOptions& options)
   // A battle's end saves in the middle of a tap; the disk's sync must not stall it.
   save_.WriteInBackground(flushWriter_);
   prefs_.WriteInBackground(flushWriter_);
+  journal_.WriteInBackground(flushWriter_);
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
   ranking::RegisterRankingComponents(registry_, boards_, texts_,
@@ -57,7 +59,8 @@ GameApp::GameApp(const GameOptions& options)
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
   const std::string server = RankingServer(options.rankingServer);
-  cloud_ = OpenRankingStore(server, options.rankingTimeouts, options.dataDir, boards_);
+  cloud_ = OpenRankingStore(server, options.rankingTimeouts, options.dataDir, boards_,
+                            &credentials_);
   if (!options.transfer && !server.empty())
     ownTransfer_ = std::make_unique<platform::RemoteSaveTransfer>(server, options.rankingTimeouts);
   platform::SaveTransfer* transfer = options.transfer ? options.transfer : ownTransfer_.get();
@@ -65,6 +68,8 @@ GameApp::GameApp(const GameOptions& options)
   // screen draws moves them; both start from the launch's seed.
   const std::uint64_t seed = SeedOrClock(options.seed);
   game::Records().dice.Seed(seed);
+  journal_.Launch(seed);
+  services::SetJournal(&journal_);
   engine_ = std::make_unique<platform::Engine>(scenes_, registry_,
                                                platform::Services{.save = save_,
                                                                   .prefs = prefs_,
@@ -78,12 +83,18 @@ GameApp::GameApp(const GameOptions& options)
   engine_->Scenes().LoadScene(game::SceneNames::AdMob);
 }
 
+// The journal goes with this run; a later one sets its own.
+GameApp::~GameApp() {
+  if (services::Journal() == &journal_) services::SetJournal(nullptr);
+}
+
 std::unique_ptr<platform::CloudStore> OpenRankingStore(
     const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
-    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards) {
+    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards,
+    platform::SaveCredentials* credentials) {
   if (!server.empty())
     return std::make_unique<platform::RemoteCloudStore>(
-        platform::RemoteCloudStore::Settings{server, timeouts});
+        platform::RemoteCloudStore::Settings{server, timeouts, credentials});
   return std::make_unique<platform::SqliteCloudStore>(dataDir / "ranking.sqlite",
                                                       ranking::StoreRules(boards));
 }

@@ -16,6 +16,8 @@
 #include "platform/storage/PlainPrefs.h"
 #include "platform/storage/SaveStore.h"
 #include "ranking/RankingBoards.h"
+#include "services/JournalCredentials.h"
+#include "services/JournalRecorder.h"
 #include "session/GameTexts.h"
 
 namespace app {
@@ -50,10 +52,14 @@ struct GameOptions {
 class GameApp {
  public:
   explicit GameApp(const GameOptions& options);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
 
   platform::Engine& Engine() { return *engine_; }
   platform::SaveStore& Save() { return save_; }
   platform::PlainPrefs& Prefs() { return prefs_; }
+  services::JournalRecorder& Journal() { return journal_; }
   // What the game plays; headless until the window brings a real mixer.
   platform::HeadlessAudio& Audio() { return audio_; }
   // Ads, review, reminders, links and the device, as the game reaches them.
@@ -74,6 +80,10 @@ class GameApp {
   platform::FlushWriter flushWriter_;
   platform::SaveStore save_;
   platform::PlainPrefs prefs_;
+  // The journal of the progress, beside the save (services/JournalRecorder.h).
+  services::JournalRecorder journal_;
+  // What the journal gives a server that verifies saves.
+  services::JournalCredentials credentials_{journal_};
   // Before the engine, whose audio sources stop their clips as it goes.
   platform::HeadlessAudio audio_;
   game::GameTexts texts_;
@@ -96,6 +106,7 @@ class GameApp {
 // else by the build), else the SQLite store in the player's data folder.
 std::unique_ptr<platform::CloudStore> OpenRankingStore(
     const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
-    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards);
+    const std::filesystem::path& dataDir, const ranking::RankingBoards& boards,
+    platform::SaveCredentials* credentials = nullptr);
 
 }  // namespace app

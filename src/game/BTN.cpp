@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
+#include "rules/Journal.h"
 #include "rules/NavigationRules.h"
+#include "services/JournalRecorder.h"
 #include "session/SaveKeys.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
@@ -33,7 +35,9 @@ void BTN::DescribeNavigation(platform::FieldBinder& b) {
 void BTN::ReloadBattle() { GetEngine().Scenes().LoadScene(SceneNames::Main); }
 
 void BTN::Choose(rules::Command command) {
-  if (rules::Choose(Session(), command)) ReloadBattle();
+  if (!rules::Choose(Session(), command)) return;
+  if (services::JournalRecorder* journal = services::Journal()) journal->Choose(command);
+  ReloadBattle();
 }
 
 void BTN::Page1Go() { Choose(rules::Command::Continue); }
@@ -49,6 +53,7 @@ void BTN::Modoru() { Choose(rules::Command::Back); }
 void BTN::StartTu() {
   platform::SaveStore& save = GetEngine().Save();
   if (Read(save, SaveKeys::StartTuF)) return;
+  services::Record(rules::JournalEvent::TutorialDone);
   Write(save, SaveKeys::StartTuF, true);
   save.Flush();
   ReloadBattle();

@@ -7,6 +7,7 @@
 #include "platform/scene/FieldBinder.h"
 #include "ranking/RankingComponents.h"
 #include "ranking/RankingLoader.h"
+#include "rules/BattleEndRules.h"
 #include "session/SessionState.h"
 
 namespace game {
@@ -16,10 +17,8 @@ void BTN::DescribeRanking(platform::FieldBinder& b) {
 }
 
 void BTN::OnlineSend() {
-  const float sumDamage = Session().SumDamage;
-  // The float nearest 10^15 is 999999986991104; from there on the score is
-  // the largest the store takes, so its text never turns to exponent form.
-  const double score = sumDamage >= 1e15f ? ranking::MaxScore : static_cast<double>(sumDamage);
+  // The same score a server that verifies it reaches by replaying the battle.
+  const double score = rules::BattleScore(Session().SumDamage);
   ranking::RankingLoader* loader = ranking::RankingLoader::Instance(GetEngine().Scenes());
   if (!loader) return;
   try {

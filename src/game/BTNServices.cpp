@@ -5,7 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SafeMath.h"
 #include "platform/scene/FieldBinder.h"
+#include "rules/Journal.h"
 #include "services/AdsReward.h"
+#include "services/JournalRecorder.h"
 #include "services/Links.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
@@ -87,18 +89,17 @@ void BTN::GallaryHukuBtn() {
 void BTN::GallaryBack() {
   SessionState& s = Session();
   platform::SceneManager& scenes = GetEngine().Scenes();
-  if (s.PageInt == 9) {
+  services::Record(rules::JournalEvent::GalleryBack);
+  const bool fromBattleEnd = s.PageInt == 9;
+  rules::ReturnFromGallery(s);
+  if (fromBattleEnd) {
     // The battle end is not carried out again: the next battle starts
     // through the start scene, which leads on to "Main" by itself. Asking
     // for "Main" in the same step would replace the start scene's load, and
     // its start-up (full-screen ads requested again, the language) would
     // never run.
-    s.PageInt = 1;
     scenes.LoadScene(SceneNames::AdMob);
   } else {
-    // The command page counts a turn each time it is carried out, so the
-    // return lowers the count first and a return to page 2 counts none.
-    s.Turn = platform::SaturatingSub(s.Turn, 1);
     scenes.LoadScene(SceneNames::Main);
   }
 }

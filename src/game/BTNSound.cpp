@@ -3,6 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/FieldBinder.h"
 #include "presentation/Sound.h"
+#include "rules/Journal.h"
+#include "rules/NavigationRules.h"
+#include "services/JournalRecorder.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
 
@@ -21,8 +24,8 @@ void BTN::DescribeSound(platform::FieldBinder& b) {
 void BTN::BGMON() {
   SessionState& s = Session();
   s.BGMF = true;
-  if (s.PageInt == 9) {
-    s.PageInt = 1;
+  services::Record(rules::JournalEvent::MusicOn);
+  if (rules::LeaveBattleEnd(s)) {
     GetEngine().Scenes().LoadScene(SceneNames::AdMob);
     return;
   }

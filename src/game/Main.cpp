@@ -11,6 +11,7 @@
 #include "presentation/TextFader.h"
 #include "presentation/TextFaderE.h"
 #include "rules/BattleOutcome.h"
+#include "services/JournalRecorder.h"
 #include "session/ProcessRecords.h"
 #include "session/SaveKeys.h"
 #include "session/SessionState.h"
@@ -87,6 +88,8 @@ void Main::Describe(platform::FieldBinder& b) {
 }
 
 void Main::Start() {
+  if (services::JournalRecorder* journal = services::Journal())
+    journal->SceneStart(Session(), GetEngine().Save(), Dice());
   Status();
   for (platform::GameObject* panel : {PageObj01, PageObj02, PageObj03, PageObj04, PageObj05})
     panel->SetActive(false);

@@ -16,7 +16,7 @@ constexpr float DamageCap = 1e15f;
 
 }  // namespace
 
-BattleEnd EndBattle(game::SessionState& s, platform::SaveStore& save, platform::Random& dice) {
+BattleEnd EndBattle(game::SessionState& s, platform::ValueStore& save, platform::Random& dice) {
   BattleEnd end;
   if (s.SumDamage >= DamageCap) s.SumDamage = DamageCap;
   end.capped = s.SumDamage >= DamageCap;
@@ -52,7 +52,7 @@ BattleEnd EndBattle(game::SessionState& s, platform::SaveStore& save, platform::
   return end;
 }
 
-Closing Close(game::SessionState& s, platform::SaveStore& save) {
+Closing Close(game::SessionState& s, platform::ValueStore& save) {
   const std::int32_t stage = s.TekiInt;
   Closing closing;
   if (game::HasTwoClosingLines(stage)) {
@@ -65,6 +65,22 @@ Closing Close(game::SessionState& s, platform::SaveStore& save) {
   if (closing.cleared) Write(save, SaveKeys::ClearInt, stage);
   save.Flush();
   return closing;
+}
+
+std::int32_t TakeAdReward(game::SessionState& s, platform::ValueStore& save) {
+  // Saved values can be edited by hand, so the sums saturate instead of wrapping.
+  const std::int32_t levels = platform::SaturatingMul(s.TrunLevelInt, s.AdsRansu);
+  Write(save, SaveKeys::Lv, platform::SaturatingAdd(s.Lv, levels));
+  Write(
+      save, SaveKeys::StatusInt,
+      platform::SaturatingAdd(Read(save, SaveKeys::StatusInt), platform::SaturatingMul(levels, 5)));
+  save.Flush();
+  s.PageInt = 1;
+  return levels;
+}
+
+double BattleScore(float total) {
+  return total >= DamageCap ? MaxBattleScore : static_cast<double>(total);
 }
 
 }  // namespace rules

@@ -34,7 +34,7 @@ struct BattleEnd {
 // Caps the total, pays the battle's levels and status points into the save
 // (flushed), marks the review asked for (flushed again), then one draw
 // chooses the ad.
-BattleEnd EndBattle(game::SessionState& s, platform::SaveStore& save, platform::Random& dice);
+BattleEnd EndBattle(game::SessionState& s, platform::ValueStore& save, platform::Random& dice);
 
 // Page 10, the defeated enemy's closing lines: the line to show (0 for
 // none) of which character, and whether the stage counts as cleared with it
@@ -44,6 +44,17 @@ struct Closing {
   std::int32_t line = 0;
   bool cleared = false;
 };
-Closing Close(game::SessionState& s, platform::SaveStore& save);
+Closing Close(game::SessionState& s, platform::ValueStore& save);
+
+// The rewarded ad watched to its end after a defeat: the battle's levels
+// times AdsRansu, with their status points, paid into the save (flushed);
+// the next battle begins. Returns the levels paid.
+std::int32_t TakeAdReward(game::SessionState& s, platform::ValueStore& save);
+
+// The score a battle's total makes on the board: from the float nearest
+// 10^15 on, the largest the board takes, so its text never turns to
+// exponent form.
+double BattleScore(float total);
+inline constexpr double MaxBattleScore = 999999999999999.0;
 
 }  // namespace rules

@@ -9,7 +9,7 @@
 
 namespace rules {
 
-void StartBattleScene(game::SessionState& s, platform::SaveStore& save, platform::Random& dice) {
+void StartBattleScene(game::SessionState& s, platform::ValueStore& save, platform::Random& dice) {
   DeriveStatus(s, save, dice);
   if (Read(save, game::SaveKeys::StartTuF)) {
     switch (s.PageInt) {

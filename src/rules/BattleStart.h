@@ -11,6 +11,6 @@ namespace rules {
 // page that PageInt names, and the derivation again. A battle replayed from
 // its seed and its commands (NavigationRules.h) through this alone gives the
 // numbers the played one gave.
-void StartBattleScene(game::SessionState& s, platform::SaveStore& save, platform::Random& dice);
+void StartBattleScene(game::SessionState& s, platform::ValueStore& save, platform::Random& dice);
 
 }  // namespace rules

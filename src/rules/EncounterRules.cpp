@@ -5,7 +5,7 @@
 
 namespace rules {
 
-void Encounter(game::SessionState& s, const platform::SaveStore& save, platform::Random& dice) {
+void Encounter(game::SessionState& s, const platform::ValueStore& save, platform::Random& dice) {
   namespace SaveKeys = game::SaveKeys;
   s.SumDamage = 0.0f;
   s.SkillCoolInt = 0;

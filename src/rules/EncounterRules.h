@@ -10,6 +10,6 @@ namespace rules {
 // stage's enemy with the heroine's full statistics (only the last visit
 // before the command page counts), then draws the multiplier a rewarded ad
 // offers after a defeat. The line it shows is Page1TxtInt of TekiInt.
-void Encounter(game::SessionState& s, const platform::SaveStore& save, platform::Random& dice);
+void Encounter(game::SessionState& s, const platform::ValueStore& save, platform::Random& dice);
 
 }  // namespace rules

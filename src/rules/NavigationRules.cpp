@@ -1,5 +1,6 @@
 #include "rules/NavigationRules.h"
 
+#include "platform/core/SafeMath.h"
 #include "session/StageTables.h"
 
 namespace rules {
@@ -71,6 +72,16 @@ bool Choose(SessionState& s, Command command) {
   }
   RunOutOfStamina(s);
   return true;
+}
+
+bool LeaveBattleEnd(SessionState& s) {
+  if (s.PageInt != 9) return false;
+  s.PageInt = 1;
+  return true;
+}
+
+void ReturnFromGallery(SessionState& s) {
+  if (!LeaveBattleEnd(s)) s.Turn = platform::SaturatingSub(s.Turn, 1);
 }
 
 }  // namespace rules

@@ -8,7 +8,7 @@ namespace rules {
 
 using namespace game;
 
-void DeriveStatus(SessionState& s, const platform::SaveStore& save, platform::Random& dice) {
+void DeriveStatus(SessionState& s, const platform::ValueStore& save, platform::Random& dice) {
   // The stage follows the last one cleared; the defeated-enemy page keeps
   // showing the stage it has just recorded.
   if (s.PageInt != 10) s.TekiInt = StageAfterCleared(Read(save, SaveKeys::ClearInt));

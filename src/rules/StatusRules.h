@@ -10,6 +10,6 @@ namespace rules {
 // scene (twice around its page): the stage, the statistics from the save,
 // this page's attack damage (two draws), the floors of the hit points and
 // the levels the battle has earned so far.
-void DeriveStatus(game::SessionState& s, const platform::SaveStore& save, platform::Random& dice);
+void DeriveStatus(game::SessionState& s, const platform::ValueStore& save, platform::Random& dice);
 
 }  // namespace rules

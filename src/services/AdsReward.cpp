@@ -1,9 +1,10 @@
 #include "services/AdsReward.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/SafeMath.h"
+#include "rules/BattleEndRules.h"
+#include "rules/Journal.h"
 #include "services/AdMob.h"
-#include "session/SaveKeys.h"
+#include "services/JournalRecorder.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
 
@@ -20,17 +21,8 @@ void ShowRewardedAd(platform::Engine& engine) {
 
 void GrantAdReward(platform::Engine& engine) {
   AdMob::AdsInt = 0;
-  game::SessionState& s = game::Session();
-  platform::SaveStore& save = engine.Save();
-  // Saved values can be edited by hand, so the sums saturate instead of wrapping.
-  const std::int32_t levels = platform::SaturatingMul(s.TrunLevelInt, s.AdsRansu);
-  game::Write(save, game::SaveKeys::Lv, platform::SaturatingAdd(s.Lv, levels));
-  game::Write(save, game::SaveKeys::StatusInt,
-              platform::SaturatingAdd(game::Read(save, game::SaveKeys::StatusInt),
-                                      platform::SaturatingMul(levels, 5)));
-  save.Flush();
-  AdMob::EarnedLevels = levels;
-  s.PageInt = 1;
+  Record(rules::JournalEvent::AdReward);
+  AdMob::EarnedLevels = rules::TakeAdReward(game::Session(), engine.Save());
   engine.Scenes().LoadScene(game::SceneNames::Main);
 }
 

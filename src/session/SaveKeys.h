@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+// The game reads the save through these; the rules see only a ValueStore.
 #include "platform/storage/SaveStore.h"
+#include "platform/storage/ValueStore.h"
 
 namespace game {
 
@@ -31,16 +33,16 @@ inline constexpr FlagKey StReset{"StReset", false};
 inline constexpr IntKey ReviewInt{"ReviewInt", 0};
 }  // namespace SaveKeys
 
-inline std::int32_t Read(const platform::SaveStore& save, IntKey key) {
+inline std::int32_t Read(const platform::ValueStore& save, IntKey key) {
   return save.ReadInt(key.name, key.defaultValue);
 }
-inline bool Read(const platform::SaveStore& save, FlagKey key) {
+inline bool Read(const platform::ValueStore& save, FlagKey key) {
   return save.ReadFlag(key.name, key.defaultValue);
 }
-inline void Write(platform::SaveStore& save, IntKey key, std::int32_t value) {
+inline void Write(platform::ValueStore& save, IntKey key, std::int32_t value) {
   save.WriteInt(key.name, value);
 }
-inline void Write(platform::SaveStore& save, FlagKey key, bool value) {
+inline void Write(platform::ValueStore& save, FlagKey key, bool value) {
   save.WriteFlag(key.name, value);
 }
 

@@ -1,5 +1,7 @@
 #include "session/SessionFields.h"
 
+#include <type_traits>
+
 namespace game {
 
 std::vector<SessionField> SessionFields(SessionState& s) {
@@ -35,6 +37,19 @@ std::vector<SessionField> SessionFields(SessionState& s) {
       {"BGMF", &s.BGMF},
       {"EigoF", &s.EigoF},
   };
+}
+
+nlohmann::json SessionNumbers(SessionState s) {
+  nlohmann::json numbers = nlohmann::json::object();
+  for (const SessionField& f : SessionFields(s)) {
+    std::visit(
+        [&](auto* value) {
+          if constexpr (std::is_arithmetic_v<std::remove_pointer_t<decltype(value)>>)
+            numbers[std::string(f.name)] = *value;
+        },
+        f.target);
+  }
+  return numbers;
 }
 
 }  // namespace game

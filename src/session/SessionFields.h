@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "session/SessionState.h"
 
 namespace game {
@@ -19,5 +21,9 @@ struct SessionField {
 };
 
 std::vector<SessionField> SessionFields(SessionState& state);
+
+// Every number of the session (all fields but the enemy's name, a text of
+// the screen's language), by name: to compare, and as the server keeps it.
+nlohmann::json SessionNumbers(SessionState state);
 
 }  // namespace game

@@ -33,18 +33,7 @@ constexpr Command Commands[] = {{"TujoATK", rules::Command::Attack},
 
 // The session's numbers, every field but the enemy's name (a text of the
 // screen's language, not a number of the battle), to compare as JSON.
-nlohmann::json Numbers(game::SessionState& s) {
-  nlohmann::json numbers = nlohmann::json::object();
-  for (const game::SessionField& f : game::SessionFields(s)) {
-    std::visit(
-        [&](auto* value) {
-          if constexpr (std::is_arithmetic_v<std::remove_pointer_t<decltype(value)>>)
-            numbers[std::string(f.name)] = *value;
-        },
-        f.target);
-  }
-  return numbers;
-}
+nlohmann::json Numbers(game::SessionState& s) { return game::SessionNumbers(s); }
 // The same numbers read back from a dump, which writes each float as the
 // shortest decimal that reads back as it.
 nlohmann::json Numbers(const nlohmann::ordered_json& dumped) {

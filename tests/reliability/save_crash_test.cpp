@@ -29,6 +29,7 @@
 #include "platform/storage/SaveStore.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "reliability/SoakPlayer.h"
+#include "services/JournalRecorder.h"
 #include "session/ProcessRecords.h"
 #include "support/TempDir.h"
 
@@ -280,8 +281,11 @@ class SaveCrashTest : public ::testing::Test {
       EXPECT_LE(saveLines, saveFailures + (save.inFlight ? 1 : 0)) << at << "\n" << logText;
       EXPECT_GE(prefsLines, prefsFailures) << at << "\n" << logText;
       EXPECT_LE(prefsLines, prefsFailures + (prefs.inFlight ? 1 : 0)) << at << "\n" << logText;
-      EXPECT_EQ(CountOf(logText, "File too large"), saveLines + prefsLines) << at << "\n"
-                                                                            << logText;
+      // The journal beside the save fails the same way (a file of its own).
+      const int journalLines = CountOf(logText, std::string("journal: ") + FailedFlushLine);
+      EXPECT_EQ(CountOf(logText, "File too large"), saveLines + prefsLines + journalLines)
+          << at << "\n"
+          << logText;
       if (!limit) {
         EXPECT_EQ(saveLines + prefsLines, 0) << at << "\n" << logText;
       }
@@ -292,6 +296,7 @@ class SaveCrashTest : public ::testing::Test {
       const std::string loadLog = CaptureLog([&] {
         loadedSave.emplace(dir_);
         loadedPrefs.emplace(dir_);
+        services::JournalRecorder journal(dir_);
       });
       ASSERT_FALSE(HasWarning(loadLog)) << at << ": " << loadLog;
       const nlohmann::json onDisk = loadedSave->Dump();
@@ -305,8 +310,8 @@ class SaveCrashTest : public ::testing::Test {
     }
     // Loading cleared what the killed flushes left behind; nothing was set aside.
     auto names = FileNames(dir_);
-    for (const char* kept :
-         {"install.key", "save.dat", "save.prev", "prefs.json", "prefs.prev", "ranking.sqlite"})
+    for (const char* kept : {"install.key", "save.dat", "save.prev", "prefs.json", "prefs.prev",
+                             "ranking.sqlite", "journal.dat", "journal.prev"})
       names.erase(kept);
     EXPECT_EQ(names, std::set<std::string>{});
     std::printf(

@@ -23,6 +23,11 @@ class GameHarness {
       : app_(Options(dir_, seed, transfer)) {
     Frame();
   }
+  // The same with its ranking on that server.
+  GameHarness(std::uint64_t seed, const std::string& rankingServer)
+      : app_(Options(dir_, seed, nullptr, rankingServer)) {
+    Frame();
+  }
 
   app::GameApp& App() { return app_; }
   platform::SaveStore& Save() { return app_.Save(); }
@@ -84,9 +89,11 @@ class GameHarness {
 
  private:
   static app::GameOptions Options(const TempDir& dir, std::uint64_t seed,
-                                  platform::SaveTransfer* transfer) {
+                                  platform::SaveTransfer* transfer,
+                                  const std::string& rankingServer = {}) {
     app::GameOptions options;
     options.transfer = transfer;
+    options.rankingServer = rankingServer;
     options.dataDir = dir.Path();
     options.seed = seed;
     options.localeId = "en_US";

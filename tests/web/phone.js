@@ -218,7 +218,7 @@ function rankingServerBinary(environment = process.env) {
 // a new temporary folder, which close removes once the server has stopped;
 // a given dir is kept, so a server started again over it finds the records.
 async function startRankingServer({
-  origin, webRoot, dir, port = 0, binary = rankingServerBinary(),
+  origin, webRoot, dir, port = 0, binary = rankingServerBinary(), extraArgs = [],
 } = {}) {
   fs.accessSync(binary, fs.constants.X_OK);
   const ownDir = !dir;
@@ -229,6 +229,7 @@ async function startRankingServer({
     '--rate-limit', '0'];
   if (origin) args.push('--allow-origin', origin);
   if (webRoot) args.push('--web-root', webRoot);
+  args.push(...extraArgs);
   const server = spawn(binary, args, { stdio: ['ignore', 'pipe', log] });
   fs.closeSync(log);
   const exited = new Promise((resolve) => server.once('exit', resolve));

@@ -122,9 +122,15 @@ class FetchTransport final : public Transport {
     attr.onreadystatechange = &FetchTransport::OnActivity;
     // The browser's own limit, behind ours.
     attr.timeoutMSecs = static_cast<unsigned long>(timeouts_.request.count());
-    static const char* const jsonHeaders[] = {"Content-Type", "application/json", nullptr};
+    // The list the fetch reads until it has started; kept with the request.
+    headers_.clear();
+    if (!current_->request.body.empty())
+      headers_.insert(headers_.end(), {"Content-Type", "application/json"});
+    if (!current_->request.authorization.empty())
+      headers_.insert(headers_.end(), {"Authorization", current_->request.authorization.c_str()});
+    headers_.push_back(nullptr);
+    attr.requestHeaders = headers_.data();
     if (!current_->request.body.empty()) {
-      attr.requestHeaders = jsonHeaders;
       attr.requestData = current_->request.body.data();
       attr.requestDataSize = current_->request.body.size();
     }
@@ -241,6 +247,8 @@ class FetchTransport final : public Transport {
   std::optional<CloudError> deadServer_;
   emscripten_fetch_t* fetch_ = nullptr;
   Clock::time_point started_;
+  // The request headers of the fetch under way, as the fetch reads them.
+  std::vector<const char*> headers_;
   Clock::time_point lastActivity_;
   bool answerStarted_ = false;
   long timer_ = 0;

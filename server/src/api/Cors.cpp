@@ -27,7 +27,7 @@ std::optional<HttpAnswer> CorsPolicy::Preflight(const HttpRequest& request) cons
   answer.headers = {{"Access-Control-Allow-Origin", request.origin},
                     {"Access-Control-Allow-Methods", "GET, HEAD, POST, PUT"},
                     // The page's saves are JSON, which no plain form sends.
-                    {"Access-Control-Allow-Headers", "Content-Type"},
+                    {"Access-Control-Allow-Headers", "Content-Type, Authorization"},
                     {"Access-Control-Max-Age", "600"},
                     {"Vary", "Origin"}};
   return answer;

@@ -89,13 +89,15 @@ std::optional<int> ParseLimit(const std::string& text) {
 }  // namespace
 
 RankingApi::RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
-                       TransferApi* transfers)
+                       TransferApi* transfers, VerifiedApi* verified)
     : store_(store),
       limiter_(limiter),
       newRecords_(settings.newRecordsPerRangeHourly),
+      registrations_(settings.registrationsPerRangeHourly),
       transfers_(transfers),
       settings_(settings),
-      cors_(settings.allowedOrigins) {}
+      cors_(settings.allowedOrigins),
+      verified_(verified) {}
 
 bool RankingApi::MayWait(const HttpRequest& request) const {
   return request.method == "POST" || request.method == "PUT" ||
@@ -128,6 +130,7 @@ HttpAnswer RankingApi::Route(const HttpRequest& request) {
     if (auto refused = OverLimit(request)) return *refused;
     return transfers_->Handle(request);
   }
+  if (verified_ && VerifiedApi::OwnsPath(request.path)) return RouteInstalls(request);
   if (segments.size() < 4 || segments[0] != "v1" || segments[1] != "classes")
     return Refuse(404, "not found");
   const std::string_view collection = segments[3];
@@ -175,6 +178,10 @@ std::optional<HttpAnswer> RankingApi::OverLimit(const HttpRequest& request) {
 
 HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
   if (auto refused = OnlyParams(request, {})) return *refused;
+  if (verified_)
+    return verified_->Score(request, [&](const std::string& name, double score) {
+      return Reply(201, json{{"objectId", store_.Create(name, score)}});
+    });
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
   if (!parsed.body) return Refuse(400, parsed.error);
   const auto decision = newRecords_.Admit(request.clientAddress);
@@ -187,6 +194,11 @@ HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
 HttpAnswer RankingApi::UpdateObject(const HttpRequest& request, const std::string& id) {
   if (!IsObjectId(id)) return MalformedId();
   if (auto refused = OnlyParams(request, {})) return *refused;
+  if (verified_)
+    return verified_->Score(request, [&](const std::string& name, double score) {
+      if (!store_.Update(id, name, score)) return Refuse(404, "unknown object");
+      return Reply(200, json{{"objectId", id}});
+    });
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
   if (!parsed.body) return Refuse(400, parsed.error);
   if (!store_.Update(id, parsed.body->name, parsed.body->score))

@@ -8,6 +8,7 @@
 #include "http/HttpMessage.h"
 #include "http/RateLimiter.h"
 #include "store/ScoreStore.h"
+#include "verify/VerifiedApi.h"
 
 namespace rankserver {
 
@@ -18,9 +19,11 @@ namespace rankserver {
 // requests: limits on size and time belong to the HTTP front.
 class RankingApi final {
  public:
-  // With transfers, the API answers /v1/saves too (TransferApi).
+  // With transfers, the API answers /v1/saves too (TransferApi). With
+  // `verified` (--verified-scores), saves carry an install's journal and are
+  // taken only for scores it reached (verify/VerifiedApi.h).
   RankingApi(ScoreStore& store, RateLimiter& limiter, const ServerSettings& settings,
-             TransferApi* transfers = nullptr);
+             TransferApi* transfers = nullptr, VerifiedApi* verified = nullptr);
 
   // Every answer, with the cross-origin headers the settings allow.
   HttpAnswer Handle(const HttpRequest& request);
@@ -35,6 +38,8 @@ class RankingApi final {
   HttpAnswer Route(const HttpRequest& request);
   // A 429 when the client is past the request limit.
   std::optional<HttpAnswer> OverLimit(const HttpRequest& request);
+  // The routes of --verified-scores' installs (RankingApiInstalls.cpp).
+  HttpAnswer RouteInstalls(const HttpRequest& request);
   HttpAnswer CreateObject(const HttpRequest& request);
   HttpAnswer UpdateObject(const HttpRequest& request, const std::string& id);
   HttpAnswer GetObject(const HttpRequest& request, const std::string& id);
@@ -47,9 +52,12 @@ class RankingApi final {
   RateLimiter& limiter_;
   // New records per address range, beside the request rate.
   AddressRangeLimiter newRecords_;
+  // Registrations of new installs per address range, in a bucket of their own.
+  AddressRangeLimiter registrations_;
   TransferApi* transfers_;
   ServerSettings settings_;
   CorsPolicy cors_;
+  VerifiedApi* verified_;
   // A failing store fails every request: one line a minute per kind.
   SummarisedLog createLog_{std::chrono::minutes(1)};
   SummarisedLog updateLog_{std::chrono::minutes(1)};

@@ -91,7 +91,15 @@ struct OptionRule {
   std::string_view name;
   bool (*read)(const std::string& value, ServerSettings& settings);
   std::string_view wants;
+  // A switch, given without a value.
+  bool takesNoValue = false;
 };
+
+template <auto Field>
+bool Switch(const std::string&, ServerSettings& settings) {
+  settings.*Field = true;
+  return true;
+}
 
 // Every option but --help and --version, one line each.
 // clang-format off
@@ -109,7 +117,9 @@ const OptionRule OptionRules[] = {
     {"--web-root", Text<&ServerSettings::webRoot>, "a folder"},
     {"--redis", Redis, "unix:PATH or redis://HOST:PORT"},
     {"--new-records-per-range", Number<&ServerSettings::newRecordsPerRangeHourly, 0, 1000000000>, "a number of new records an hour (0 for none)"},
+    {"--registrations-per-range", Number<&ServerSettings::registrationsPerRangeHourly, 0, 1000000000>, "a number of new installs an hour (0 for none)"},
     {"--trusted-proxy", TrustedProxy, "an IPv4 or IPv6 address such as 127.0.0.1"},
+    {"--verified-scores", Switch<&ServerSettings::verifiedScores>, "no value", true},
 };
 // clang-format on
 
@@ -123,7 +133,9 @@ std::string UsageText() {
          "         [--max-connections N] [--max-connections-per-address N] [--allow-origin "
          "ORIGIN]\n"
          "         [--web-root DIR] [--redis unix:PATH | --redis redis://HOST:PORT]\n"
-         "         [--new-records-per-range N] [--trusted-proxy ADDRESS]\n"
+         "         [--new-records-per-range N] [--registrations-per-range N]\n"
+         "         [--trusted-proxy ADDRESS]\n"
+         "         [--verified-scores]\n"
          "         [--help] [--version]\n"
          "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8480; port 0 picks one)\n"
          "  --db WHERE           sqlite:PATH (default sqlite:solmea-ranking.db) or a PostgreSQL\n"
@@ -137,6 +149,8 @@ std::string UsageText() {
          "  --new-records-per-range N\n"
          "                       new records an hour per client network (IPv4 /24, IPv6 /64),\n"
          "                       0 for none (default 60)\n"
+         "  --registrations-per-range N\n"
+         "                       the same for new installs with --verified-scores (default 60)\n"
          "  --trusted-proxy ADDRESS\n"
          "                       a proxy in front (nginx) whose X-Real-IP header names the\n"
          "                       client for the limits; repeatable (default: none, every\n"
@@ -153,6 +167,8 @@ std::string UsageText() {
          "                       their browsers; repeatable (default: no other origin)\n"
          "  --web-root DIR       serve the web build in DIR at / beside the API (GET, HEAD);\n"
          "                       files do not count against --rate-limit\n"
+         "  --verified-scores    take a score only with the install's journal, replayed to a\n"
+         "                       battle of that total; installs register at /v1/installs\n"
          "  --help, -h           show this help\n"
          "  --version            show the version\n"
          "Options take their value as --option VALUE or --option=VALUE.\n"
@@ -187,7 +203,9 @@ SettingsResult ParseCommandLine(const std::vector<std::string>& args) {
                                    [&](const OptionRule& r) { return r.name == name; });
     if (rule == std::end(OptionRules)) return fail("unknown option " + name);
     std::string value;
-    if (equals != std::string::npos) {
+    if (rule->takesNoValue) {
+      if (equals != std::string::npos) return fail(name + " takes no value");
+    } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else {
       if (i + 1 >= args.size()) return fail(name + " needs a value");

@@ -22,6 +22,8 @@ struct ServerSettings {
   int rateLimitPerMinute = 30;
   // New records an hour per address range (IPv4 /24, IPv6 /64); 0 for none.
   int newRecordsPerRangeHourly = 60;
+  // The same for registrations of new installs (--verified-scores).
+  int registrationsPerRangeHourly = 60;
   // Peers whose X-Real-IP names the client (nginx in front); none by default.
   std::vector<std::string> trustedProxies;
   // Failed transfer restores an address may make in an hour (0: no limit).
@@ -34,6 +36,8 @@ struct ServerSettings {
   std::vector<std::string> allowedOrigins;
   // The web build's folder, served beside the API; none by default.
   std::string webRoot;
+  // Scores only of battles replayed from the installs' journals.
+  bool verifiedScores = false;
 };
 
 // Parsed settings, or the message that says what is wrong (naming the

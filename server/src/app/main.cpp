@@ -18,6 +18,7 @@
 #include "http/RateLimiter.h"
 #include "site/StaticSite.h"
 #include "store/OpenStore.h"
+#include "verify/OpenInstallStore.h"
 
 namespace {
 
@@ -97,11 +98,24 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::unique_ptr<InstallStore> installs;
+  std::unique_ptr<VerifiedScores> verifiedScores;
+  std::unique_ptr<VerifiedApi> verifiedApi;
+  if (settings.verifiedScores) {
+    try {
+      installs = OpenInstallStore(settings.db);
+    } catch (const std::exception& error) {
+      LogLine("error", "cannot open the installs' store: " + std::string(error.what()));
+      return 1;
+    }
+    verifiedScores = std::make_unique<VerifiedScores>(*installs);
+    verifiedApi = std::make_unique<VerifiedApi>(*verifiedScores, settings.maxNameLength);
+  }
   RateLimiter limiter(settings.rateLimitPerMinute);
   TransferLimits transferLimits;
   transferLimits.maxFailuresPerAddress = settings.transferFailuresPerHour;
   TransferApi transfers(*transferStore, transferLimits);
-  RankingApi api(*store, limiter, settings, &transfers);
+  RankingApi api(*store, limiter, settings, &transfers, verifiedApi.get());
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
   limits.largerBodies = transfers.LargerBodies();
   limits.maxConnections = ConnectionsWithinDescriptors(limits.maxConnections, limits.threads);
@@ -131,7 +145,8 @@ int main(int argc, char** argv) {
                       " per client; " + std::to_string(limits.threads) + " event threads, " +
                       std::to_string(limits.workers) + " workers, " +
                       std::to_string(limits.maxConnections) + " connections at most" +
-                      (site ? "; the web build from " + settings.webRoot : std::string()));
+                      (site ? "; the web build from " + settings.webRoot : std::string()) +
+                      (settings.verifiedScores ? "; verified scores" : ""));
   // Scripts and tests read the port from this line (useful with port 0).
   std::printf("listening on %s:%d\n", settings.host.c_str(), port);
   std::fflush(stdout);

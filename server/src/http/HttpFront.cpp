@@ -410,6 +410,7 @@ bool HttpFront::Answer(MHD_Connection* connection, HttpFrontRequest& whole, cons
   request.preflightMethod = header("Access-Control-Request-Method");
   request.acceptEncoding = header(MHD_HTTP_HEADER_ACCEPT_ENCODING);
   request.ifNoneMatch = header(MHD_HTTP_HEADER_IF_NONE_MATCH);
+  request.authorization = header(MHD_HTTP_HEADER_AUTHORIZATION);
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info && info->client_addr) request.clientAddress = AddressText(info->client_addr);
   request.clientAddress =

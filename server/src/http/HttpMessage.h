@@ -25,6 +25,7 @@ struct HttpRequest {
   std::string preflightMethod;
   std::string acceptEncoding;  // Accept-Encoding, for the site's compressed files
   std::string ifNoneMatch;     // If-None-Match, for the site's revalidations
+  std::string authorization;   // Authorization: the install a verified request is of
 };
 
 // A file sent as an answer's body straight from its descriptor, so it is

@@ -74,7 +74,7 @@ TEST_F(CorsTest, AnAllowedOriginsPreflightIsAnsweredForTheApisMethods) {
       EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Origin"), origin);
       EXPECT_NE(HeaderOf(preflight, "Access-Control-Allow-Methods").find(method), std::string::npos)
           << method;
-      EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Headers"), "Content-Type");
+      EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Headers"), "Content-Type, Authorization");
       EXPECT_EQ(HeaderOf(preflight, "Vary"), "Origin");
     }
   }

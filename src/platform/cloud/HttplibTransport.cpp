@@ -105,6 +105,7 @@ Answer HttplibTransport::Exchange(httplib::Client& client, const Request& sent) 
     request.body = sent.body;
     request.set_header("Content-Type", "application/json");
   }
+  if (!sent.authorization.empty()) request.set_header("Authorization", sent.authorization);
   Answer answer;
   {
     std::lock_guard lock(mutex_);

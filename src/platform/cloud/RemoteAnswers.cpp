@@ -164,4 +164,14 @@ std::optional<CloudError> ReadSaved(const Answer& answer, const std::optional<st
   return std::nullopt;
 }
 
+std::optional<CloudError> ReadRegistration(const Answer& answer, nlohmann::json& registered) {
+  if (answer.failure || answer.status != 201) return ErrorOf(answer);
+  auto json = JsonOf(answer);
+  if (!json) return Unreadable();
+  registered = std::move(*json);
+  return std::nullopt;
+}
+
+std::optional<nlohmann::json> AnswerJson(const Answer& answer) { return JsonOf(answer); }
+
 }  // namespace platform::remote

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/cloud/CloudObject.h"
@@ -40,5 +42,10 @@ std::optional<CloudError> ReadRows(const Answer& answer, const std::string& clas
 // The id of a saved record: any new id after a creation, else the one sent.
 std::optional<CloudError> ReadSaved(const Answer& answer, const std::optional<std::string>& sentId,
                                     std::string& savedId);
+
+// The answer to an install's registration: a JSON object, 201.
+std::optional<CloudError> ReadRegistration(const Answer& answer, nlohmann::json& registered);
+// The JSON object of an answer, or none.
+std::optional<nlohmann::json> AnswerJson(const Answer& answer);
 
 }  // namespace platform::remote

@@ -62,6 +62,7 @@ RemoteCloudStore::RemoteCloudStore(Settings settings) {
     throw std::invalid_argument("the ranking server address must look like http://host:port");
   basePath_ = parts[2].str();
   origin_ = ServerOrigin(settings.url);
+  credentials_ = settings.credentials;
   transport_ = remote::MakeTransport(parts[1].str(), settings.timeouts);
 }
 
@@ -80,7 +81,7 @@ void RemoteCloudStore::Count(const CloudQuery& query, CountDone done) {
       basePath_ + "/v1/classes/" + query.className +
       "/count?scoreGreaterThan=" + NumberText(std::get<double>(query.conditions[0].value));
   transport_->Send(
-      {"GET", path, {}}, [this, done = std::move(done)](remote::Answer answer) mutable {
+      {"GET", path, {}, {}}, [this, done = std::move(done)](remote::Answer answer) mutable {
         std::int64_t count = 0;
         const std::optional<CloudError> error = remote::ReadCount(answer, count);
         Post([done = std::move(done), error, count] { done(error, error ? 0 : count); });
@@ -113,7 +114,7 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
       return;
     }
     transport_->Send(
-        {"GET", classPath + "/" + id, {}},
+        {"GET", classPath + "/" + id, {}, {}},
         [id, className, deliver, done = std::move(done)](remote::Answer answer) mutable {
           std::vector<CloudObject> found;
           auto error = remote::ReadRecord(answer, className, id, found);
@@ -124,8 +125,8 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
   std::string path =
       classPath + "?order=" + (query.sort && !query.sort->descending ? "asc" : "desc");
   if (query.limit > 0) path += "&limit=" + std::to_string(query.limit);
-  transport_->Send({"GET", path, {}}, [className, limit = query.limit, deliver,
-                                       done = std::move(done)](remote::Answer answer) mutable {
+  transport_->Send({"GET", path, {}, {}}, [className, limit = query.limit, deliver,
+                                           done = std::move(done)](remote::Answer answer) mutable {
     std::vector<CloudObject> found;
     auto error = remote::ReadRows(answer, className, limit, found);
     deliver(done, error, error ? std::vector<CloudObject>{} : std::move(found));
@@ -133,6 +134,34 @@ void RemoteCloudStore::Find(const CloudQuery& query, FindDone done) {
 }
 
 void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) {
+  // An install not yet registered sends plainly: a server with the plain API
+  // takes it, one that verifies saves answers 401 and is registered with.
+  SaveAs(std::move(object), std::move(done), credentials_ && credentials_->Authorization());
+}
+
+void RemoteCloudStore::Register(std::shared_ptr<CloudObject> object, SaveDone done) {
+  transport_->Send(
+      {"POST", basePath_ + "/v1/installs", {}, {}},
+      [this, object = std::move(object), done = std::move(done)](remote::Answer answer) mutable {
+        Post([this, answer = std::move(answer), object = std::move(object),
+              done = std::move(done)]() mutable {
+          nlohmann::json registered;
+          if (auto error = remote::ReadRegistration(answer, registered)) {
+            done(error);
+            return;
+          }
+          credentials_->Registered(registered);
+          if (!credentials_->Authorization()) {
+            done(CloudError{CloudError::Kind::Unavailable,
+                            "the ranking server's registration cannot be read"});
+            return;
+          }
+          SaveAs(std::move(object), std::move(done), true);
+        });
+      });
+}
+
+void RemoteCloudStore::SaveAs(std::shared_ptr<CloudObject> object, SaveDone done, bool verified) {
   if (!IsClassName(object->ClassName())) {
     Post([done = std::move(done)] { done(Refused("the ranking server has no such class")); });
     return;
@@ -147,6 +176,11 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   nlohmann::json body = nlohmann::json::object();
   for (const auto& entry : object->Values())
     std::visit([&body, &entry](const auto& v) { body[entry.first] = v; }, entry.second);
+  std::string authorization;
+  if (verified) {
+    body.update(credentials_->SaveExtras());
+    authorization = credentials_->Authorization().value_or("");
+  }
   // JSON cannot carry broken UTF-8, and quietly mending it would change the name.
   std::string text;
   try {
@@ -157,12 +191,21 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
   }
   std::string path = basePath_ + "/v1/classes/" + object->ClassName() + "/objects";
   if (id) path += "/" + *id;
-  transport_->Send({id ? "PUT" : "POST", path, std::move(text)},
-                   [this, id, object = std::move(object),
+  transport_->Send({id ? "PUT" : "POST", path, std::move(text), std::move(authorization)},
+                   [this, id, verified, object = std::move(object),
                     done = std::move(done)](remote::Answer answer) mutable {
+                     if (!verified && credentials_ && !answer.failure && answer.status == 401) {
+                       Post([this, object = std::move(object), done = std::move(done)]() mutable {
+                         Register(std::move(object), std::move(done));
+                       });
+                       return;
+                     }
                      std::string savedId;
                      const auto error = remote::ReadSaved(answer, id, savedId);
-                     Post([object = std::move(object), done = std::move(done), error, savedId] {
+                     auto json = remote::AnswerJson(answer);
+                     Post([this, verified, object = std::move(object), done = std::move(done),
+                           error, savedId, json = std::move(json)] {
+                       if (verified && json) credentials_->Answered(*json);
                        if (!error) object->SetObjectId(savedId);
                        done(error);
                      });

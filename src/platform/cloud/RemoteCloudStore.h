@@ -5,6 +5,7 @@
 
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteTransport.h"
+#include "platform/cloud/SaveCredentials.h"
 
 namespace platform {
 
@@ -23,6 +24,8 @@ class RemoteCloudStore final : public CloudStore {
   struct Settings {
     std::string url;  // http://host[:port][/base] or https://...
     Timeouts timeouts{};
+    // For a server that verifies saves; none for the plain API.
+    SaveCredentials* credentials = nullptr;
   };
 
   // Throws std::invalid_argument for an address that is not of that form.
@@ -40,8 +43,14 @@ class RemoteCloudStore final : public CloudStore {
   static bool IsServerUrl(const std::string& url);
 
  private:
+  // The save, verified (with the install's credentials) or plain.
+  void SaveAs(std::shared_ptr<CloudObject> object, SaveDone done, bool verified);
+  // Registers the install, then saves verified.
+  void Register(std::shared_ptr<CloudObject> object, SaveDone done);
+
   std::string basePath_;  // "" or "/base"
   std::string origin_;    // ServerOrigin of the address
+  SaveCredentials* credentials_ = nullptr;
   // Last: it may still be answering while it closes, into the queue above.
   std::unique_ptr<remote::Transport> transport_;
 };

@@ -23,6 +23,8 @@ struct Request {
   const char* method = "GET";
   std::string path;  // below the server's origin, with its query
   std::string body;  // JSON, or empty for none
+  // The Authorization header, or empty for none; never logged.
+  std::string authorization;
 };
 
 // Carries the ranking store's requests to one server and brings back what

@@ -30,10 +30,16 @@ class Random {
   // A float between 0 and 1, both included.
   float Value();
 
+  // The engine's whole state, so a replay can stop between requests and go
+  // on where it stopped.
+  using State = std::array<uint64_t, 4>;
+  const State& CurrentState() const { return state_; }
+  void Restore(const State& state) { state_ = state; }
+
  private:
   uint64_t Next();
 
-  std::array<uint64_t, 4> state_;
+  State state_;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/storage/InstallKey.h"
 #include "platform/storage/ValueFile.h"
+#include "platform/storage/ValueStore.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ namespace platform {
 //
 // Not safe to use from more than one thread; the game calls it from the main
 // thread, and only the writer thread it may be given writes the files then.
-class SaveStore {
+class SaveStore final : public ValueStore {
  public:
   // `write` replaces a file on disk (WriteFileAtomic unless a test gives another).
   explicit SaveStore(std::filesystem::path dataDir, AtomicWriter write = WriteFileAtomic);
@@ -38,14 +39,14 @@ class SaveStore {
   SaveStore(const SaveStore&) = delete;
   SaveStore& operator=(const SaveStore&) = delete;
 
-  int32_t ReadInt(const std::string& key, int32_t defaultValue) const;
-  void WriteInt(const std::string& key, int32_t value);
-  bool ReadFlag(const std::string& key, bool defaultValue) const;
-  void WriteFlag(const std::string& key, bool value);
+  int32_t ReadInt(const std::string& key, int32_t defaultValue) const override;
+  void WriteInt(const std::string& key, int32_t value) override;
+  bool ReadFlag(const std::string& key, bool defaultValue) const override;
+  void WriteFlag(const std::string& key, bool value) override;
 
   // Makes every write so far durable, all or nothing. Returns false (and logs why)
   // if the disk refused; the values stay in memory and on disk as they were.
-  bool Flush();
+  bool Flush() override;
   // Lets a tool follow every flush that writes (the crash tests do).
   void WatchFlushes(FlushWatcher watcher) { file_.Watch(std::move(watcher)); }
   // Flushes from now on are written on the writer's thread (see ValueFile).

@@ -1,0 +1,52 @@
+#include "services/JournalCredentials.h"
+
+#include <sodium.h>
+
+#include "rules/Journal.h"
+
+namespace services {
+namespace {
+
+bool IsLowerHex(const nlohmann::json& value, std::size_t length) {
+  if (!value.is_string()) return false;
+  const auto& text = value.get_ref<const std::string&>();
+  if (text.size() != length) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> JournalCredentials::Authorization() {
+  const auto& identity = journal_.Identity();
+  if (!identity) return std::nullopt;
+  return "Bearer " + identity->installId + "." + identity->installKey;
+}
+
+void JournalCredentials::Registered(const nlohmann::json& answer) {
+  // Only what the server promises: anything else leaves the install unregistered.
+  if (!answer.contains("installId") || !answer.contains("installKey") ||
+      !answer.contains("seedSecret") || !IsLowerHex(answer["installId"], 32) ||
+      !IsLowerHex(answer["installKey"], 64) || !IsLowerHex(answer["seedSecret"], 64))
+    return;
+  InstallIdentity identity{answer["installId"], answer["installKey"], {}};
+  const auto& secret = answer["seedSecret"].get_ref<const std::string&>();
+  sodium_hex2bin(identity.seedSecret.data(), identity.seedSecret.size(), secret.data(),
+                 secret.size(), nullptr, nullptr, nullptr);
+  journal_.Register(std::move(identity));
+}
+
+nlohmann::json JournalCredentials::SaveExtras() {
+  return {{"journal",
+           {{"from", journal_.UnacknowledgedFrom()},
+            {"events", rules::JournalText(journal_.Unacknowledged())}}}};
+}
+
+void JournalCredentials::Answered(const nlohmann::json& answer) {
+  const auto replayed = answer.find("replayed");
+  if (replayed != answer.end() && replayed->is_number_unsigned())
+    journal_.Acknowledge(replayed->get<std::uint64_t>());
+}
+
+}  // namespace services
