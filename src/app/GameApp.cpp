@@ -59,8 +59,8 @@ GameApp::GameApp(const GameOptions& options)
   gallery::RegisterGalleryComponents(registry_);
   services_ = std::make_unique<ServiceLayers>(options.services, registry_);
   const std::string server = RankingServer(options.rankingServer);
-  cloud_ = OpenRankingStore(server, options.rankingTimeouts, options.dataDir, boards_,
-                            &credentials_);
+  cloud_ =
+      OpenRankingStore(server, options.rankingTimeouts, options.dataDir, boards_, &credentials_);
   if (!options.transfer && !server.empty())
     ownTransfer_ = std::make_unique<platform::RemoteSaveTransfer>(server, options.rankingTimeouts);
   platform::SaveTransfer* transfer = options.transfer ? options.transfer : ownTransfer_.get();

@@ -67,7 +67,7 @@ void RemoteSaveTransfer::Make(const std::string& password, const json& save, Mak
     });
     return;
   }
-  transport_->Send({"POST", basePath_ + "/v1/saves", std::move(body)},
+  transport_->Send({"POST", basePath_ + "/v1/saves", std::move(body), {}},
                    [this, done = std::move(done)](remote::Answer answer) mutable {
                      std::optional<TransferError> error;
                      Code code;
@@ -97,7 +97,7 @@ void RemoteSaveTransfer::Restore(const std::string& code, const std::string& pas
     });
     return;
   }
-  transport_->Send({"POST", basePath_ + "/v1/saves/restore", std::move(body)},
+  transport_->Send({"POST", basePath_ + "/v1/saves/restore", std::move(body), {}},
                    [this, done = std::move(done)](remote::Answer answer) mutable {
                      std::optional<TransferError> error;
                      json save;
