@@ -137,8 +137,7 @@ TEST(ServerSettings, HelpAndVersionWinOverTheRest) {
        {"--listen", "--db", "--max-name-length", "--rate-limit", "--transfer-failures",
         "--max-body-bytes", "--threads", "--max-connections ", "--max-connections-per-address",
         "--allow-origin", "--web-root", "--new-records-per-range", "--registrations-per-range",
-        "--trusted-proxy", "--help",
-        "--version", "--option=VALUE", "Exit status"}) {
+        "--trusted-proxy", "--help", "--version", "--option=VALUE", "Exit status"}) {
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
   }
 }
