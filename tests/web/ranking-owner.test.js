@@ -59,7 +59,11 @@ describe('the record id stays with the server that issued it', { skip: noServer 
     first = await startRankingServer({ origin });
     second = await startRankingServer({ origin });
     phone = await openPhone(browser, { locale: 'ja-JP' });
-    phone.page.on('request', (request) => requests.push(`${request.method()} ${request.url()}`));
+    // The pictures the page draws from blob: URLs (web/page-pictures.js)
+    // never leave the page.
+    phone.page.on('request', (request) => {
+      if (!request.url().startsWith('blob:')) requests.push(`${request.method()} ${request.url()}`);
+    });
     phone.page.on('console', (message) => warnings.push(message.text()));
   });
 
