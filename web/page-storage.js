@@ -172,9 +172,17 @@
     return found;
   }
 
+  // The battle journal (journal.dat, journal.prev) is written at every
+  // launch and battle start, so two tabs without Web Locks would stop each
+  // other at once over it; only the save and the preferences decide whether
+  // another tab saved since. Its copy is the last writer's.
+  var journalFile = /\/journal\.(dat|prev)$/;
   function sameTimes(stored) {
-    var keys = Object.keys(known);
-    if (keys.length !== Object.keys(stored).length) return false;
+    var counted = function (times) {
+      return Object.keys(times).filter(function (key) { return !journalFile.test(key); });
+    };
+    var keys = counted(known);
+    if (keys.length !== counted(stored).length) return false;
     return keys.every(function (key) { return stored[key] === known[key]; });
   }
 
@@ -242,7 +250,9 @@
         return cursor.continue();
       }
       if (!sameTimes(stored)) {
-        conflict = true;
+        conflict = Object.keys(Object.assign({}, known, stored)).filter(function (key) {
+          return !journalFile.test(key) && stored[key] !== known[key];
+        }).map(function (key) { return key.slice(folder.length + 1); }).join(', ') || true;
         return transaction.abort();
       }
       try {
@@ -270,7 +280,7 @@
     transaction.onabort = function (event) {
       event.preventDefault();
       if (!conflict) return failed(refused || transaction.error);
-      console.warn('save: another tab stored a newer save; this tab stopped saving');
+      console.warn('save: another tab stored a newer save (' + conflict + '); this tab stopped saving');
       stopped = true;
       busy = false;
       whenIdle.splice(0).forEach(function (callback) { callback(); });

@@ -45,6 +45,10 @@ after(async () => {
   await site?.close();
 });
 
+// The key the game keeps the ranking server's record id under: one per
+// server origin (src/ranking/RecordIdKey.h).
+const recordKey = () => `board_HiScore_objectId@${new URL(ranking.url).origin}`;
+
 // A new phone with the game open, past its tutorial, on the battle.
 async function newPhone() {
   const phone = await openPhone(browser, { locale: 'ja-JP' });
@@ -101,8 +105,8 @@ async function sendScore(phone, name) {
   await phone.waitFor((d, n) => d.objects.Ranking.NameInput.text === n, name);
   await phone.tapWhenReady('Ranking', 'SendBtn');
   const sent = await phone.waitFor(
-    (d) => /^[0-9a-f]{32}$/.test(d.prefs.board_HiScore_objectId || '') && !d.objects.Ranking.SendBtn.enabled &&
-      d.objects.Ranking.NameText);
+    (d, k) => /^[0-9a-f]{32}$/.test(d.prefs[k] || '') && !d.objects.Ranking.SendBtn.enabled &&
+      d.objects.Ranking.NameText, recordKey());
   await phone.tapWhenReady('Ranking', 'CloseBtn');
   await phone.waitFor((d) => d.scenes.join() === 'Main');
   return sent;
@@ -165,7 +169,7 @@ describe('a transfer code between two phones', { skip: noServer }, () => {
     oldPhone = await newPhone();
     await playBattle(oldPhone);
     const sent = await sendScore(oldPhone, 'ミオナ');
-    recordId = sent.prefs.board_HiScore_objectId;
+    recordId = sent.prefs[recordKey()];
     await openTransfer(oldPhone);
     code = await makeCode(oldPhone, 'みおな22');
     played = await oldPhone.dump();
@@ -182,7 +186,7 @@ describe('a transfer code between two phones', { skip: noServer }, () => {
     const restored = await restore(phone, code.toLowerCase().replaceAll('-', ' '), 'みおな22');
     assert.match(restored.objects.Transfer.TransferMessageTxt.text, /引き継ぎ完了/);
     assert.deepEqual(restored.save, played.save);
-    assert.equal(restored.prefs.board_HiScore_objectId, recordId);
+    assert.equal(restored.prefs[recordKey()], recordId);
     await phone.tapWhenReady('Transfer', 'TransferCloseBtn');
     const battle = await phone.waitFor((d) => d.scenes.join() === 'Main');
     assert.equal(battle.session.Lv, played.save.Lv);
@@ -190,7 +194,7 @@ describe('a transfer code between two phones', { skip: noServer }, () => {
 
   test('the restored phone\'s next send updates the same record on the board', async () => {
     const sent = await sendScore(phone, 'ミオナ2');
-    assert.equal(sent.prefs.board_HiScore_objectId, recordId);
+    assert.equal(sent.prefs[recordKey()], recordId);
     const board = await (await fetch(`${ranking.url}/v1/classes/HiScore/objects?limit=100`)).json();
     assert.deepEqual(board.results.map((row) => row.name), ['ミオナ2']);
   });
