@@ -97,9 +97,6 @@
     if (!navigator.locks || typeof navigator.locks.request !== 'function' || typeof BroadcastChannel !== 'function') {
       console.info('storage: this browser has no Web Locks; every tab of the game plays, and a tab ' +
                    'that finds a newer save stored by another stops saving');
-      // Tabs that play side by side do not rest: a resting one of two was
-      // seen not to wake for a click.
-      Module['solmeaMayRest'] = false;
       return start();
     }
     channel = new BroadcastChannel(lockName);

@@ -153,11 +153,6 @@ void SdlGameLoop::Wake() {
 bool SdlGameLoop::RestUntilNeeded() {
   const double due = SecondsUntilFrameNeeded();
   if (due < ShortestRest) return false;
-#if defined(__EMSCRIPTEN__)
-  // A page may ask its loop never to rest (web/page-tabs.js, where two tabs
-  // play at once: a resting one of them was seen not to wake for a click).
-  if (EM_ASM_INT({ return Module['solmeaMayRest'] === false ? 0 : 1; }) == 0) return false;
-#endif
   clock_.BeginRest();
 #if defined(__EMSCRIPTEN__)
   paused_ = true;
