@@ -20,7 +20,7 @@ const { after, before, describe, test: nodeTest } = require('node:test');
 const { serve } = require('./static-server.js');
 const { launch, reached, untilUncovered } = require('./browser.js');
 const {
-  openPhone, patience, rankingServerBinary, sessionSteps, startRankingServer,
+  noRankingServer, openPhone, patience, sessionSteps, startRankingServer,
   tappable: solmeaTappable,
 } = require('./phone.js');
 
@@ -28,10 +28,7 @@ const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 const shotsDir = path.resolve(root, process.env.SOLMEA_WEB_SHOTS || path.join(buildDir, 'shots'));
 
-const noServer = fs.existsSync(rankingServerBinary())
-  ? false
-  : `no ranking server at ${rankingServerBinary()} ` +
-    '(build the native tree or set SOLMEA_RANKING_SERVER)';
+const noServer = noRankingServer();
 
 // The battle's four commands, and the page each leads to when there is
 // stamina for it (with none, every command leads to page 7).

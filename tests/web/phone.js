@@ -211,6 +211,14 @@ function rankingServerBinary(environment = process.env) {
   return environment.SOLMEA_RANKING_SERVER || path.join(root, 'build', 'solmea-ranking-server');
 }
 
+// A test's skip reason when there is no ranking server to start, else false.
+function noRankingServer() {
+  return fs.existsSync(rankingServerBinary())
+    ? false
+    : `no ranking server at ${rankingServerBinary()} ` +
+      '(build the native tree or set SOLMEA_RANKING_SERVER)';
+}
+
 // Starts the ranking server on a loopback port (0: a free one) over a
 // SQLite store, dir/ranking.db; resolves to { url, port, close }. origin
 // names a page of another origin that may use it; webRoot, a site folder it
@@ -276,6 +284,6 @@ function sessionSteps(test) {
 }
 
 module.exports = {
-  aim, openPhone, pagePoint, patience, phoneDevice, rankingServerBinary, reference, sessionSteps,
-  startRankingServer, tappable,
+  aim, noRankingServer, openPhone, pagePoint, patience, phoneDevice, rankingServerBinary, reference,
+  sessionSteps, startRankingServer, tappable,
 };

@@ -10,23 +10,19 @@
 // ranking server, default build/solmea-ranking-server)
 'use strict';
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test: nodeTest } = require('node:test');
 const { serve } = require('./static-server.js');
 const { launch, reached, untilUncovered } = require('./browser.js');
 const {
-  openPhone, patience, rankingServerBinary, sessionSteps, startRankingServer,
+  noRankingServer, openPhone, patience, sessionSteps, startRankingServer,
   tappable: solmeaTappable,
 } = require('./phone.js');
 
 const root = path.resolve(__dirname, '../..');
 const buildDir = path.resolve(root, process.env.SOLMEA_WEB_BUILD || 'build-web');
 
-const noServer = fs.existsSync(rankingServerBinary())
-  ? false
-  : `no ranking server at ${rankingServerBinary()} ` +
-    '(build the native tree or set SOLMEA_RANKING_SERVER)';
+const noServer = noRankingServer();
 
 let site;
 let ranking;
