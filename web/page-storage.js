@@ -281,11 +281,20 @@
       event.preventDefault();
       if (!conflict) return failed(refused || transaction.error);
       console.warn('save: another tab stored a newer save (' + conflict + '); this tab stopped saving');
-      stopped = true;
+      stopSaving();
       busy = false;
       whenIdle.splice(0).forEach(function (callback) { callback(); });
       if (Module['solmeaSaveStopped']) Module['solmeaSaveStopped']('newer');
     };
+  }
+
+  // Writes no more. What was asked for meanwhile (the save's write-back
+  // after the journal's, of one press) is dropped with the rest: left asked
+  // for, it would count as a save on its way for ever.
+  function stopSaving() {
+    stopped = true;
+    again = false;
+    clearTimeout(retryTimer);
   }
 
   // Once there is progress to keep: eviction would lose it.
@@ -322,8 +331,7 @@
       var end = function () {
         if (done) return;
         done = true;
-        stopped = true;
-        clearTimeout(retryTimer);
+        stopSaving();
         callback();
       };
       // A storage that stays full cannot hold the tab back for ever.
@@ -334,7 +342,7 @@
 
   // Whether a save is still on its way into IndexedDB: the browser tests
   // reload the page only once it is stored.
-  Module['saveStoring'] = function () { return busy || again || failing; };
+  Module['saveStoring'] = function () { return busy || (!stopped && (again || failing)); };
   // The stores ask for the write-back once a file of theirs is in place and
   // its folder synced. It starts once the game's call has returned, so that
   // the writes of one call (the old save kept aside, the new one put in) go

@@ -172,13 +172,10 @@ test('a second tab takes the game over, and neither loses what it saved', async 
   await context.close();
 });
 
-// Skipped for now: with the battle journal, the rest of the idle page and
-// the browser's own pictures merged in, the second of two tabs playing at
-// once stops answering taps on the status screen here, and the test would
-// wait for ever. The fault is the game's, not the test's; it is open.
-test('without Web Locks a tab never writes over a newer save of another', {
-  skip: 'the second of two tabs without Web Locks stops answering taps (open fault)',
-}, async () => {
+// A press on the status screen writes the journal and then the save: two
+// write-backs asked for at once, of which the second is dropped with the
+// first when that finds the newer save; the tab then has nothing on its way.
+test('without Web Locks a tab never writes over a newer save of another', async () => {
   const context = await browser.newContext({ viewport, locale: 'ja-JP' });
   await context.addInitScript(() => { delete Navigator.prototype.locks; });
   await storeSave(context, server.url);
@@ -195,6 +192,9 @@ test('without Web Locks a tab never writes over a newer save of another', {
 
   await first.reload();
   assert.equal((await started(first)).save.StatusInt, 90);
+  // The stopped tab goes on from the newer save.
+  await Promise.all([second.waitForEvent('load'), playHere(second)]);
+  assert.equal((await started(second)).save.StatusInt, 90);
   await context.close();
 });
 
