@@ -66,11 +66,18 @@
     location.reload();
   }
 
-  // This tab plays no more: the game stops where it is.
+  // This tab plays no more: the game stops where it is, for good (only a
+  // reload plays here again). A resting game is woken first: its rest
+  // would otherwise end at its timer or the next touch and run the game on
+  // behind the notice. The sound is closed, not suspended, since the page
+  // resumes a suspended one at every touch and whenever it is shown; and
+  // the screen may sleep.
   function stopPlaying(text) {
+    if (Module['solmeaWake']) Module['solmeaWake']();
     if (Module['pauseMainLoop']) Module['pauseMainLoop']();
     var audio = Module['SDL2'] && Module['SDL2'].audioContext;
-    if (audio && audio.state === 'running') audio.suspend();
+    if (audio && audio.state !== 'closed') audio.close();
+    if (Module['solmeaKeepScreenOn']) Module['solmeaKeepScreenOn'](false);
     notice(text, playHereAfterReload);
   }
 

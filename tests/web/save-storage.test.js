@@ -172,6 +172,61 @@ test('a second tab takes the game over, and neither loses what it saved', async 
   await context.close();
 });
 
+// Holds the stored save's entries in a transaction of a page of the same
+// origin without the game, so that the game's write-backs wait, until the
+// returned function lets go.
+async function holdStore(context, url) {
+  const page = await context.newPage();
+  await page.goto(`${url}no-game-here`);
+  await page.evaluate((folder) => new Promise((resolve, reject) => {
+    const request = indexedDB.open(folder, 21);
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const files = request.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      window.holding = true;
+      // A transaction lasts while it has requests.
+      const keep = () => { if (window.holding) files.count().onsuccess = keep; };
+      files.count().onsuccess = () => { keep(); resolve(); };
+    };
+  }), folder);
+  return async () => {
+    await page.evaluate(() => { window.holding = false; });
+    await page.close();
+  };
+}
+
+test('a tab hands the game over only once its save on the way is stored, and then keeps still', async () => {
+  const context = await browser.newContext({ viewport, locale: 'ja-JP' });
+  await storeSave(context, server.url);
+  const first = await openTab(context, server.url);
+  let state = await waitForDump(first, (d) => d.objects.Main?.StatusBtn?.shown && !d.loading, null, patience);
+  await tap(first, state, 'StatusBtn');
+  state = await waitForDump(first, (d) => d.objects.Main.StatusSTRBtn?.shown, null, patience);
+  await first.waitForFunction(() => !Module.saveStoring(), null, patience);
+  const letGo = await holdStore(context, server.url);
+  await tap(first, state, 'StatusSTRBtn');
+  assert.equal(await first.evaluate(() => Module.saveStoring()), true, 'the save waits for the store');
+
+  const second = await openTab(context, server.url);
+  await noticeSays(second, words.openElsewhere);
+  await playHere(second);
+  await letGo();
+  await noticeSays(first, words.movedOn);
+  assert.equal((await started(second)).save.StatusInt, 95);
+
+  // The tab that stopped stays silent when touched: the page resumes a
+  // suspended sound at every touch, a closed one never.
+  await first.evaluate(() => {
+    const audio = Module.SDL2.audioContext;
+    window.soundAfterTouch = audio.state === 'closed' ? 'closed' : new Promise((resolve) => {
+      audio.addEventListener('statechange', () => resolve(audio.state), { once: true });
+    });
+  });
+  await first.mouse.click(20, 20);
+  assert.equal(await first.evaluate(() => window.soundAfterTouch), 'closed');
+  await context.close();
+});
+
 // A press on the status screen writes the journal and then the save: two
 // write-backs asked for at once, of which the second is dropped with the
 // first when that finds the newer save; the tab then has nothing on its way.
