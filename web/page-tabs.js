@@ -67,11 +67,11 @@
   }
 
   // This tab plays no more: the game stops where it is, for good (only a
-  // reload plays here again). A resting game is woken first: its rest
-  // would otherwise end at its timer or the next touch and run the game on
-  // behind the notice. The sound is closed, not suspended, since the page
-  // resumes a suspended one at every touch and whenever it is shown; and
-  // the screen may sleep.
+  // reload plays here again). A resting game is woken first, which ends its
+  // rest and the rest's timer, so that the pause holds: left resting, the
+  // timer or the next touch would run it on behind the notice. The sound is
+  // closed, not suspended, since the page resumes a suspended one at every
+  // touch and whenever it is shown; and the screen may sleep.
   function stopPlaying(text) {
     if (Module['solmeaWake']) Module['solmeaWake']();
     if (Module['pauseMainLoop']) Module['pauseMainLoop']();

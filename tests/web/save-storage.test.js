@@ -205,6 +205,7 @@ test('a tab hands the game over only once its save on the way is stored, and the
   await first.waitForFunction(() => !Module.saveStoring(), null, patience);
   const letGo = await holdStore(context, server.url);
   await tap(first, state, 'StatusSTRBtn');
+  await waitForDump(first, (d) => d.save.StatusInt === 95, null, patience);
   assert.equal(await first.evaluate(() => Module.saveStoring()), true, 'the save waits for the store');
 
   const second = await openTab(context, server.url);
