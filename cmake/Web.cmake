@@ -133,7 +133,7 @@ endforeach()
 set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
 add_dependencies(solmea solmea_web_font solmea_web_late)
 # The page's ranking store on the device is a JSON file, not SQLite: the
-# deployed site always names its own server, and SQLite would be 0.2 MB of
+# deployed site always names its own server, and SQLite would be 0.28 MB of
 # the bytes a first visit waits for.
 target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp"
                "${CMAKE_SOURCE_DIR}/web/app/PageDeviceRankingStore.cpp")

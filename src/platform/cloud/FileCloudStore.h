@@ -11,8 +11,8 @@ namespace platform {
 
 // The cloud data store kept on the device in one JSON file of the player's
 // data folder, for the page: the same answers as SqliteCloudStore (what the
-// rules accept, ties in creation order) without SQLite's 0.2 MB of code to
-// download before the game's first frame. The ranking on a device holds a
+// rules accept, ties in creation order) without SQLite's code, 0.28 MB with
+// brotli, to download before the game's first frame. The ranking holds a
 // few records, so they are all kept in memory, read at the first operation
 // and written whole (atomically) at each save. The answer still waits for
 // the next DeliverCallbacks, as a server's would. A file that cannot be read

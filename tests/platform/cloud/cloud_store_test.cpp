@@ -34,26 +34,17 @@ class StoreUnderTest {
   virtual platform::CloudStore& Store() = 0;
 };
 
-class EmbeddedStore final : public StoreUnderTest {
+// A store kept in a file of a fresh folder: SQLite's, or the page's JSON.
+template <class Kept>
+class DeviceStore final : public StoreUnderTest {
  public:
-  EmbeddedStore()
-      : store_(dir_.Path() / "ranking.sqlite", ranking::StoreRules(ranking::RankingBoards{})) {}
+  explicit DeviceStore(const char* fileName)
+      : store_(dir_.Path() / fileName, ranking::StoreRules(ranking::RankingBoards{})) {}
   platform::CloudStore& Store() override { return store_; }
 
  private:
   testsupport::TempDir dir_;
-  platform::SqliteCloudStore store_;
-};
-
-class FileStore final : public StoreUnderTest {
- public:
-  FileStore()
-      : store_(dir_.Path() / "ranking.json", ranking::StoreRules(ranking::RankingBoards{})) {}
-  platform::CloudStore& Store() override { return store_; }
-
- private:
-  testsupport::TempDir dir_;
-  platform::FileCloudStore store_;
+  Kept store_;
 };
 
 class RemoteStore final : public StoreUnderTest {
@@ -252,8 +243,12 @@ TEST(FileCloudStore, AnotherStoreOverTheFileFindsTheRecordsAndADamagedFileIsSetA
 
 using Factory = std::function<std::unique_ptr<StoreUnderTest>()>;
 
-std::unique_ptr<StoreUnderTest> Embedded() { return std::make_unique<EmbeddedStore>(); }
-std::unique_ptr<StoreUnderTest> File() { return std::make_unique<FileStore>(); }
+std::unique_ptr<StoreUnderTest> Embedded() {
+  return std::make_unique<DeviceStore<platform::SqliteCloudStore>>("ranking.sqlite");
+}
+std::unique_ptr<StoreUnderTest> File() {
+  return std::make_unique<DeviceStore<platform::FileCloudStore>>("ranking.json");
+}
 std::unique_ptr<StoreUnderTest> Remote() { return std::make_unique<RemoteStore>(); }
 std::unique_ptr<StoreUnderTest> Server() {
   return std::make_unique<ServerStore>(std::make_unique<testsupport::RealServerBackend>());
