@@ -31,6 +31,7 @@ add_custom_command(
   COMMAND bash "${CMAKE_SOURCE_DIR}/cmake/icu-package.sh" "${solmea_icu_data_archive}"
           "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${CMAKE_BINARY_DIR}/icu-data"
   DEPENDS "${CMAKE_SOURCE_DIR}/cmake/icu-package.sh" "${CMAKE_SOURCE_DIR}/web/icu-data.sh"
+          "${CMAKE_SOURCE_DIR}/web/icu-tables.awk"
           "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${solmea_icu_data_archive}"
   COMMENT "Cutting ICU's data down to what the game opens")
 enable_language(C)

@@ -14,7 +14,8 @@ add_custom_command(
   OUTPUT "${solmea_icu_source}"
   COMMAND bash "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${solmea_icu_package}"
           "${CMAKE_SOURCE_DIR}/web/icu-data.txt" "${CMAKE_BINARY_DIR}/icu-data"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${CMAKE_SOURCE_DIR}/web/icu-data.txt"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/icu-data.sh" "${CMAKE_SOURCE_DIR}/web/icu-tables.awk"
+          "${CMAKE_SOURCE_DIR}/web/icu-data.txt"
           "${solmea_icu_package}"
   COMMENT "Cutting ICU's data down to web/icu-data.txt")
 add_library(solmea_icu_data STATIC "${solmea_icu_source}")
@@ -30,7 +31,7 @@ set(solmea_web_link_options
 
 # The headless driver under node: the native command line, the real file
 # system (scripts, --data-dir, the assets) and the process's language.
-add_executable(solmea-headless src/app/main.cpp)
+add_executable(solmea-headless src/app/main.cpp src/app/DeviceRankingStore.cpp)
 target_link_libraries(solmea-headless PRIVATE solmea_app)
 target_link_options(solmea-headless PRIVATE ${solmea_web_link_options} -sENVIRONMENT=node
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 "--pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js")
@@ -53,7 +54,8 @@ endforeach()
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 # The native tests' own main, which fails a test on an error line it did
 # not expect (tests/support/LogWatch.cpp).
-add_executable(solmea-tests ${solmea_web_test_sources} "${CMAKE_SOURCE_DIR}/tests/support/LogWatch.cpp")
+add_executable(solmea-tests ${solmea_web_test_sources} "${CMAKE_SOURCE_DIR}/tests/support/LogWatch.cpp"
+               "${CMAKE_SOURCE_DIR}/src/app/DeviceRankingStore.cpp")
 target_include_directories(solmea-tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(solmea-tests PRIVATE solmea_app gtest gmock)
 target_compile_definitions(solmea-tests PRIVATE SOLMEA_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
@@ -130,7 +132,11 @@ foreach(script IN LISTS solmea_page_scripts)
 endforeach()
 set(solmea_page_library "${CMAKE_SOURCE_DIR}/web/page-pixel-ratio.js")
 add_dependencies(solmea solmea_web_font solmea_web_late)
-target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp")
+# The page's ranking store on the device is a JSON file, not SQLite: the
+# deployed site always names its own server, and SQLite would be 0.28 MB of
+# the bytes a first visit waits for.
+target_sources(solmea PRIVATE "${CMAKE_SOURCE_DIR}/web/app/PageTestHook.cpp"
+               "${CMAKE_SOURCE_DIR}/web/app/PageDeviceRankingStore.cpp")
 target_link_options(solmea PRIVATE ${solmea_web_link_options} -sENVIRONMENT=web
   ${solmea_page_script_options} "--js-library=${solmea_page_library}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file=*.wav"

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/DeviceRankingStore.h"
 #include "app/LaunchChecks.h"
 #include "gallery/Gallary.h"
 #include "game/GameComponents.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/cloud/RemoteSaveTransfer.h"
 #include "platform/cloud/ServerOrigin.h"
-#include "platform/cloud/SqliteCloudStore.h"
 #include "platform/ui/EngineComponents.h"
 #include "ranking/RankingComponents.h"
 #include "services/ServiceComponents.h"
@@ -95,8 +95,7 @@ std::unique_ptr<platform::CloudStore> OpenRankingStore(
   if (!server.empty())
     return std::make_unique<platform::RemoteCloudStore>(
         platform::RemoteCloudStore::Settings{server, timeouts, credentials});
-  return std::make_unique<platform::SqliteCloudStore>(dataDir / "ranking.sqlite",
-                                                      ranking::StoreRules(boards));
+  return OpenDeviceRankingStore(dataDir, ranking::StoreRules(boards));
 }
 
 }  // namespace app

@@ -103,7 +103,8 @@ class GameApp {
 };
 
 // The ranking's data store: our server when one is named (by the options,
-// else by the build), else the SQLite store in the player's data folder.
+// else by the build), else the store in the player's data folder
+// (DeviceRankingStore.h).
 std::unique_ptr<platform::CloudStore> OpenRankingStore(
     const std::string& server, platform::RemoteCloudStore::Timeouts timeouts,
     const std::filesystem::path& dataDir, const ranking::RankingBoards& boards,

@@ -1,12 +1,14 @@
-// What the game relies on from a cloud data store, checked on both stores:
-// the SQLite one on the device and the client of our ranking server (against
-// a stand-in server on loopback, and against the real server over SQLite and
-// over PostgreSQL).
+// What the game relies on from a cloud data store, checked on every store:
+// the SQLite one on the device, the page's JSON file on the device and the
+// client of our ranking server (against a stand-in server on loopback, and
+// against the real server over SQLite and over PostgreSQL).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
+#include "platform/cloud/FileCloudStore.h"
 #include "platform/cloud/RemoteCloudStore.h"
 #include "platform/cloud/SqliteCloudStore.h"
 #include "platform/core/Log.h"
@@ -32,15 +34,17 @@ class StoreUnderTest {
   virtual platform::CloudStore& Store() = 0;
 };
 
-class EmbeddedStore final : public StoreUnderTest {
+// A store kept in a file of a fresh folder: SQLite's, or the page's JSON.
+template <class Kept>
+class DeviceStore final : public StoreUnderTest {
  public:
-  EmbeddedStore()
-      : store_(dir_.Path() / "ranking.sqlite", ranking::StoreRules(ranking::RankingBoards{})) {}
+  explicit DeviceStore(const char* fileName)
+      : store_(dir_.Path() / fileName, ranking::StoreRules(ranking::RankingBoards{})) {}
   platform::CloudStore& Store() override { return store_; }
 
  private:
   testsupport::TempDir dir_;
-  platform::SqliteCloudStore store_;
+  Kept store_;
 };
 
 class RemoteStore final : public StoreUnderTest {
@@ -205,9 +209,46 @@ TEST(SqliteCloudStoreImport, SavesAllOfThemOrNone) {
   EXPECT_EQ(count(), 3);
 }
 
+// The page's store keeps its records in its file: another store over the
+// same file finds them, sorted and with their ids; a file that is not the
+// store's is set aside and the ranking starts empty.
+TEST(FileCloudStore, AnotherStoreOverTheFileFindsTheRecordsAndADamagedFileIsSetAside) {
+  testsupport::TempDir dir;
+  const auto file = dir.Path() / "ranking.json";
+  const auto rules = [] { return ranking::StoreRules(ranking::RankingBoards{}); };
+  const auto record = HiScore("a", 20);
+  {
+    platform::FileCloudStore store(file, rules());
+    ASSERT_FALSE(SaveNow(store, HiScore("b", 10)));
+    ASSERT_FALSE(SaveNow(store, record));
+  }
+  platform::FileCloudStore reopened(file, rules());
+  const auto found = FindNow(reopened, CloudQuery("HiScore").OrderBy("score", true));
+  ASSERT_EQ(found.found.size(), 2u);
+  EXPECT_EQ(found.found[0].ObjectId(), record->ObjectId());
+  EXPECT_EQ(*found.found[0].Get("name"), *record->Get("name"));
+  EXPECT_EQ(*found.found[1].Get("score"), platform::CloudValue(10.0));
+
+  std::ofstream(file) << R"({"objects": [{"id": 1}]})";
+  platform::SetLogThreshold(platform::LogLevel::Error);
+  platform::FileCloudStore damaged(file, rules());
+  EXPECT_EQ(CountNow(damaged, CloudQuery("HiScore")).count, 0);
+  platform::SetLogThreshold(platform::LogLevel::Info);
+  ASSERT_FALSE(SaveNow(damaged, HiScore("c", 5)));
+  std::size_t setAside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    setAside += entry.path().filename().string().starts_with("ranking.json.bad-");
+  EXPECT_EQ(setAside, 1u);
+}
+
 using Factory = std::function<std::unique_ptr<StoreUnderTest>()>;
 
-std::unique_ptr<StoreUnderTest> Embedded() { return std::make_unique<EmbeddedStore>(); }
+std::unique_ptr<StoreUnderTest> Embedded() {
+  return std::make_unique<DeviceStore<platform::SqliteCloudStore>>("ranking.sqlite");
+}
+std::unique_ptr<StoreUnderTest> File() {
+  return std::make_unique<DeviceStore<platform::FileCloudStore>>("ranking.json");
+}
 std::unique_ptr<StoreUnderTest> Remote() { return std::make_unique<RemoteStore>(); }
 std::unique_ptr<StoreUnderTest> Server() {
   return std::make_unique<ServerStore>(std::make_unique<testsupport::RealServerBackend>());
@@ -222,12 +263,13 @@ Factory IfServerBuilt(Factory factory) {
 }
 
 std::string StoreName(const ::testing::TestParamInfo<Factory>& info) {
-  const char* names[] = {"Embedded", "StandInServer", "ServerOnSqlite", "ServerOnPostgres"};
+  const char* names[] = {"Embedded", "PageFile", "StandInServer", "ServerOnSqlite",
+                         "ServerOnPostgres"};
   return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CloudStoreContract,
-                         ::testing::Values(Factory(Embedded), Factory(Remote),
+                         ::testing::Values(Factory(Embedded), Factory(File), Factory(Remote),
                                            IfServerBuilt(Server), IfServerBuilt(ServerOnPostgres)),
                          StoreName);
 
