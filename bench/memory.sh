@@ -14,27 +14,21 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/game-builds.sh"
 # GNU time, of the bench list (scripts/deps.sh), without the nginx that
 # only the instances benchmark needs.
-source "$root/scripts/install-missing.sh"
 solmea_install_missing time
-builds=("$@")
-[[ ${#builds[@]} -gt 0 ]] || builds=("$root/build")
+game_builds "$@"
 script="$root/tools/screenshots/battle_won.txt"
 runs="${SOLMEA_MEMORY_RUNS:-10}"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 # Prints the peak in kB of one run.
 peak() {
   local build=$1
   shift
-  local data
-  data="$(mktemp -d "$work/data.XXXXXX")"
   LANG=ja_JP.UTF-8 LC_ALL='' LC_MESSAGES='' /usr/bin/time -v -o "$work/time.txt" \
     "$build/solmea" --screenshot "$work/shot.png" --script "$script" --seed 7 \
-    --data-dir "$data" "$@" >/dev/null 2>"$work/err.txt" || {
+    --data-dir "$(new_data_dir)" "$@" >/dev/null 2>"$work/err.txt" || {
     echo "memory.sh: $build/solmea failed:" >&2
     cat "$work/err.txt" >&2
     exit 1
@@ -43,20 +37,10 @@ peak() {
 }
 
 for mode in default --preload; do
-  declare -A peaks=()
-  for ((i = 0; i < runs; ++i)); do
-    for build in "${builds[@]}"; do
-      if [[ $mode == default ]]; then
-        peaks[$build]+="$(peak "$build") "
-      else
-        peaks[$build]+="$(peak "$build" --preload) "
-      fi
-    done
-  done
+  if [[ $mode == default ]]; then by_turns "$runs" peak; else by_turns "$runs" peak --preload; fi
   for build in "${builds[@]}"; do
     printf '%-10s %s: ' "$mode" "$build"
-    for kb in ${peaks[$build]}; do printf '%s MB ' "$(awk -v kb="$kb" 'BEGIN { printf "%.1f", kb / 1000 }')"; done
+    for kb in ${figures[$build]}; do printf '%s MB ' "$(awk -v kb="$kb" 'BEGIN { printf "%.1f", kb / 1000 }')"; done
     echo
   done
-  unset peaks
 done

@@ -13,22 +13,19 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/scripts/install-missing.sh"
+source "$root/bench/game-builds.sh"
 solmea_install_missing xvfb
-builds=("$@")
-[[ ${#builds[@]} -gt 0 ]] || builds=("$root/build")
+game_builds "$@"
 seconds="${SOLMEA_IDLE_SECONDS:-30}"
 runs="${SOLMEA_IDLE_RUNS:-3}"
 
-work="$(mktemp -d)"
 xvfb=""
 game=""
-cleanup() {
+stop_processes() {
   [[ -z "$game" ]] || kill "$game" 2>/dev/null || true
   [[ -z "$xvfb" ]] || kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit+=(stop_processes)
 cat >"$work/battle.txt" <<'SCRIPT'
 wait 3.2
 tap StartTu
@@ -46,10 +43,9 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # Prints the percent of a core one run of the build spent at rest.
 idle_percent() {
-  local build=$1 data before after
-  data="$(mktemp -d "$work/data.XXXXXX")"
+  local build=$1 before after
   DISPLAY="$display" SDL_AUDIODRIVER=none "$build/solmea" --script "$work/battle.txt" --seed 7 \
-    --data-dir "$data" --window-size 540x960 >/dev/null 2>"$work/err.txt" &
+    --data-dir "$(new_data_dir)" --window-size 540x960 >/dev/null 2>"$work/err.txt" &
   game=$!
   # The script's taps, the encounter's line revealed, its continue control up.
   sleep 8
@@ -60,18 +56,10 @@ idle_percent() {
   wait "$game" 2>/dev/null || true
   game=""
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-    'BEGIN { printf "%.2f", t / hz / s * 100 }'
+    'BEGIN { printf "%.2f%%", t / hz / s * 100 }'
 }
 
-for build in "${builds[@]}"; do
-  [[ -x "$build/solmea" ]] || { echo "window-idle.sh: no $build/solmea" >&2; exit 1; }
-done
-declare -A figures
-for ((run = 1; run <= runs; run++)); do
-  for build in "${builds[@]}"; do
-    figures[$build]+="$(idle_percent "$build")% "
-  done
-done
+by_turns "$runs" idle_percent
 for build in "${builds[@]}"; do
   echo "$build: a standing battle screen for ${seconds} s: ${figures[$build]}of a core"
 done

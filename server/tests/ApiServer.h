@@ -13,6 +13,10 @@
 
 namespace rankserver::testing {
 
+// What the API's tests send: JSON bodies, the ranking's records at kObjects.
+inline constexpr const char* kJson = "application/json";
+inline constexpr const char* kObjects = "/v1/classes/HiScore/objects";
+
 // The API served in this process on a free loopback port, for one test,
 // behind the same front as the server's, with the given limits.
 class ApiServer final {

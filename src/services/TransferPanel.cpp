@@ -1,5 +1,6 @@
 #include "services/TransferPanel.h"
 
+#include "platform/cloud/CloudRules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/FieldBinder.h"
@@ -17,16 +18,6 @@
 #include "session/TextKeys.h"
 
 namespace services {
-namespace {
-
-std::size_t CodePoints(const std::string& text) {
-  std::size_t count = 0;
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  return count;
-}
-
-}  // namespace
 
 void TransferPanel::Describe(platform::FieldBinder& b) {
   b.Object("choiceObj", choiceObj);
@@ -90,8 +81,15 @@ void TransferPanel::Ok() {
     Show(Step::RestorePassword, game::TextKeys::TransferPasswordPrompt);
     return;
   }
-  const std::size_t length = CodePoints(typed);
-  if (length < MinPassword || length > MaxPassword) {
+  // A tab or another control character cannot be written down beside the
+  // code, so it is refused here before anything is sent.
+  const auto length = platform::CountPlainCodePoints(typed);
+  if (!length) {
+    Tell(Text(game::TextKeys::TransferPasswordPlain));
+    return;
+  }
+  if (static_cast<std::size_t>(*length) < MinPassword ||
+      static_cast<std::size_t>(*length) > MaxPassword) {
     Tell(Text(game::TextKeys::TransferPasswordBounds));
     return;
   }

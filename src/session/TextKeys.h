@@ -71,6 +71,7 @@ namespace game {
   KEY(TransferCodePrompt, "transfer.restore.code")                  \
   KEY(TransferPasswordPrompt, "transfer.restore.password")          \
   KEY(TransferPasswordBounds, "transfer.password.bounds")           \
+  KEY(TransferPasswordPlain, "transfer.password.plain")             \
   KEY(TransferSending, "transfer.sending")                          \
   KEY(TransferMade, "transfer.made")                                \
   KEY(TransferRestored, "transfer.restored")                        \

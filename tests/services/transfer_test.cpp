@@ -169,11 +169,32 @@ TEST(TransferPanel, TellsThePlayerWhyNothingWasTransferred) {
   EXPECT_EQ(phone.Message(), phone.Said(game::TextKeys::TransferRefused));
   EXPECT_EQ(phone.Game().Save().ReadInt("Lv", 0), 5) << "a refusal changes nothing";
 
-  const int sent = server.requests;
-  phone.Game().Tap("TransferMakeBtn");
-  phone.Type("abc");
-  EXPECT_EQ(phone.Message(), phone.Said(game::TextKeys::TransferPasswordBounds));
-  EXPECT_EQ(server.requests, sent) << "a password out of bounds is not sent";
+  // Passwords are counted in characters, not bytes; one the server would
+  // refuse, or no one could write down, is not sent.
+  struct Case {
+    const char* what;
+    std::string password;
+    const char* refusal;  // none: sent
+  };
+  std::string longest;
+  for (int i = 0; i < 32; ++i) longest += "あ";
+  const Case cases[] = {
+      {"three characters", "abc", game::TextKeys::TransferPasswordBounds},
+      {"three characters of nine bytes", "合言葉", game::TextKeys::TransferPasswordBounds},
+      {"a tab", "mio\t22", game::TextKeys::TransferPasswordPlain},
+      {"a C1 control", "mio\u008522", game::TextKeys::TransferPasswordPlain},
+      {"four characters", "mio2", nullptr},
+      {"32 characters of 96 bytes", longest, nullptr},
+  };
+  for (const Case& c : cases) {
+    const int sent = server.requests;
+    phone.Game().Tap("TransferMakeBtn");
+    phone.Type(c.password);
+    EXPECT_EQ(server.requests, sent + (c.refusal ? 0 : 1)) << c.what;
+    if (c.refusal) {
+      EXPECT_EQ(phone.Message(), phone.Said(c.refusal)) << c.what;
+    }
+  }
 
   server.down = true;
   phone.Restore(code, "mio22");

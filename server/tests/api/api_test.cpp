@@ -15,9 +15,8 @@ namespace {
 using nlohmann::json;
 using testing::ApiServer;
 using testing::KindName;
-
-constexpr const char* kObjects = "/v1/classes/HiScore/objects";
-constexpr const char* kJson = "application/json";
+using testing::kJson;
+using testing::kObjects;
 
 std::string Body(const std::string& name, double score) {
   return json{{"name", name}, {"score", score}}.dump();

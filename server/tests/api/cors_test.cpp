@@ -11,8 +11,8 @@ namespace rankserver {
 namespace {
 
 using testing::ApiServer;
+using testing::kObjects;
 
-constexpr const char* kObjects = "/v1/classes/HiScore/objects";
 constexpr const char* kGame = "https://game.example";
 constexpr const char* kOther = "https://other.example:8443";
 

@@ -15,8 +15,8 @@ namespace rankserver {
 namespace {
 
 using nlohmann::json;
+using testing::kObjects;
 
-constexpr const char* kObjects = "/v1/classes/HiScore/objects";
 constexpr const char* kSave = R"({"name":"a","score":1})";
 
 class HealthTest : public ::testing::Test {

@@ -19,10 +19,10 @@ namespace {
 using nlohmann::json;
 using testing::ApiServer;
 using testing::KindName;
+using testing::kJson;
 
 constexpr const char* kSaves = "/v1/saves";
 constexpr const char* kRestore = "/v1/saves/restore";
-constexpr const char* kJson = "application/json";
 constexpr std::int64_t kDay = 24 * 3600;
 
 const json kSave = json::parse(R"({"save": {"flags": {"StartTuF": true}, "format": 1,

@@ -21,9 +21,8 @@ namespace {
 using nlohmann::json;
 using testing::JournalPlayer;
 using testing::KindName;
-
-constexpr const char* kObjects = "/v1/classes/HiScore/objects";
-constexpr const char* kJson = "application/json";
+using testing::kJson;
+using testing::kObjects;
 
 rules::SeedSecret SecretOf(const std::string& hex) {
   rules::SeedSecret secret{};
