@@ -153,18 +153,26 @@ void SdlGameLoop::Wake() {
 bool SdlGameLoop::RestUntilNeeded() {
   const double due = SecondsUntilFrameNeeded();
   if (due < ShortestRest) return false;
-  clock_.BeginRest();
 #if defined(__EMSCRIPTEN__)
+  clock_.BeginRest();
   paused_ = true;
   emscripten_pause_main_loop();
-  if (std::isfinite(due))
+  // Work kept for a rest runs in a task of its own, not in the frame; the
+  // loop wakes after it, and rests again if nothing came of it.
+  const bool work = engine_.HasRestingWork();
+  if (work || std::isfinite(due))
     restTimer_ = emscripten_set_timeout(
-        [](void* loop) {
-          static_cast<SdlGameLoop*>(loop)->restTimer_ = 0;
-          static_cast<SdlGameLoop*>(loop)->Wake();
+        [](void* data) {
+          auto* loop = static_cast<SdlGameLoop*>(data);
+          loop->restTimer_ = 0;
+          loop->engine_.RunRestingWork();
+          loop->Wake();
         },
-        due * 1000.0, this);
+        work ? 0.0 : due * 1000.0, this);
 #else
+  // Natively it is quick: done at once, and the loop looks again.
+  if (engine_.RunRestingWork()) return false;
+  clock_.BeginRest();
   if (std::isfinite(due))
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(due * 1000.0)));
   else
