@@ -9,7 +9,7 @@
 // WebAssembly's show as numbers).
 //
 // usage: node bench/web/profile.js BUILD_WEB_DIR [RATE [TIMES [ACTION [FOLDER]]]]
-//        (4x, 3 times, ACTION "taps", "ranking" or "title"; a new player
+//        (4x, 3 times, ACTION "taps", "ranking", "ranking-rested" or "title"; a new player
 //        for each time of the last two; FOLDER: each profile is written
 //        there too, as a .cpuprofile that DevTools opens, with the longest
 //        task's start and end in the profile's clock)
@@ -135,13 +135,16 @@ async function profileTaps(browser, server, totals) {
   await phone.close();
 }
 
-// The first opening of the board in a session, from the option panel.
-async function profileRanking(browser, server, totals) {
+// The first opening of the board in a session, from the option panel: at
+// once, or (`rested`) once the page has come to rest with the panel open,
+// as a player who reads the options first would tap it.
+async function profileRanking(browser, server, totals, rested = false) {
   const phone = await openPhone(browser);
   await phone.page.goto(server.url);
   await phone.tapWhenReady('Main', 'StartTuBtn');
   await phone.tapWhenReady('Main', 'OptionBtn');
   await phone.waitForTappable('Main', 'RankingBtn');
+  if (rested) await phone.page.waitForFunction(() => Module.solmeaResting(), null, { timeout: 0 });
   const cdp = await throttledProfiler(phone);
   await profiled(browser, phone, cdp, totals, async () => {
     await phone.tapWhenReady('Main', 'RankingBtn');
@@ -160,7 +163,12 @@ async function profileTitle(browser, server, totals) {
   await phone.close();
 }
 
-const actions = { taps: profileTaps, ranking: profileRanking, title: profileTitle };
+const actions = {
+  taps: profileTaps,
+  ranking: profileRanking,
+  'ranking-rested': (browser, server, totals) => profileRanking(browser, server, totals, true),
+  title: profileTitle,
+};
 
 function print(title, map) {
   const sorted = [...map].filter(([name]) => name !== '(idle)').sort((a, b) => b[1] - a[1]);
@@ -172,7 +180,7 @@ function print(title, map) {
 const busy = (self) => [...self].filter(([name]) => name !== '(idle)').reduce((sum, [, ms]) => sum + ms, 0);
 
 (async () => {
-  if (!actions[action]) throw new Error(`no action "${action}": taps, ranking or title`);
+  if (!actions[action]) throw new Error(`no action "${action}": ${Object.keys(actions).join(', ')}`);
   const server = await serve(buildDir);
   const browser = await launch();
   try {

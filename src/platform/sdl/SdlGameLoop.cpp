@@ -150,6 +150,18 @@ void SdlGameLoop::Wake() {
 #endif
 }
 
+#if defined(__EMSCRIPTEN__)
+void SdlGameLoop::OnRestTimer(void* data) {
+  auto* loop = static_cast<SdlGameLoop*>(data);
+  loop->restTimer_ = 0;
+  if (loop->engine_.RunRestingWork() && loop->engine_.HasRestingWork()) {
+    loop->restTimer_ = emscripten_set_timeout(&SdlGameLoop::OnRestTimer, 0.0, loop);
+    return;
+  }
+  loop->Wake();
+}
+#endif
+
 bool SdlGameLoop::RestUntilNeeded() {
   const double due = SecondsUntilFrameNeeded();
   if (due < ShortestRest) return false;
@@ -157,18 +169,11 @@ bool SdlGameLoop::RestUntilNeeded() {
   clock_.BeginRest();
   paused_ = true;
   emscripten_pause_main_loop();
-  // Work kept for a rest runs in a task of its own, not in the frame; the
-  // loop wakes after it, and rests again if nothing came of it.
+  // Work kept for a rest runs a piece a task, not in a frame; the loop
+  // wakes after the last, and rests again if nothing came of it.
   const bool work = engine_.HasRestingWork();
   if (work || std::isfinite(due))
-    restTimer_ = emscripten_set_timeout(
-        [](void* data) {
-          auto* loop = static_cast<SdlGameLoop*>(data);
-          loop->restTimer_ = 0;
-          loop->engine_.RunRestingWork();
-          loop->Wake();
-        },
-        work ? 0.0 : due * 1000.0, this);
+    restTimer_ = emscripten_set_timeout(&SdlGameLoop::OnRestTimer, work ? 0.0 : due * 1000.0, this);
 #else
   // Natively it is quick: done at once, and the loop looks again.
   if (engine_.RunRestingWork()) return false;
