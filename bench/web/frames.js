@@ -11,6 +11,8 @@
 //   pictures arrive: the title's lead to the battle, the tutorial's close,
 //   taps in battle, the status screen, the ranking and the gallery opened
 //   and closed. A frame is at most that task plus the compositor's part.
+//   The waits for the game's answers look at it on a timer of their own
+//   (bench-phone.js), so that no look runs inside the game's frame.
 // - rest (IDLE_SECONDS > 0, not throttled): a standing battle screen with
 //   its sound suspended, for that long: the page's main-thread task time a
 //   second (Performance.getMetrics' TaskDuration) and the renderers' CPU
@@ -24,7 +26,7 @@
 const path = require('node:path');
 const { serve } = require('../../tests/web/static-server.js');
 const { launch, reached } = require('../../tests/web/browser.js');
-const { openPhone } = require('../../tests/web/phone.js');
+const { openBenchPhone: openPhone } = require('./bench-phone.js');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const runs = Number(process.argv[3] || 3);

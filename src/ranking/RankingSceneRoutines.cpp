@@ -34,7 +34,7 @@ platform::Routine RankingSceneManager::GetHighScoreAndRankingBoard() {
   auto record = IssueFind(
       GetEngine().Cloud(),
       platform::CloudQuery(_board.ClassName).WhereEqualTo(OBJECT_ID, ObjectID().value_or("")));
-  platform::WaitUntil recordFound{[reply = record.get()] { return reply->done; }};
+  platform::WaitForAnswer recordFound{[reply = record.get()] { return reply->done; }};
   co_await recordFound;
 
   const std::size_t found = record->error ? 0 : record->found.size();
@@ -47,7 +47,7 @@ platform::Routine RankingSceneManager::GetHighScoreAndRankingBoard() {
   }
   auto boardLoaded = std::make_shared<bool>(false);
   StartRoutine(LoadRankingBoard(boardLoaded));
-  platform::WaitUntil boardShown{[loaded = boardLoaded.get()] { return *loaded; }};
+  platform::WaitForAnswer boardShown{[loaded = boardLoaded.get()] { return *loaded; }};
   co_await boardShown;
 
   if (!_cloudRecord) {
@@ -81,7 +81,7 @@ platform::Routine RankingSceneManager::LoadRankingBoard(std::shared_ptr<bool> fi
   auto board = IssueFind(
       GetEngine().Cloud(),
       platform::CloudQuery(_board.ClassName).OrderBy(COLUMN_SCORE, descending).Limit(BOARD_ROWS));
-  platform::WaitUntil boardFound{[reply = board.get()] { return reply->done; }};
+  platform::WaitForAnswer boardFound{[reply = board.get()] { return reply->done; }};
   co_await boardFound;
 
   const std::size_t found = board->error ? 0 : board->found.size();
@@ -116,7 +116,7 @@ platform::Routine RankingSceneManager::SendScoreEnumerator() {
   _cloudRecord->Set(COLUMN_SCORE, _lastScore->Value());
   platform::CloudStore* store = GetEngine().Cloud();
   auto saved = IssueSave(store, _cloudRecord);
-  platform::WaitUntil firstSave{[reply = saved.get()] { return reply->done; }};
+  platform::WaitForAnswer firstSave{[reply = saved.get()] { return reply->done; }};
   co_await firstSave;
 
   std::optional<platform::CloudError> error = saved->error;
@@ -124,7 +124,7 @@ platform::Routine RankingSceneManager::SendScoreEnumerator() {
     // The kept record is gone from the store: make a new one.
     _cloudRecord->SetObjectId(std::nullopt);
     auto again = IssueSave(store, _cloudRecord);
-    platform::WaitUntil secondSave{[reply = again.get()] { return reply->done; }};
+    platform::WaitForAnswer secondSave{[reply = again.get()] { return reply->done; }};
     co_await secondSave;
     error = again->error;
     if (error) SetObjectID(std::nullopt);  // the kept id names nothing any more
@@ -143,7 +143,7 @@ platform::Routine RankingSceneManager::SendScoreEnumerator() {
   highScoreLabel->SetText(_lastScore->TextForDisplay());
   auto boardLoaded = std::make_shared<bool>(false);
   StartRoutine(LoadRankingBoard(boardLoaded));
-  platform::WaitUntil boardReloaded{[loaded = boardLoaded.get()] { return *loaded; }};
+  platform::WaitForAnswer boardReloaded{[loaded = boardLoaded.get()] { return *loaded; }};
   co_await boardReloaded;
 }
 

@@ -21,13 +21,16 @@ class EngineHarness {
   }
 
   platform::ComponentRegistry& Registry() { return registry_; }
+  // The cloud store the engine is made with; before the first Engine().
+  void UseCloud(platform::CloudStore* cloud) { cloud_ = cloud; }
   platform::SceneLibrary& Library() { return library_; }
 
   platform::Engine& Engine() {
     if (!engine_)
       engine_ = std::make_unique<platform::Engine>(
-          library_, registry_, platform::Services{.save = save_, .prefs = prefs_, .audio = &audio_},
-          1, "en_US");
+          library_, registry_,
+          platform::Services{.save = save_, .prefs = prefs_, .cloud = cloud_, .audio = &audio_}, 1,
+          "en_US");
     return *engine_;
   }
   platform::SceneManager& Scenes() { return Engine().Scenes(); }
@@ -49,6 +52,7 @@ class EngineHarness {
   platform::HeadlessAudio audio_;
   platform::SceneLibrary library_;
   platform::ComponentRegistry registry_;
+  platform::CloudStore* cloud_ = nullptr;
   std::unique_ptr<platform::Engine> engine_;
 };
 

@@ -1,9 +1,11 @@
 // The page at rest: with nothing moving its frame loop stops (the game says
 // so, Module.solmeaResting), and it wakes for a timer the game set (the
-// title's lead to the battle) and for a tap. Every wait is on the game's own
-// answers, never on time.
+// title's lead to the battle), for a tap and for a network answer (the
+// ranking's list, held by a server of the test's own until the page rests).
+// Every wait is on the game's own answers, never on time.
 'use strict';
 const assert = require('node:assert/strict');
+const http = require('node:http');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const { serve } = require('./static-server.js');
@@ -28,8 +30,39 @@ after(async () => {
   await server?.close();
 });
 
-const resting = () => phone.page.waitForFunction(
+const restingPage = (page) => page.waitForFunction(
   () => window.Module && Module.started && Module.solmeaResting(), null, patience);
+const resting = () => restingPage(phone.page);
+
+// A ranking server of the API's shape that counts nothing and holds each
+// list it is asked for until release() is called; listAsked resolves when
+// the first list has been asked for.
+async function holdingRankingServer() {
+  let asked;
+  const listAsked = new Promise((resolve) => { asked = resolve; });
+  const held = [];
+  const answer = (response, body) => {
+    response.writeHead(200, { 'Content-Type': 'application/json', 'Access-Control-Allow-Origin': '*' });
+    response.end(JSON.stringify(body));
+  };
+  const rankingServer = http.createServer((request, response) => {
+    if (request.url.includes('/count?')) return answer(response, { count: 0 });
+    if (/\/objects\?order=/.test(request.url)) {
+      held.push(response);
+      return asked();
+    }
+    response.writeHead(404, { 'Access-Control-Allow-Origin': '*' });
+    return response.end('{"error": "not here"}');
+  });
+  await new Promise((resolve) => rankingServer.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${rankingServer.address().port}`,
+    listAsked,
+    release: () => held.splice(0).forEach((response) =>
+      answer(response, { results: [{ name: 'ミオナ', score: 1234 }] })),
+    close: () => new Promise((resolve) => rankingServer.close(resolve)),
+  };
+}
 
 test('the title rests, and its timer alone leads it on to the battle', async () => {
   await phone.page.goto(server.url);
@@ -56,4 +89,31 @@ test('a page at rest wakes for a tap', async () => {
   assert.notDeepEqual([moved.session.PageInt, moved.session.Page1TxtInt],
     [encounter.session.PageInt, encounter.session.Page1TxtInt]);
   assert.deepEqual(phone.errors, []);
+});
+
+test('a page at rest wakes for a network answer: the ranking\'s list', async () => {
+  const ranking = await holdingRankingServer();
+  const boardPhone = await openPhone(browser);
+  try {
+    await boardPhone.page.goto(`${server.url}?ranking=${encodeURIComponent(ranking.url)}`);
+    await boardPhone.tapWhenReady('Main', 'StartTuBtn');
+    await boardPhone.tapWhenReady('Main', 'OptionBtn');
+    // The battle's line revealed and all else still first, so that what
+    // the board waits for is the list alone.
+    await restingPage(boardPhone.page);
+    await boardPhone.tapWhenReady('Main', 'RankingBtn');
+    await ranking.listAsked;
+    // The list is out, nothing else moves: the page rests while it waits.
+    await restingPage(boardPhone.page);
+    const waiting = await boardPhone.dump();
+    assert.ok(waiting.objects.Ranking?.ReadingNode?.shown, 'the board still reads');
+    ranking.release();
+    const board = await boardPhone.waitFor((d) => d.objects.Ranking?.RankingNode && !d.objects.Ranking.ReadingNode);
+    assert.equal(board.objects.Ranking.NotFoundNode, undefined);
+    assert.equal(board.objects.Ranking.UnavailableNode, undefined);
+    assert.deepEqual(boardPhone.errors, []);
+  } finally {
+    await boardPhone.close();
+    await ranking.close();
+  }
 });

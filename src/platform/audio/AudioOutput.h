@@ -20,6 +20,9 @@ class AudioOutput {
   virtual Handle Play(std::string_view clip, bool loop) = 0;
   // Stops the clip of that handle; a handle that is not playing is ignored.
   virtual void Stop(Handle handle) = 0;
+  // Makes the clip ready to start at once when it is first played (an
+  // effect decoded), ahead of time; nothing where there is nothing to make.
+  virtual void Prepare(std::string_view clip) { (void)clip; }
 };
 
 }  // namespace platform

@@ -42,6 +42,10 @@ class CloudStore : public MainThreadAnswers {
   // on, every answer has arrived and is either waiting or delivered (only
   // the main thread issues requests).
   virtual bool Working() const { return false; }
+  // Makes ready ahead of the first request what that request would make
+  // (a store on the device opens its file). It may take a while, so it is
+  // asked for when nothing moves (Engine::WhenResting).
+  virtual void Prepare() {}
   // The origin of the server whose ids this store hands out (ServerOrigin),
   // so an id is only ever sent back there; empty for a store on the device.
   virtual std::string Origin() const { return {}; }

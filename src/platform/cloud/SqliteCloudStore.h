@@ -19,10 +19,10 @@ namespace platform {
 // the call: a local file of a few records answers in well under a frame, and
 // doing it inline keeps the order of operations exactly the order of calls.
 // The answer still waits for the next DeliverCallbacks, as a server's would.
-// The file is opened at the first operation, so that a session that never
-// asks for the ranking leaves SQLite untouched (over a megabyte of its
-// pages); a file that cannot be opened makes every operation fail as
-// Unavailable.
+// The file is opened at the first operation, or when the game says that one
+// may come soon (Prepare), so that a session that never comes near the
+// ranking leaves SQLite untouched (over a megabyte of its pages); a file
+// that cannot be opened makes every operation fail as Unavailable.
 class SqliteCloudStore final : public CloudStore {
  public:
   SqliteCloudStore(const std::filesystem::path& file, CloudRules rules);
@@ -31,6 +31,8 @@ class SqliteCloudStore final : public CloudStore {
   void Count(const CloudQuery& query, CountDone done) override;
   void Find(const CloudQuery& query, FindDone done) override;
   void Save(std::shared_ptr<CloudObject> object, SaveDone done) override;
+  // Opens the file now, as the first operation would.
+  void Prepare() override { Database(); }
   // Saves many objects in one transaction, as a bulk load does: all of them
   // or, when one is refused or fails, none. Done inside the call; the saved
   // objects get their ids.

@@ -48,10 +48,9 @@ void Engine::Tick(float deltaTime) {
 
 StepDue Engine::NextStepDue() const {
   if (stepChanged_ || changes_.Revision() != revisionAfterStep_) return DueNow;
-  if (services_.cloud && (services_.cloud->Working() || services_.cloud->AnswersWaiting()))
-    return DueNow;
-  if (services_.transfer && (services_.transfer->Working() || services_.transfer->AnswersWaiting()))
-    return DueNow;
+  // A request still out needs no step: its answer wakes the host.
+  if (services_.cloud && services_.cloud->AnswersWaiting()) return DueNow;
+  if (services_.transfer && services_.transfer->AnswersWaiting()) return DueNow;
   // A save the disk refused is retried on steps, and the player told when
   // it lands: no rest until it has (a write in the background wakes the
   // host when it ends, so a failure is seen at once).
@@ -71,7 +70,21 @@ void Engine::Rest(double seconds) {
 void Engine::SetWake(std::function<void()> wake) {
   services_.save.SetWake(wake);
   services_.prefs.SetWake(wake);
+  if (services_.cloud) services_.cloud->SetWake(wake);
+  if (services_.transfer) services_.transfer->SetWake(wake);
   if (services_.store) services_.store->mainThread.SetWake(std::move(wake));
+}
+
+void Engine::WhenResting(std::function<void()> work) {
+  if (work) restingWork_.push_back(std::move(work));
+}
+
+bool Engine::RunRestingWork() {
+  if (restingWork_.empty()) return false;
+  std::function<void()> work = std::move(restingWork_.front());
+  restingWork_.erase(restingWork_.begin());
+  work();
+  return true;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Random.h"
@@ -85,15 +86,25 @@ class Engine {
   // How soon the game needs its next step (StepDue.h), for a host that
   // rests while nothing moves: at once after a step or an event that changed
   // what is drawn (what follows a change may not have caught up yet) and
-  // while the cloud store has requests out or answers waiting; else the
-  // earliest of the services' delayed callbacks and the scenes' needs.
+  // while the stores' answers wait to be delivered; else the earliest of
+  // the services' delayed callbacks and the scenes' needs. A request still
+  // out needs no step: its answer wakes the host (SetWake).
   StepDue NextStepDue() const;
   // Seconds in which no step ran: frame time goes on by them, and the
   // services' delays and the scenes' countdowns count them down.
   void Rest(double seconds);
-  // Called when a service posts a callback from any thread, so that a
-  // resting host wakes for it.
+  // Called when a service posts a callback or an answer from any thread,
+  // so that a resting host wakes for it.
   void SetWake(std::function<void()> wake);
+
+  // Work that may wait until nothing moves, done ahead of the moment it is
+  // wanted (a store opened before its first request): a resting host runs
+  // it, one piece at a time, each between frames (on a page in a task of
+  // its own). A host that never rests never runs it.
+  void WhenResting(std::function<void()> work);
+  bool HasRestingWork() const { return !restingWork_.empty(); }
+  // Runs the piece of it asked for first; false when there is none.
+  bool RunRestingWork();
 
  private:
   // Before the scenes, whose objects count their changes in it.
@@ -111,6 +122,7 @@ class Engine {
   ScreenExtent screen_;
   double time_ = 0.0;
   float deltaTime_ = 0.0f;
+  std::vector<std::function<void()>> restingWork_;
   // The changes' revision when the last step ended, and whether that step
   // changed anything.
   std::uint64_t revisionAfterStep_ = 0;

@@ -11,7 +11,8 @@
 namespace platform {
 
 // A resumable routine: a coroutine that waits across frames. A routine body
-// returns Routine and uses co_await with NextFrame, WaitSeconds or WaitUntil.
+// returns Routine and uses co_await with NextFrame, WaitSeconds, WaitUntil or
+// WaitForAnswer.
 // Routines belong to the component that started them and end with it.
 class Routine {
  public:
@@ -20,7 +21,7 @@ class Routine {
 
   // What the routine waits for before its next resumption.
   struct Wait {
-    enum class Kind { None, Frame, Seconds, Until } kind = Kind::None;
+    enum class Kind { None, Frame, Seconds, Until, Answer } kind = Kind::None;
     float seconds = 0.0f;
     std::function<bool()> until;
   };
@@ -60,6 +61,7 @@ class Routine {
         if (wait.seconds > 0.0f) return;
         break;
       case Wait::Kind::Until:
+      case Wait::Kind::Answer:
         if (!wait.until()) return;
         break;
       case Wait::Kind::None:
@@ -68,12 +70,15 @@ class Routine {
     Resume();
   }
 
-  // How soon Step has work: a timed wait when its seconds run out, any other
-  // wait every step (a condition is looked at every step).
+  // How soon Step has work: a timed wait when its seconds run out, a wait
+  // for an answer once it has come (only an event or a step brings one),
+  // any other wait every step (a condition is looked at every step).
   StepDue Due() const {
     if (Done()) return DueOnEvent;
     const Wait& wait = handle_.promise().wait;
-    return wait.kind == Wait::Kind::Seconds ? std::max(0.0f, wait.seconds) : DueNow;
+    if (wait.kind == Wait::Kind::Seconds) return std::max(0.0f, wait.seconds);
+    if (wait.kind == Wait::Kind::Answer) return wait.until() ? DueNow : DueOnEvent;
+    return DueNow;
   }
   // Seconds a host rested through without steps count down a timed wait.
   void Rested(float seconds) {
@@ -121,6 +126,20 @@ struct WaitUntil {
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h) {
     h.promise().wait.kind = Routine::Wait::Kind::Until;
+    h.promise().wait.until = std::move(condition);
+  }
+  void await_resume() const noexcept {}
+};
+
+// A wait for a condition that only an answer from outside (a service's
+// callback, run at the start of a step) or a step can make true, such as a
+// store's reply or another routine's work: a host may rest while it is
+// false, since whatever brings the answer wakes it.
+struct WaitForAnswer {
+  std::function<bool()> condition;
+  bool await_ready() const { return condition(); }
+  void await_suspend(Routine::Handle h) {
+    h.promise().wait.kind = Routine::Wait::Kind::Answer;
     h.promise().wait.until = std::move(condition);
   }
   void await_resume() const noexcept {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/SpareObjects.h"
@@ -129,6 +131,7 @@ void SceneManager::ApplyPendingRequests() {
       // The scene joins the list before its components wake, so that Awake
       // and OnEnable can already find it.
       const SceneData& data = library_.Get(request.scene);
+      if (prepared_.insert(&data).second) PrepareClips(data.objects);
       scenes_.push_back(std::make_unique<Scene>(request.scene, &data, engine_, registry_));
       ++loads_;
       Scene& scene = *scenes_.back();
@@ -139,6 +142,20 @@ void SceneManager::ApplyPendingRequests() {
       LogError(error.what());
       if (!scenes_.empty() && scenes_.back()->Name() == request.scene) scenes_.pop_back();
     }
+  }
+}
+
+void SceneManager::PrepareClips(const std::vector<ObjectData>& objects) {
+  for (const ObjectData& object : objects) {
+    for (const ComponentData& component : object.components) {
+      if (component.type != "AudioSource" || !component.fields.contains("clip") ||
+          !component.fields["clip"].is_string())
+        continue;
+      engine_.WhenResting([&engine = engine_, clip = component.fields["clip"].get<std::string>()] {
+        engine.Audio().Prepare(clip);
+      });
+    }
+    PrepareClips(object.children);
   }
 }
 

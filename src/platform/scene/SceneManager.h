@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ class SceneManager {
   };
 
   void Unload(const std::string& name);
+  // The first load of a scene's data has the clips of its audio sources
+  // made ready when the host rests, so that none is decoded in the frame
+  // that first plays it.
+  void PrepareClips(const std::vector<ObjectData>& objects);
   void CollectComponents(std::vector<Component*>& out) const;
   // Runs Start of those that are active and have not started; whether any did.
   bool StartWaiting(const std::vector<Component*>& components);
@@ -87,6 +92,7 @@ class SceneManager {
   std::vector<Request> pending_;
   std::vector<Component*> frameComponents_;  // reused every frame
   std::uint64_t loads_ = 0;
+  std::set<const SceneData*> prepared_;
 };
 
 }  // namespace platform

@@ -95,7 +95,7 @@ void ImageCache::Add(PictureWorker::Done done) {
   SDL_Surface* surface = done.raster.surface.get();
   // Asked twice (ahead of time, then by a frame): the first one made counts.
   if (textures_.contains(done.key)) return;
-  if (!surface) {
+  if (!surface && !done.raster.texture) {
     if (failed_.insert(done.key.path).second)
       LogWarning("cannot read the picture " + done.key.path + ": " + done.raster.problem);
     return;
@@ -105,7 +105,8 @@ void ImageCache::Add(PictureWorker::Done done) {
   // Room first, so the new texture and its surface are never held beside a
   // picture about to go.
   EvictOverBudget(bytes);
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* texture = done.raster.texture ? done.raster.texture(renderer_)
+                                             : SDL_CreateTextureFromSurface(renderer_, surface);
   // The surface goes at once: a full-screen picture is not held twice longer.
   done.raster = {};
   if (!texture) {

@@ -51,7 +51,11 @@ void SwapRedAndBlue(SDL_Surface* surface) {
   SDL_UnlockSurface(surface);
 }
 
-PictureRaster Failed(std::string problem) { return {{}, {}, false, std::move(problem)}; }
+PictureRaster Failed(std::string problem) {
+  PictureRaster failed;
+  failed.problem = std::move(problem);
+  return failed;
+}
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace platform::sdl {
 
@@ -26,6 +29,9 @@ struct PictureRaster {
   SurfacePtr surface;   // 32-bit ARGB; none when the picture could not be made
   bool opaque = false;  // every pixel fully opaque: copied, not blended
   std::string problem;  // why there is no surface
+  // Pixels held elsewhere instead of a surface (by a page's browser,
+  // BrowserPicture.h): makes the texture of them, or none when it cannot.
+  std::function<SDL_Texture*(SDL_Renderer*)> texture;
 };
 
 PictureRaster RasterisePicture(const std::filesystem::path& file, int width, int height);

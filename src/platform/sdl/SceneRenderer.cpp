@@ -106,6 +106,33 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SdlFont& font,
   keepsDrawnFrame_ =
       SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   font_.SetPixelScale(pixelScale);
+  if (!keepsDrawnFrame_) PrepareGpuPrograms();
+}
+
+void SceneRenderer::PrepareGpuPrograms() {
+  // A GPU renderer makes the program of each kind of drawing at its first
+  // draw, and waits there for the driver to link it: on a page over a
+  // tenth of a second at 4x, inside whichever frame first drew that way.
+  // One draw of each kind the frames make (filled rectangles, the glyphs'
+  // and pictures' ARGB textures, the page's pictures in RGBA), into a
+  // texture of one pixel, makes them all before the first frame.
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+  if (!target) return;
+  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  const SDL_Rect pixel{0, 0, 1, 1};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer_, &pixel);
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!texture) continue;
+    SDL_RenderCopy(renderer_, texture, nullptr, &pixel);
+    SDL_RenderFlush(renderer_);
+    SDL_DestroyTexture(texture);
+  }
+  SDL_SetRenderTarget(renderer_, before);
+  SDL_DestroyTexture(target);
 }
 
 SceneRenderer::~SceneRenderer() = default;

@@ -95,6 +95,8 @@ class SceneRenderer {
   void PrefetchPictures(const SceneData& scene, const DeferredObject& deferred = nullptr);
 
  private:
+  // Has the GPU's programs for every kind of drawing made now, not in a frame.
+  void PrepareGpuPrograms();
   void PrefetchObject(const ObjectData& object, const ScreenRect& parent,
                       const DeferredObject& deferred);
   void DrawObject(GameObject& object, const ScreenRect& parent, const TypingState& typing);

@@ -103,6 +103,11 @@ AudioOutput::Handle SdlAudio::Play(std::string_view clip, bool loop) {
   return handle;
 }
 
+void SdlAudio::Prepare(std::string_view clip) {
+  const std::string name(clip);
+  if (mixerOpen_ && Readable(name) && !IsMusic(name)) Effect(name);
+}
+
 void SdlAudio::Stop(Handle handle) {
   if (!mixerOpen_ || handle == 0) return;
   if (handle == musicHandle_) {

@@ -37,6 +37,8 @@ class SdlAudio final : public AudioOutput {
 
   Handle Play(std::string_view clip, bool loop) override;
   void Stop(Handle handle) override;
+  // Decodes an effect that is there (music is read as it plays).
+  void Prepare(std::string_view clip) override;
 
   // Whether no device could be opened, so that nothing is heard.
   bool Silent() const { return !mixerOpen_; }

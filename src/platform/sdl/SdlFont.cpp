@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/sdl/SdlError.h"
@@ -19,21 +20,25 @@ bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\u3000' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0';
 }
 
-// The smallest rectangle holding every pixel with coverage.
+// The smallest rectangle holding every pixel with coverage. The glyphs come
+// 32 bits a pixel, so their alpha is read from the word itself, not through
+// a call per pixel, which a page's tap paid for every new glyph.
 SDL_Rect InkBounds(SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  if (format->BytesPerPixel != 4 || format->Amask == 0)
+    return SDL_Rect{0, 0, surface->w, surface->h};
+  const Uint32 alpha = format->Amask;
   int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
   SDL_LockSurface(surface);
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
                                                       y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
-      Uint8 r, g, b, a;
-      SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-      if (a == 0) continue;
-      if (x < x0) x0 = x;
-      if (x > x1) x1 = x;
-      if (y < y0) y0 = y;
-      if (y > y1) y1 = y;
+      if ((row[x] & alpha) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = y;
     }
   }
   SDL_UnlockSurface(surface);

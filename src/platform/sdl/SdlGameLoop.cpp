@@ -150,21 +150,34 @@ void SdlGameLoop::Wake() {
 #endif
 }
 
+#if defined(__EMSCRIPTEN__)
+void SdlGameLoop::OnRestTimer(void* data) {
+  auto* loop = static_cast<SdlGameLoop*>(data);
+  loop->restTimer_ = 0;
+  if (loop->engine_.RunRestingWork() && loop->engine_.HasRestingWork()) {
+    loop->restTimer_ = emscripten_set_timeout(&SdlGameLoop::OnRestTimer, 0.0, loop);
+    return;
+  }
+  loop->Wake();
+}
+#endif
+
 bool SdlGameLoop::RestUntilNeeded() {
   const double due = SecondsUntilFrameNeeded();
   if (due < ShortestRest) return false;
-  clock_.BeginRest();
 #if defined(__EMSCRIPTEN__)
+  clock_.BeginRest();
   paused_ = true;
   emscripten_pause_main_loop();
-  if (std::isfinite(due))
-    restTimer_ = emscripten_set_timeout(
-        [](void* loop) {
-          static_cast<SdlGameLoop*>(loop)->restTimer_ = 0;
-          static_cast<SdlGameLoop*>(loop)->Wake();
-        },
-        due * 1000.0, this);
+  // Work kept for a rest runs a piece a task, not in a frame; the loop
+  // wakes after the last, and rests again if nothing came of it.
+  const bool work = engine_.HasRestingWork();
+  if (work || std::isfinite(due))
+    restTimer_ = emscripten_set_timeout(&SdlGameLoop::OnRestTimer, work ? 0.0 : due * 1000.0, this);
 #else
+  // Natively it is quick: done at once, and the loop looks again.
+  if (engine_.RunRestingWork()) return false;
+  clock_.BeginRest();
   if (std::isfinite(due))
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(due * 1000.0)));
   else

@@ -80,6 +80,8 @@ class SdlGameLoop {
   // Rests when no frame is needed soon; whether it did (in a page, the
   // rest goes on after this returns, until a wake).
   bool RestUntilNeeded();
+  // In a page: the rest's timer, due or for the work kept for a rest.
+  static void OnRestTimer(void* loop);
 
   Engine& engine_;
   FixedStepLoop& clock_;

@@ -6,6 +6,7 @@
 #include "platform/ui/LineBreakText.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/OverlayTurn.h"
+#include "platform/ui/PrepareCloudStore.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/VerticalLayout.h"
@@ -23,6 +24,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<ScrollView>("ScrollView");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<OverlayTurn>("OverlayTurn");
+  registry.RegisterReusable<PrepareCloudStore>("PrepareCloudStore");
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloud/CloudStore.h"
+#include "platform/core/Engine.h"
 #include "platform/core/FixedStepLoop.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/GameObject.h"
@@ -157,6 +159,80 @@ TEST(StepDue, TimeRestedThroughCountsAsIfStepped) {
   EXPECT_TRUE(rested.harness.Scenes().Find("O0")->ActiveSelf()) << "rested short of the time due";
   EXPECT_EQ(stepsUntilHidden(rested, 2 + restedSteps), allSteps);
   EXPECT_NEAR(rested.Engine().Time(), stepped.Engine().Time(), 1e-4);
+}
+
+// A store whose finds stay out until the test answers them, as a server's
+// would while the network carries them.
+class HeldStore final : public platform::CloudStore {
+ public:
+  void Count(const platform::CloudQuery&, CountDone) override {}
+  void Find(const platform::CloudQuery&, FindDone done) override {
+    held_.push_back(std::move(done));
+  }
+  void Save(std::shared_ptr<platform::CloudObject>, SaveDone) override {}
+  bool Working() const override { return !held_.empty(); }
+  void Prepare() override { ++prepared; }
+  void Answer() {
+    for (auto& done : held_) Post([done = std::move(done)] { done(std::nullopt, {}); });
+    held_.clear();
+  }
+  int prepared = 0;
+
+ private:
+  std::vector<FindDone> held_;
+};
+
+// Asks the store once and hides its object when the answer has come.
+class Asker : public platform::Component {
+ public:
+  void Start() override { StartRoutine(Run()); }
+
+ private:
+  platform::Routine Run() {
+    auto answered = std::make_shared<bool>(false);
+    GetEngine().Cloud()->Find(platform::CloudQuery("Board"),
+                              [answered](const auto&, auto) { *answered = true; });
+    platform::WaitForAnswer answer{[answered] { return *answered; }};
+    co_await answer;
+    Object().SetActive(false);
+  }
+};
+
+TEST(StepDue, ARequestOutRestsUntilItsAnswerWakesTheHost) {
+  HeldStore store;
+  testsupport::EngineHarness harness;
+  harness.UseCloud(&store);
+  harness.Registry().Register<Asker>("Asker");
+  harness.AddAndLoad("S", R"({"objects": [{"name": "O", "components": [{"type": "Asker"}]}]})");
+  int wakes = 0;
+  harness.Engine().SetWake([&wakes] { ++wakes; });
+  for (int step = 0; step < 3; ++step) harness.Tick();
+  ASSERT_TRUE(store.Working());
+  EXPECT_EQ(harness.Engine().NextStepDue(), DueOnEvent) << "the request is out, nothing else moves";
+  EXPECT_EQ(wakes, 0);
+
+  store.Answer();
+  EXPECT_EQ(wakes, 1) << "the answer wakes a resting host";
+  EXPECT_EQ(harness.Engine().NextStepDue(), DueNow) << "its answer waits for a step";
+  harness.Tick();
+  EXPECT_FALSE(harness.Scenes().Find("O")->ActiveSelf()) << "the routine went on with the answer";
+  harness.Engine().SetWake(nullptr);
+}
+
+TEST(StepDue, WhatLeadsToTheStoreHasItPreparedAtTheNextRestOnly) {
+  HeldStore store;
+  testsupport::EngineHarness harness;
+  harness.UseCloud(&store);
+  harness.AddAndLoad("S", R"({"objects": [
+      {"name": "Shown", "components": [{"type": "PrepareCloudStore"}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "PrepareCloudStore"}]}]})");
+  EXPECT_EQ(store.prepared, 0) << "not in the step that showed it";
+  EXPECT_TRUE(harness.Engine().RunRestingWork());
+  EXPECT_EQ(store.prepared, 1) << "the hidden one asks for nothing";
+  EXPECT_FALSE(harness.Engine().RunRestingWork());
+  harness.Scenes().Find("Hidden")->SetActive(true);
+  EXPECT_TRUE(harness.Engine().RunRestingWork());
+  EXPECT_EQ(store.prepared, 2) << "shown, it asks";
 }
 
 }  // namespace
