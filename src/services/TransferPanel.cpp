@@ -9,15 +9,45 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
+#include "services/JournalCredentials.h"
+#include "services/JournalRecorder.h"
 #include "services/TransferSnapshot.h"
 #include "session/GameTexts.h"
 #include "session/MessageTemplate.h"
+#include "session/ProcessRecords.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
 #include "session/TextKeys.h"
 
 namespace services {
 namespace {
+
+// The install a verifying server handed on with the progress: the journal
+// begins again under it with a launch of its own, and the session and the
+// rules' stream start afresh as at a launch, as the server's replay of the
+// new install does. The player's settings in the session stay.
+void TakeOverInstall(const nlohmann::json& install) {
+  JournalRecorder* journal = Journal();
+  if (!journal || install.is_null()) return;
+  auto identity = ReadIdentity(install);
+  if (!identity) {
+    platform::LogWarning("transfer: the server's install cannot be read; scores will not verify");
+    return;
+  }
+  game::SessionState& session = game::Session();
+  game::SessionState fresh;
+  fresh.SEF = session.SEF;
+  fresh.BGMF = session.BGMF;
+  fresh.EigoF = session.EigoF;
+  fresh.KyaraName = session.KyaraName;
+  session = std::move(fresh);
+  platform::Random& dice = game::Records().dice;
+  // Any seed will do (its draws before the first battle are the only ones
+  // from it); one from the stream keeps a test's seeded run repeatable.
+  const std::uint64_t seed = dice.CurrentState()[0];
+  dice.Seed(seed);
+  journal->TakeOver(std::move(*identity), seed);
+}
 
 std::size_t CodePoints(const std::string& text) {
   std::size_t count = 0;
@@ -106,8 +136,8 @@ void TransferPanel::Ok() {
     });
     return;
   }
-  transfer->Restore(typedCode_, typed, [this, alive](const auto& error, auto save) {
-    if (alive.lock()) Restored(error, save);
+  transfer->Restore(typedCode_, typed, [this, alive](const auto& error, auto restored) {
+    if (alive.lock()) Restored(error, restored);
   });
 }
 
@@ -126,7 +156,7 @@ void TransferPanel::Made(const std::optional<platform::TransferError>& error,
 }
 
 void TransferPanel::Restored(const std::optional<platform::TransferError>& error,
-                             const nlohmann::json& save) {
+                             const platform::SaveTransfer::Restored& restored) {
   if (error) {
     TellError(*error);
     Show(Step::RestoreCode, game::TextKeys::TransferCodePrompt);
@@ -134,13 +164,14 @@ void TransferPanel::Restored(const std::optional<platform::TransferError>& error
   }
   platform::SaveStore& store = GetEngine().Save();
   platform::PlainPrefs& prefs = GetEngine().Prefs();
-  if (!TransferSnapshot::Apply(save, store, prefs)) {
+  if (!TransferSnapshot::Apply(restored.save, store, prefs)) {
     // The code is spent by now; the save it held is of no version we know.
     platform::LogError("transfer: the restored save has a layout this version does not understand");
     Tell(Text(game::TextKeys::TransferUnreadable));
     Show(Step::Choose);
     return;
   }
+  TakeOverInstall(restored.install);
   store.Flush();
   prefs.Flush();
   platform::LogInfo("transfer: the save was restored");
