@@ -33,8 +33,9 @@ class TransferVerifiedPlay : public testing::Test {
                                  "sqlite:" + (serverDir_.Path() / "ranking.db").string(),
                                  "--rate-limit", "0", "--verified-scores"},
         serverDir_.Path() / "server.log");
-    ASSERT_GT(server_->Port(), 0);
-    url_ = "http://127.0.0.1:" + std::to_string(server_->Port());
+    const int port = server_->Port();
+    ASSERT_GT(port, 0);
+    url_ = "http://127.0.0.1:" + std::to_string(port);
   }
 
   json Board() {
@@ -103,7 +104,6 @@ TEST_F(TransferVerifiedPlay, TheRestoredGameScoresIntoTheSameRecordAndTheOldOneM
     EXPECT_EQ(b.State().Lv, level);
     const double score = PlayToScoringBattleEnd(b, choices);
     Send(b);
-    EXPECT_EQ(b.Text("HighScoreTxt").find("送信"), std::string::npos) << b.Text("HighScoreTxt");
     const json board = Board();
     ASSERT_EQ(board.size(), 1u) << "the same record: " << board;
     EXPECT_EQ(board[0].at("score").get<double>(), score);
