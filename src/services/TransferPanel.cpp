@@ -9,45 +9,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
-#include "services/JournalCredentials.h"
-#include "services/JournalRecorder.h"
+#include "services/InstallTakeOver.h"
 #include "services/TransferSnapshot.h"
 #include "session/GameTexts.h"
 #include "session/MessageTemplate.h"
-#include "session/ProcessRecords.h"
 #include "session/SceneNames.h"
 #include "session/SessionState.h"
 #include "session/TextKeys.h"
 
 namespace services {
 namespace {
-
-// The install a verifying server handed on with the progress: the journal
-// begins again under it with a launch of its own, and the session and the
-// rules' stream start afresh as at a launch, as the server's replay of the
-// new install does. The player's settings in the session stay.
-void TakeOverInstall(const nlohmann::json& install) {
-  JournalRecorder* journal = Journal();
-  if (!journal || install.is_null()) return;
-  auto identity = ReadIdentity(install);
-  if (!identity) {
-    platform::LogWarning("transfer: the server's install cannot be read; scores will not verify");
-    return;
-  }
-  game::SessionState& session = game::Session();
-  game::SessionState fresh;
-  fresh.SEF = session.SEF;
-  fresh.BGMF = session.BGMF;
-  fresh.EigoF = session.EigoF;
-  fresh.KyaraName = session.KyaraName;
-  session = std::move(fresh);
-  platform::Random& dice = game::Records().dice;
-  // Any seed will do (its draws before the first battle are the only ones
-  // from it); one from the stream keeps a test's seeded run repeatable.
-  const std::uint64_t seed = dice.CurrentState()[0];
-  dice.Seed(seed);
-  journal->TakeOver(std::move(*identity), seed);
-}
 
 std::size_t CodePoints(const std::string& text) {
   std::size_t count = 0;

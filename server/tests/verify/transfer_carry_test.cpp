@@ -14,6 +14,8 @@
 #include "TestStores.h"
 #include "api/TransferApi.h"
 #include "store/OpenStore.h"
+#include "store/PostgresPool.h"
+#include "store/SqliteDb.h"
 #include "verify/OpenInstallStore.h"
 #include "verify/VerifiedApi.h"
 
@@ -251,6 +253,35 @@ TEST_P(TransferCarryTest, ALongOfflineJournalGoesInParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TransferCarryTest, testing::kStoreKinds, KindName);
+
+// The codes of a table made before codes carried an install still restore,
+// and new ones carry theirs.
+class TransferTableOfAnEarlierVersion : public testing::StoreKindTest {};
+
+TEST_P(TransferTableOfAnEarlierVersion, GainsTheCarriedColumn) {
+  const std::string earlier =
+      "DROP TABLE IF EXISTS transfer_saves;"
+      "CREATE TABLE transfer_saves (code_hash TEXT PRIMARY KEY, password_hash TEXT NOT NULL, "
+      "save TEXT NOT NULL, tries INTEGER NOT NULL DEFAULT 0, expires_at BIGINT NOT NULL);"
+      "INSERT INTO transfer_saves (code_hash, password_hash, save, expires_at) "
+      "VALUES ('earlier', 'hash', '{}', 2000000000)";
+  const std::string& db = Database().Db();
+  constexpr std::string_view kSqlite = "sqlite:";
+  if (db.starts_with(kSqlite)) {
+    SqliteDb(db.substr(kSqlite.size())).Exec(earlier);
+  } else {
+    PgConnection(db).Exec(earlier.c_str());
+  }
+  const auto transfers = OpenTransferStore(db);
+  const auto spent = transfers->Spend("earlier", 0);
+  ASSERT_TRUE(spent);
+  EXPECT_EQ(spent->save, "{}");
+  EXPECT_EQ(spent->carried, "");
+  ASSERT_TRUE(transfers->Put({"later", "hash", "{}", 2000000000, R"({"records":[]})"}));
+  EXPECT_EQ(transfers->Spend("later", 0)->carried, R"({"records":[]})");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TransferTableOfAnEarlierVersion, testing::kStoreKinds, KindName);
 
 }  // namespace
 }  // namespace rankserver
