@@ -103,7 +103,10 @@ void JournalRecorder::SceneStart(const game::SessionState& s, const platform::Va
   journal_.Start();
   const std::optional<rules::SeedSecret> secret =
       identity_ ? std::optional<rules::SeedSecret>(identity_->seedSecret) : std::nullopt;
-  rules::BeginSceneStart(cursor_, s, save, secret, dice);
+  // A battle's beginning is written at once: its seed is then spent, even
+  // if the game is killed before anything is saved. Other starts wait for
+  // the next flush of the save.
+  if (rules::BeginSceneStart(cursor_, s, save, secret, dice)) Flush();
 }
 
 void JournalRecorder::Register(InstallIdentity identity) {

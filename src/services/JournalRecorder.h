@@ -43,7 +43,8 @@ class JournalRecorder {
   void WaitForFlushes() { file_.WaitForFlushes(); }
   // Writes the journal if it changed since its last write. The app calls it
   // before each flush of the save (so the save never holds progress its
-  // journal lacks) and at quit; the events of a scene start alone wait for it.
+  // journal lacks) and at quit; of the scene starts only one that begins a
+  // battle writes it at once, the others wait for it.
   void Flush();
 
   // A new process, with the seed of the rules' stream.
