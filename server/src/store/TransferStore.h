@@ -16,7 +16,7 @@ struct TransferEntry {
   std::string passwordHash;
   std::string save;
   std::int64_t expiresAt = 0;
-  std::string carried;
+  std::string carried = {};
 };
 
 // What a spent code gives back.
