@@ -27,6 +27,12 @@ class JournalPlayer {
     journal_.Start();
     Replay();
   }
+  // A later launch of an install past its tutorial.
+  void Relaunch(std::uint64_t seed) {
+    journal_.Launch(seed);
+    journal_.Start();
+    Replay();
+  }
   void Register() {
     journal_.Add(rules::JournalEvent::Registered);
     Replay();

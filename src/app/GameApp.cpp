@@ -51,6 +51,8 @@ GameApp::GameApp(const GameOptions& options)
   save_.WriteInBackground(flushWriter_);
   prefs_.WriteInBackground(flushWriter_);
   journal_.WriteInBackground(flushWriter_);
+  // The journal of the progress goes to the disk before the save that holds it.
+  save_.FlushFirst([this] { journal_.Flush(); });
   platform::RegisterEngineComponents(registry_);
   game::RegisterGameComponents(registry_, texts_);
   ranking::RegisterRankingComponents(registry_, boards_, texts_,
@@ -62,7 +64,8 @@ GameApp::GameApp(const GameOptions& options)
   cloud_ =
       OpenRankingStore(server, options.rankingTimeouts, options.dataDir, boards_, &credentials_);
   if (!options.transfer && !server.empty())
-    ownTransfer_ = std::make_unique<platform::RemoteSaveTransfer>(server, options.rankingTimeouts);
+    ownTransfer_ = std::make_unique<platform::RemoteSaveTransfer>(server, options.rankingTimeouts,
+                                                                  &credentials_);
   platform::SaveTransfer* transfer = options.transfer ? options.transfer : ownTransfer_.get();
   // The battle's rules draw from a stream of their own, so nothing the
   // screen draws moves them; both start from the launch's seed.
@@ -86,6 +89,9 @@ GameApp::GameApp(const GameOptions& options)
 // The journal goes with this run; a later one sets its own.
 GameApp::~GameApp() {
   if (services::Journal() == &journal_) services::SetJournal(nullptr);
+  // The journal goes before the save that may still flush as it closes.
+  save_.FlushFirst({});
+  journal_.Flush();
 }
 
 std::unique_ptr<platform::CloudStore> OpenRankingStore(

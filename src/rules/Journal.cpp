@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace rules {
 
 std::string JournalText(const std::string& bytes) {
@@ -22,6 +24,18 @@ std::optional<std::string> JournalBytes(std::string_view text) {
     return std::nullopt;
   bytes.resize(length);
   return bytes;
+}
+
+std::size_t JournalPartEnd(std::string_view bytes, std::size_t maxBytes) {
+  std::size_t end = 0;
+  while (end < bytes.size()) {
+    const std::size_t size = static_cast<std::uint8_t>(bytes[end]) == JournalEvent::Launch
+                                 ? JournalEvent::LaunchSize
+                                 : 1;
+    if (end > 0 && end + size > maxBytes) break;
+    end = std::min(bytes.size(), end + size);
+  }
+  return end;
 }
 
 void JournalBuilder::Launch(std::uint64_t seed) {

@@ -58,6 +58,12 @@ std::string JournalText(const std::string& bytes);
 // The bytes of that text; none for one that is not base64.
 std::optional<std::string> JournalBytes(std::string_view text);
 
+// Where a part of the journal that starts at its beginning and holds at most
+// `maxBytes` bytes ends between two events (a launch is never cut), so a
+// long journal goes to the server in parts that each replay; at least one
+// whole event, and all of it when it is no longer than that.
+std::size_t JournalPartEnd(std::string_view bytes, std::size_t maxBytes);
+
 // Writes a journal's events, folding a start into the command before it.
 class JournalBuilder {
  public:

@@ -172,6 +172,16 @@ ReplayResult Replay(Progress& progress, std::string_view events, const SeedSecre
   return result;
 }
 
+Progress Progress::HandedOver() const {
+  Progress next = *this;
+  next.registered = true;
+  next.replayedBytes = 0;
+  next.cursor = {};
+  next.lastScore.reset();
+  next.bestScore.reset();
+  return next;
+}
+
 nlohmann::json Progress::ToJson() const {
   const auto& state = dice.CurrentState();
   nlohmann::json stream = nlohmann::json::array();

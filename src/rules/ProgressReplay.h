@@ -38,6 +38,12 @@ struct Progress {
     return (lastScore && *lastScore == score) || (bestScore && *bestScore == score);
   }
 
+  // The progress a new install starts from when a transfer code hands this
+  // one's on: the save and the session go on, registered (its battles draw
+  // from the new install's secret); the counts of journal bytes and seeded
+  // battles begin again with its journal, and only its own battles score.
+  Progress HandedOver() const;
+
   // As the server stores it, and back; nothing for a document it did not write.
   nlohmann::json ToJson() const;
   static std::optional<Progress> FromJson(const nlohmann::json& document);

@@ -16,7 +16,24 @@ bool IsLowerHex(const nlohmann::json& value, std::size_t length) {
   return true;
 }
 
+nlohmann::json Part(std::uint64_t from, const std::string& bytes) {
+  return {{"from", from}, {"events", rules::JournalText(bytes)}};
+}
+
 }  // namespace
+
+std::optional<InstallIdentity> ReadIdentity(const nlohmann::json& answer) {
+  // Only what the server promises: anything else is no identity.
+  if (!answer.is_object() || !answer.contains("installId") || !answer.contains("installKey") ||
+      !answer.contains("seedSecret") || !IsLowerHex(answer["installId"], 32) ||
+      !IsLowerHex(answer["installKey"], 64) || !IsLowerHex(answer["seedSecret"], 64))
+    return std::nullopt;
+  InstallIdentity identity{answer["installId"], answer["installKey"], {}};
+  const auto& secret = answer["seedSecret"].get_ref<const std::string&>();
+  sodium_hex2bin(identity.seedSecret.data(), identity.seedSecret.size(), secret.data(),
+                 secret.size(), nullptr, nullptr, nullptr);
+  return identity;
+}
 
 std::optional<std::string> JournalCredentials::Authorization() {
   const auto& identity = journal_.Identity();
@@ -25,22 +42,19 @@ std::optional<std::string> JournalCredentials::Authorization() {
 }
 
 void JournalCredentials::Registered(const nlohmann::json& answer) {
-  // Only what the server promises: anything else leaves the install unregistered.
-  if (!answer.contains("installId") || !answer.contains("installKey") ||
-      !answer.contains("seedSecret") || !IsLowerHex(answer["installId"], 32) ||
-      !IsLowerHex(answer["installKey"], 64) || !IsLowerHex(answer["seedSecret"], 64))
-    return;
-  InstallIdentity identity{answer["installId"], answer["installKey"], {}};
-  const auto& secret = answer["seedSecret"].get_ref<const std::string&>();
-  sodium_hex2bin(identity.seedSecret.data(), identity.seedSecret.size(), secret.data(),
-                 secret.size(), nullptr, nullptr, nullptr);
-  journal_.Register(std::move(identity));
+  // Anything else leaves the install unregistered.
+  if (auto identity = ReadIdentity(answer)) journal_.Register(std::move(*identity));
 }
 
 nlohmann::json JournalCredentials::SaveExtras() {
-  return {{"journal",
-           {{"from", journal_.UnacknowledgedFrom()},
-            {"events", rules::JournalText(journal_.Unacknowledged())}}}};
+  return {{"journal", Part(journal_.UnacknowledgedFrom(), journal_.Unacknowledged())}};
+}
+
+std::optional<nlohmann::json> JournalCredentials::LeadingPart() {
+  const std::string& bytes = journal_.Unacknowledged();
+  if (bytes.size() <= MaxPartBytes) return std::nullopt;
+  return Part(journal_.UnacknowledgedFrom(),
+              bytes.substr(0, rules::JournalPartEnd(bytes, MaxPartBytes)));
 }
 
 void JournalCredentials::Answered(const nlohmann::json& answer) {

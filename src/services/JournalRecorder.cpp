@@ -70,7 +70,7 @@ JournalRecorder::JournalRecorder(const std::filesystem::path& dataDir)
   }
 }
 
-void JournalRecorder::Save() {
+void JournalRecorder::Flush() {
   file_.Set("events", rules::JournalText(journal_.Bytes()));
   file_.Set("from", std::to_string(from_));
   file_.Set("seededBattles", std::to_string(cursor_.seededBattles));
@@ -85,7 +85,7 @@ void JournalRecorder::Save() {
 void JournalRecorder::Launch(std::uint64_t seed) {
   journal_.Launch(seed);
   cursor_.lastPage = 0;
-  Save();
+  Flush();
 }
 
 void JournalRecorder::Choose(rules::Command command) {
@@ -94,8 +94,8 @@ void JournalRecorder::Choose(rules::Command command) {
 }
 
 void JournalRecorder::Add(std::uint8_t event) {
+  // Written with the save these events change.
   journal_.Add(event);
-  Save();
 }
 
 void JournalRecorder::SceneStart(const game::SessionState& s, const platform::ValueStore& save,
@@ -103,15 +103,25 @@ void JournalRecorder::SceneStart(const game::SessionState& s, const platform::Va
   journal_.Start();
   const std::optional<rules::SeedSecret> secret =
       identity_ ? std::optional<rules::SeedSecret>(identity_->seedSecret) : std::nullopt;
-  rules::BeginSceneStart(cursor_, s, save, secret, dice);
-  Save();
+  // A battle's beginning is written at once: its seed is then spent, even
+  // if the game is killed before anything is saved. Other starts wait for
+  // the next flush of the save.
+  if (rules::BeginSceneStart(cursor_, s, save, secret, dice)) Flush();
 }
 
 void JournalRecorder::Register(InstallIdentity identity) {
   if (identity_) return;
   identity_ = std::move(identity);
   journal_.Add(rules::JournalEvent::Registered);
-  Save();
+  Flush();
+}
+
+void JournalRecorder::TakeOver(InstallIdentity identity, std::uint64_t launchSeed) {
+  identity_ = std::move(identity);
+  journal_ = rules::JournalBuilder();
+  from_ = 0;
+  cursor_ = {};
+  Launch(launchSeed);
 }
 
 void JournalRecorder::Acknowledge(std::uint64_t replayedBytes) {
@@ -120,7 +130,7 @@ void JournalRecorder::Acknowledge(std::uint64_t replayedBytes) {
   if (replayedBytes <= from_ || replayedBytes > end) return;
   journal_.DropFront(static_cast<std::size_t>(replayedBytes - from_));
   from_ = replayedBytes;
-  Save();
+  Flush();
 }
 
 JournalRecorder* Journal() { return running; }

@@ -41,6 +41,11 @@ class JournalRecorder {
 
   void WriteInBackground(platform::FlushWriter& writer) { file_.WriteInBackground(writer); }
   void WaitForFlushes() { file_.WaitForFlushes(); }
+  // Writes the journal if it changed since its last write. The app calls it
+  // before each flush of the save (so the save never holds progress its
+  // journal lacks) and at quit; of the scene starts only one that begins a
+  // battle writes it at once, the others wait for it.
+  void Flush();
 
   // A new process, with the seed of the rules' stream.
   void Launch(std::uint64_t seed);
@@ -55,6 +60,11 @@ class JournalRecorder {
 
   // The server's answer to the install's first send.
   void Register(InstallIdentity identity);
+  // A transfer code's restore handed this install another's progress under
+  // a new identity: the journal begins again with a launch of its own
+  // (a new session, the rules' stream seeded anew), as the server's replay
+  // of the new install does.
+  void TakeOver(InstallIdentity identity, std::uint64_t launchSeed);
   const std::optional<InstallIdentity>& Identity() const { return identity_; }
 
   // What the server has not acknowledged yet: its bytes, and the count of
@@ -65,8 +75,6 @@ class JournalRecorder {
   void Acknowledge(std::uint64_t replayedBytes);
 
  private:
-  void Save();
-
   platform::ValueFile file_;
   rules::JournalBuilder journal_;
   std::uint64_t from_ = 0;

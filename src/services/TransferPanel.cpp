@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
+#include "services/InstallTakeOver.h"
 #include "services/TransferSnapshot.h"
 #include "session/GameTexts.h"
 #include "session/MessageTemplate.h"
@@ -104,8 +105,8 @@ void TransferPanel::Ok() {
     });
     return;
   }
-  transfer->Restore(typedCode_, typed, [this, alive](const auto& error, auto save) {
-    if (alive.lock()) Restored(error, save);
+  transfer->Restore(typedCode_, typed, [this, alive](const auto& error, auto restored) {
+    if (alive.lock()) Restored(error, restored);
   });
 }
 
@@ -124,7 +125,7 @@ void TransferPanel::Made(const std::optional<platform::TransferError>& error,
 }
 
 void TransferPanel::Restored(const std::optional<platform::TransferError>& error,
-                             const nlohmann::json& save) {
+                             const platform::SaveTransfer::Restored& restored) {
   if (error) {
     TellError(*error);
     Show(Step::RestoreCode, game::TextKeys::TransferCodePrompt);
@@ -132,13 +133,14 @@ void TransferPanel::Restored(const std::optional<platform::TransferError>& error
   }
   platform::SaveStore& store = GetEngine().Save();
   platform::PlainPrefs& prefs = GetEngine().Prefs();
-  if (!TransferSnapshot::Apply(save, store, prefs)) {
+  if (!TransferSnapshot::Apply(restored.save, store, prefs)) {
     // The code is spent by now; the save it held is of no version we know.
     platform::LogError("transfer: the restored save has a layout this version does not understand");
     Tell(Text(game::TextKeys::TransferUnreadable));
     Show(Step::Choose);
     return;
   }
+  TakeOverInstall(restored.install);
   store.Flush();
   prefs.Flush();
   platform::LogInfo("transfer: the save was restored");

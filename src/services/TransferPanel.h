@@ -49,7 +49,8 @@ class TransferPanel final : public platform::Component {
   void TellError(const platform::TransferError& error);
   void Made(const std::optional<platform::TransferError>& error,
             const platform::SaveTransfer::Code& code);
-  void Restored(const std::optional<platform::TransferError>& error, const nlohmann::json& save);
+  void Restored(const std::optional<platform::TransferError>& error,
+                const platform::SaveTransfer::Restored& restored);
   const std::string& Text(const char* key) const;
 
   const game::GameTexts& texts_;

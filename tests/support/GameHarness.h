@@ -20,19 +20,26 @@ namespace testsupport {
 class GameHarness {
  public:
   explicit GameHarness(std::uint64_t seed = 1, platform::SaveTransfer* transfer = nullptr)
-      : app_(Options(dir_, seed, transfer)) {
+      : app_(Options(dir_.Path(), seed, transfer)) {
     Frame();
   }
   // The same with its ranking on that server.
   GameHarness(std::uint64_t seed, const std::string& rankingServer)
-      : app_(Options(dir_, seed, nullptr, rankingServer)) {
+      : app_(Options(dir_.Path(), seed, nullptr, rankingServer)) {
+    Frame();
+  }
+  // The same over a data folder of the test's, so a later harness (a later
+  // launch of the same install) finds what this one left.
+  GameHarness(std::uint64_t seed, const std::string& rankingServer,
+              const std::filesystem::path& dataDir)
+      : dataDir_(dataDir), app_(Options(dataDir, seed, nullptr, rankingServer)) {
     Frame();
   }
 
   app::GameApp& App() { return app_; }
   platform::SaveStore& Save() { return app_.Save(); }
   game::SessionState& State() { return game::Session(); }
-  const std::filesystem::path& DataDir() const { return dir_.Path(); }
+  const std::filesystem::path& DataDir() const { return dataDir_.empty() ? dir_.Path() : dataDir_; }
 
   void Frame(float deltaTime = 1.0f / 60.0f) { app_.Frame(deltaTime); }
   void Wait(float seconds) {
@@ -88,13 +95,13 @@ class GameHarness {
   platform::Random& Rand() { return game::Records().dice; }
 
  private:
-  static app::GameOptions Options(const TempDir& dir, std::uint64_t seed,
+  static app::GameOptions Options(const std::filesystem::path& dataDir, std::uint64_t seed,
                                   platform::SaveTransfer* transfer,
                                   const std::string& rankingServer = {}) {
     app::GameOptions options;
     options.transfer = transfer;
     options.rankingServer = rankingServer;
-    options.dataDir = dir.Path();
+    options.dataDir = dataDir;
     options.seed = seed;
     options.localeId = "en_US";
     // The language the tests are written for, whatever the machine's.
@@ -104,6 +111,7 @@ class GameHarness {
 
   NewProcess newProcess_;
   TempDir dir_;
+  std::filesystem::path dataDir_;
   app::GameApp app_;
 };
 

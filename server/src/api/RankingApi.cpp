@@ -179,7 +179,7 @@ std::optional<HttpAnswer> RankingApi::OverLimit(const HttpRequest& request) {
 HttpAnswer RankingApi::CreateObject(const HttpRequest& request) {
   if (auto refused = OnlyParams(request, {})) return *refused;
   if (verified_)
-    return verified_->Score(request, [&](const std::string& name, double score) {
+    return verified_->Score(request, {}, [&](const std::string& name, double score) {
       return Reply(201, json{{"objectId", store_.Create(name, score)}});
     });
   auto parsed = ParseScoreBody(request.body, settings_.maxNameLength);
@@ -195,7 +195,7 @@ HttpAnswer RankingApi::UpdateObject(const HttpRequest& request, const std::strin
   if (!IsObjectId(id)) return MalformedId();
   if (auto refused = OnlyParams(request, {})) return *refused;
   if (verified_)
-    return verified_->Score(request, [&](const std::string& name, double score) {
+    return verified_->Score(request, id, [&](const std::string& name, double score) {
       if (!store_.Update(id, name, score)) return Refuse(404, "unknown object");
       return Reply(200, json{{"objectId", id}});
     });

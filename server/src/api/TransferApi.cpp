@@ -24,11 +24,14 @@ constexpr std::size_t kMaxPassword = 32;
 
 std::int64_t UnixSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-// The body as an object with exactly these keys, or none.
-std::optional<json> ObjectWithKeys(const std::string& body,
-                                   std::initializer_list<const char*> keys) {
+// The body as an object with exactly these keys (and perhaps the one
+// optional key), or none.
+std::optional<json> ObjectWithKeys(const std::string& body, std::initializer_list<const char*> keys,
+                                   const char* optional = nullptr) {
   auto parsed = json::parse(body, nullptr, false);
-  if (!parsed.is_object() || parsed.size() != keys.size()) return std::nullopt;
+  if (!parsed.is_object()) return std::nullopt;
+  const std::size_t extra = optional && parsed.contains(optional) ? 1 : 0;
+  if (parsed.size() != keys.size() + extra) return std::nullopt;
   for (const char* key : keys)
     if (!parsed.contains(key)) return std::nullopt;
   return parsed;
@@ -52,9 +55,10 @@ std::optional<std::string> CheckPassword(const std::string* password) {
 }  // namespace
 
 TransferApi::TransferApi(TransferStore& store, TransferLimits limits, Clock clock,
-                         FailedTries::Clock triesClock)
+                         FailedTries::Clock triesClock, VerifiedApi* verified)
     : store_(store),
       limits_(limits),
+      verified_(verified),
       clock_(clock ? std::move(clock) : Clock(UnixSeconds)),
       failures_(limits.maxFailuresPerAddress, limits.failureWindow, std::move(triesClock)),
       hashing_(std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 1024)),
@@ -85,11 +89,23 @@ HttpAnswer TransferApi::Make(const HttpRequest& request) {
   if (request.body.size() > limits_.maxBodyBytes)
     return Refuse(
         413, "the save is too large (at most " + std::to_string(limits_.maxBodyBytes) + " bytes)");
-  const auto body = ObjectWithKeys(request.body, {"password", "save"});
-  if (!body) return Refuse(400, "the body must be {\"password\": ..., \"save\": {...}}");
+  const auto body = ObjectWithKeys(request.body, {"password", "save"}, "journal");
+  if (!body)
+    return Refuse(400, "the body must be {\"password\": ..., \"save\": {...}, \"journal\"?}");
   const auto* password = TextOf(*body, "password");
   if (auto problem = CheckPassword(password)) return Refuse(400, *problem);
   if (!body->at("save").is_object()) return Refuse(400, "save must be an object");
+  std::string carried;
+  std::optional<std::uint64_t> replayed;
+  if (verified_) {
+    // The install's journal replays first, so what the code carries is the
+    // server's own progress at the save that goes with it.
+    const auto journal = body->find("journal");
+    auto carry = verified_->Carry(request, journal == body->end() ? nullptr : &*journal);
+    if (carry.refusal) return std::move(*carry.refusal);
+    carried = std::move(carry.carried);
+    replayed = carry.replayed;
+  }
 
   const std::int64_t now = clock_();
   // Old codes go as new ones come: the table holds only the last thirty days.
@@ -98,13 +114,16 @@ HttpAnswer TransferApi::Make(const HttpRequest& request) {
   entry.passwordHash = HashPassword(*password);
   entry.save = body->at("save").dump();
   entry.expiresAt = now + limits_.lifetime.count();
+  entry.carried = std::move(carried);
   std::string code;
   do {
     code = TransferSecrets::NewCode();
     entry.codeHash = TransferSecrets::HashCode(*TransferSecrets::NormaliseCode(code));
   } while (!store_.Put(entry));
   const auto days = std::chrono::duration_cast<std::chrono::hours>(limits_.lifetime).count() / 24;
-  return Reply(201, json{{"code", code}, {"expiresInDays", days}});
+  json answer{{"code", code}, {"expiresInDays", days}};
+  if (replayed) answer["replayed"] = *replayed;
+  return Reply(201, answer);
 }
 
 HttpAnswer TransferApi::Restore(const HttpRequest& request) {
@@ -127,11 +146,19 @@ HttpAnswer TransferApi::Restore(const HttpRequest& request) {
   // The decoy's check keeps an unknown code as slow to refuse as a known one.
   const bool matches = PasswordMatches(passwordHash.value_or(decoyHash_), *password);
   if (!passwordHash || !matches) return Refusal(request.clientAddress);
-  const auto save = store_.Spend(TransferSecrets::HashCode(*code), now);
-  if (!save) return Refusal(request.clientAddress);
-  auto values = json::parse(*save, nullptr, false);
+  const auto spent = store_.Spend(TransferSecrets::HashCode(*code), now);
+  if (!spent) return Refusal(request.clientAddress);
+  auto values = json::parse(spent->save, nullptr, false);
   if (values.is_discarded()) throw StoreError("a kept save is not JSON");
-  return Reply(200, json{{"save", std::move(values)}});
+  json answer{{"save", std::move(values)}};
+  if (verified_ && !spent->carried.empty()) {
+    if (auto install = verified_->TakeOver(spent->carried)) {
+      answer["install"] = std::move(*install);
+    } else {
+      log_.Log("error", "transfer: a code's carried progress cannot be read");
+    }
+  }
+  return Reply(200, answer);
 }
 
 HttpAnswer TransferApi::Refusal(const std::string& clientAddress) {

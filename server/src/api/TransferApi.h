@@ -12,6 +12,7 @@
 #include "http/HttpMessage.h"
 #include "store/ScoreStore.h"
 #include "store/TransferStore.h"
+#include "verify/VerifiedApi.h"
 
 namespace rankserver {
 
@@ -32,13 +33,17 @@ struct TransferLimits {
 // that is not one, unknown, spent, expired or locked, a wrong password)
 // answers the same refusal, after the same slow check. Neither the code nor
 // the password nor the save is ever logged; they travel only in bodies.
+// With --verified-scores (`verified`) a code is made by a registered install
+// with its journal: the code carries the progress the server replayed and
+// the install's records, and the restore hands them to a new install.
 class TransferApi final {
  public:
   // Unix seconds: codes expire by the calendar, not by the process's clock.
   using Clock = std::function<std::int64_t()>;
 
   explicit TransferApi(TransferStore& store, TransferLimits limits = {}, Clock clock = {},
-                       FailedTries::Clock triesClock = std::chrono::steady_clock::now);
+                       FailedTries::Clock triesClock = std::chrono::steady_clock::now,
+                       VerifiedApi* verified = nullptr);
 
   static bool Owns(const std::string& path);
   // The paths whose bodies may be as large as the limits allow.
@@ -58,6 +63,7 @@ class TransferApi final {
 
   TransferStore& store_;
   TransferLimits limits_;
+  VerifiedApi* verified_;
   Clock clock_;
   FailedTries failures_;
   // Each hash holds 16 MiB while it runs: no more at once than there are

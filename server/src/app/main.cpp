@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
   RateLimiter limiter(settings.rateLimitPerMinute);
   TransferLimits transferLimits;
   transferLimits.maxFailuresPerAddress = settings.transferFailuresPerHour;
-  TransferApi transfers(*transferStore, transferLimits);
+  TransferApi transfers(*transferStore, transferLimits, {}, std::chrono::steady_clock::now,
+                        verifiedApi.get());
   RankingApi api(*store, limiter, settings, &transfers, verifiedApi.get());
   auto limits = FrontLimits(settings, std::thread::hardware_concurrency());
   limits.largerBodies = transfers.LargerBodies();

@@ -24,6 +24,7 @@ PostgresTransferStore::PostgresTransferStore(const std::string& conninfo, int co
   setup.Exec("BEGIN");
   setup.Exec("SELECT pg_advisory_xact_lock(72150417)");
   setup.Exec(TransferSql::Schema().c_str());
+  setup.Exec(TransferSql::AddCarried(kPostgres).c_str());
   setup.Exec("COMMIT");
 }
 
@@ -31,7 +32,7 @@ bool PostgresTransferStore::Put(const TransferEntry& entry) {
   PgPool::Lease lease(pool_);
   return lease
              ->Run("transfer_put", {entry.codeHash, entry.passwordHash, entry.save,
-                                    std::to_string(entry.expiresAt)})
+                                    std::to_string(entry.expiresAt), entry.carried})
              ->Affected() == 1;
 }
 
@@ -44,12 +45,12 @@ std::optional<std::string> PostgresTransferStore::BeginTry(const std::string& co
   return found->Text(0, 0);
 }
 
-std::optional<std::string> PostgresTransferStore::Spend(const std::string& codeHash,
-                                                        std::int64_t now) {
+std::optional<SpentTransfer> PostgresTransferStore::Spend(const std::string& codeHash,
+                                                          std::int64_t now) {
   PgPool::Lease lease(pool_);
   const auto found = lease->Run("transfer_spend", {codeHash, std::to_string(now)});
   if (found->Rows() == 0) return std::nullopt;
-  return found->Text(0, 0);
+  return SpentTransfer{found->Text(0, 0), found->Text(0, 1)};
 }
 
 std::int64_t PostgresTransferStore::RemoveExpired(std::int64_t now) {

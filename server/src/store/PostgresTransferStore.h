@@ -19,7 +19,7 @@ class PostgresTransferStore final : public TransferStore {
   bool Put(const TransferEntry& entry) override;
   std::optional<std::string> BeginTry(const std::string& codeHash, std::int64_t now,
                                       int maxTries) override;
-  std::optional<std::string> Spend(const std::string& codeHash, std::int64_t now) override;
+  std::optional<SpentTransfer> Spend(const std::string& codeHash, std::int64_t now) override;
   std::int64_t RemoveExpired(std::int64_t now) override;
 
  private:

@@ -11,6 +11,9 @@ constexpr auto kSqlite = StoreSql::Dialect::Sqlite;
 
 SqliteTransferStore::SqliteTransferStore(const std::string& path) : db_(path) {
   db_.Exec(TransferSql::Schema());
+  if (!db_.Prepare("SELECT 1 FROM pragma_table_info('transfer_saves') WHERE name = 'carried'")
+           ->Step())
+    db_.Exec(TransferSql::AddCarried(kSqlite));
   put_ = db_.Prepare(TransferSql::Put(kSqlite));
   beginTry_ = db_.Prepare(TransferSql::BeginTry(kSqlite));
   spend_ = db_.Prepare(TransferSql::Spend(kSqlite));
@@ -26,6 +29,7 @@ bool SqliteTransferStore::Put(const TransferEntry& entry) {
       .Bind(2, entry.passwordHash)
       .Bind(3, entry.save)
       .Bind(4, entry.expiresAt)
+      .Bind(5, entry.carried)
       .Run();
   return sqlite3_changes(db_.Handle()) == 1;
 }
@@ -41,15 +45,15 @@ std::optional<std::string> SqliteTransferStore::BeginTry(const std::string& code
   return passwordHash;
 }
 
-std::optional<std::string> SqliteTransferStore::Spend(const std::string& codeHash,
-                                                      std::int64_t now) {
+std::optional<SpentTransfer> SqliteTransferStore::Spend(const std::string& codeHash,
+                                                        std::int64_t now) {
   std::lock_guard lock(mutex_);
   SqliteReset reset(*spend_);
   spend_->Bind(1, codeHash).Bind(2, now);
   if (!spend_->Step()) return std::nullopt;
-  auto save = spend_->Text(0);
+  SpentTransfer spent{spend_->Text(0), spend_->Text(1)};
   spend_->Run();
-  return save;
+  return spent;
 }
 
 std::int64_t SqliteTransferStore::RemoveExpired(std::int64_t now) {

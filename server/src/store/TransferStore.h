@@ -8,12 +8,21 @@ namespace rankserver {
 
 // One transfer code as the store keeps it: never the code itself, only its
 // hash, and the player's password as a slow hash; the save's values as the
-// game sent them; when it stops being usable (Unix seconds).
+// game sent them; when it stops being usable (Unix seconds). With
+// --verified-scores also what the server itself carries to the restoring
+// install (its replayed progress and its records), else empty.
 struct TransferEntry {
   std::string codeHash;
   std::string passwordHash;
   std::string save;
   std::int64_t expiresAt = 0;
+  std::string carried = {};
+};
+
+// What a spent code gives back.
+struct SpentTransfer {
+  std::string save;
+  std::string carried;
 };
 
 // Where the saves waiting for a transfer live, beside the ranking's records
@@ -35,7 +44,7 @@ class TransferStore {
                                               int maxTries) = 0;
   // Removes the entry and answers its save: the code is spent. None when it
   // is gone already (another restore took it, or it expired meanwhile).
-  virtual std::optional<std::string> Spend(const std::string& codeHash, std::int64_t now) = 0;
+  virtual std::optional<SpentTransfer> Spend(const std::string& codeHash, std::int64_t now) = 0;
   // Removes the entries expired at `now`; answers how many.
   virtual std::int64_t RemoveExpired(std::int64_t now) = 0;
 };

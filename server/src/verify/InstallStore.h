@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rankserver {
 
@@ -26,6 +27,12 @@ class InstallStore {
   // stores the progress it returns, if any. False for an unknown install.
   using Changer = std::function<std::optional<std::string>(const InstallRecord& install)>;
   virtual bool Change(const std::string& installId, const Changer& change) = 0;
+
+  // The board records each install made or was handed: a record is written
+  // only by its owner. A record made before owners were kept has none.
+  virtual std::optional<std::string> OwnerOf(const std::string& objectId) = 0;
+  virtual void Own(const std::string& objectId, const std::string& installId) = 0;
+  virtual std::vector<std::string> RecordsOf(const std::string& installId) = 0;
 };
 
 }  // namespace rankserver

@@ -16,6 +16,9 @@ class PostgresInstallStore final : public InstallStore {
 
   void Add(const std::string& installId, const InstallRecord& install) override;
   bool Change(const std::string& installId, const InstallStore::Changer& change) override;
+  std::optional<std::string> OwnerOf(const std::string& objectId) override;
+  void Own(const std::string& objectId, const std::string& installId) override;
+  std::vector<std::string> RecordsOf(const std::string& installId) override;
 
  private:
   PgPool pool_;

@@ -19,6 +19,9 @@ class SqliteInstallStore final : public InstallStore {
 
   void Add(const std::string& installId, const InstallRecord& install) override;
   bool Change(const std::string& installId, const InstallStore::Changer& change) override;
+  std::optional<std::string> OwnerOf(const std::string& objectId) override;
+  void Own(const std::string& objectId, const std::string& installId) override;
+  std::vector<std::string> RecordsOf(const std::string& installId) override;
 
  private:
   std::mutex mutex_;
@@ -26,6 +29,9 @@ class SqliteInstallStore final : public InstallStore {
   std::unique_ptr<SqliteStatement> insert_;
   std::unique_ptr<SqliteStatement> select_;
   std::unique_ptr<SqliteStatement> update_;
+  std::unique_ptr<SqliteStatement> ownerOf_;
+  std::unique_ptr<SqliteStatement> own_;
+  std::unique_ptr<SqliteStatement> recordsOf_;
 };
 
 }  // namespace rankserver

@@ -50,22 +50,52 @@ HttpAnswer VerifiedApi::Installs(const HttpRequest& request) {
   return Reply(200, json{{"replayed", verdict.replayed}});
 }
 
-HttpAnswer VerifiedApi::Score(const HttpRequest& request, const Save& save) {
+HttpAnswer VerifiedApi::Score(const HttpRequest& request, const std::string& recordId,
+                              const Save& save) {
   const auto credentials = ParseAuthorization(request.authorization);
   if (!credentials) return Unauthorized();
   auto parsed = ParseVerifiedSave(request.body, maxNameLength_);
   if (!parsed.save) return Refuse(400, parsed.error);
   const auto verdict = scores_.Check(*credentials, parsed.save->journal, parsed.save->score.score);
   if (verdict.kind != Kind::Accepted) return Refusal(verdict);
+  // Another install's record (one handed on with a transfer code) is not
+  // there for this one: as with a record gone, the game makes a new one.
+  if (!recordId.empty() && !scores_.MayWrite(credentials->installId, recordId))
+    return Reply(404, json{{"error", "unknown object"}, {"replayed", verdict.replayed}});
   HttpAnswer answer = save(parsed.save->score.name, parsed.save->score.score);
   if (answer.status < 300) {
     json body = json::parse(answer.body, nullptr, /*allow_exceptions=*/false);
     if (body.is_object()) {
+      if (body.contains("objectId") && body["objectId"].is_string())
+        scores_.Own(credentials->installId, body["objectId"].get<std::string>());
       body["replayed"] = verdict.replayed;
       answer.body = body.dump();
     }
   }
   return answer;
+}
+
+VerifiedApi::Carried VerifiedApi::Carry(const HttpRequest& request, const json* journal) {
+  const auto credentials = ParseAuthorization(request.authorization);
+  if (!credentials) return {Unauthorized(), {}};
+  std::optional<JournalPart> part;
+  if (journal && !journal->is_null()) {
+    auto parsed = ParseJournalPart(journal->dump());
+    if (!parsed.part) return {Refuse(400, parsed.error), {}};
+    part = std::move(parsed.part);
+  }
+  auto carried = scores_.Carry(*credentials, part);
+  if (carried.verdict.kind != Kind::Accepted) return {Refusal(carried.verdict), {}};
+  return {std::nullopt, std::move(carried.carried), carried.verdict.replayed};
+}
+
+std::optional<json> VerifiedApi::TakeOver(const std::string& carried) {
+  const auto install = scores_.TakeOver(carried);
+  if (!install) return std::nullopt;
+  // As a registration's answer: the key and the secret go to this install alone.
+  return json{{"installId", install->installId},
+              {"installKey", install->installKey},
+              {"seedSecret", install->seedSecret}};
 }
 
 HttpAnswer VerifiedApi::Refusal(const VerifiedScores::Verdict& verdict) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/SummarisedLog.h"
 #include "http/HttpMessage.h"
@@ -26,9 +29,23 @@ class VerifiedApi final {
   static bool OwnsPath(const std::string& path);
   HttpAnswer Installs(const HttpRequest& request);
   // The save goes to the store through `save` once its score is verified;
-  // it answers as the plain route would, with "replayed" added.
+  // it answers as the plain route would, with "replayed" added. `recordId`
+  // is the record updated (empty for a new one): only its owner writes it,
+  // to anyone else it is an unknown object. A new record is its maker's.
   using Save = std::function<HttpAnswer(const std::string& name, double score)>;
-  HttpAnswer Score(const HttpRequest& request, const Save& save);
+  HttpAnswer Score(const HttpRequest& request, const std::string& recordId, const Save& save);
+
+  // A new transfer code's part (docs/transfer-codes.md): the request's
+  // install and its journal part ("journal" of the body, may be null),
+  // replayed; what the code is to carry, or the refusal to answer.
+  struct Carried {
+    std::optional<HttpAnswer> refusal;
+    std::string carried;
+    std::uint64_t replayed = 0;  // journal bytes replayed, for the game to drop
+  };
+  Carried Carry(const HttpRequest& request, const nlohmann::json* journal);
+  // The restoring install's identity, started from what a code carried.
+  std::optional<nlohmann::json> TakeOver(const std::string& carried);
 
  private:
   // The answer of a verdict that is not Accepted; refusals counted in the log.

@@ -42,7 +42,28 @@ class VerifiedScores final {
   Verdict Check(const InstallCredentials& credentials, const std::optional<JournalPart>& part,
                 std::optional<double> score);
 
+  // What a transfer code keeps of its install: the progress the server
+  // replayed (never the client's word), once the part has replayed, and the
+  // records the install owns. `carried` is set only when Accepted.
+  struct Carried {
+    Verdict verdict;
+    std::string carried;
+  };
+  Carried Carry(const InstallCredentials& credentials, const std::optional<JournalPart>& part);
+  // A new install (its own key and seed secret) whose progress starts where
+  // the carried progress stood, and which owns the carried records. None
+  // for a text Carry did not make.
+  std::optional<NewInstall> TakeOver(const std::string& carried);
+
+  // Whether the install may write the record: its own, or one nobody owns.
+  bool MayWrite(const std::string& installId, const std::string& objectId);
+  void Own(const std::string& installId, const std::string& objectId);
+
  private:
+  // Check, and the progress as stored once the part is replayed.
+  Verdict Replay(const InstallCredentials& credentials, const std::optional<JournalPart>& part,
+                 std::optional<double> score, std::string* progressAfter);
+
   InstallStore& installs_;
   rules::ReplayLimits limits_;
 };

@@ -35,7 +35,8 @@ std::string ShortText(const std::string& text, std::size_t limit) {
   return text.substr(0, end);
 }
 
-// What went wrong with a request that was not answered as hoped.
+}  // namespace
+
 CloudError ErrorOf(const Answer& answer) {
   if (answer.failure) return *answer.failure;
   const int status = answer.status;
@@ -58,6 +59,8 @@ CloudError ErrorOf(const Answer& answer) {
   if (status < 500) return {CloudError::Kind::Refused, message};
   return {CloudError::Kind::Unavailable, message};
 }
+
+namespace {
 
 // The body as a JSON object, or none when it is not one.
 std::optional<nlohmann::json> JsonOf(const Answer& answer) {

@@ -31,6 +31,8 @@ inline constexpr std::size_t MaxAnswerBytes = std::size_t{1} << 20;
 // is broken or is not ours can neither show a wrong record nor change the
 // player's kept id. The server's own messages are kept short and printable.
 
+// What went wrong with a request that was not answered as hoped.
+CloudError ErrorOf(const Answer& answer);
 // The number of a count.
 std::optional<CloudError> ReadCount(const Answer& answer, std::int64_t& count);
 // The record with this id: found holds it, or nothing when the server does not know the id.

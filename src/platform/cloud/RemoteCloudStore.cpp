@@ -64,6 +64,10 @@ RemoteCloudStore::RemoteCloudStore(Settings settings) {
   origin_ = ServerOrigin(settings.url);
   credentials_ = settings.credentials;
   transport_ = remote::MakeTransport(parts[1].str(), settings.timeouts);
+  if (credentials_)
+    verified_ = std::make_unique<remote::VerifiedRequests>(
+        *transport_, basePath_, *credentials_,
+        [this](std::function<void()> callback) { Post(std::move(callback)); });
 }
 
 // The transport ends what is in flight as it closes.
@@ -140,25 +144,11 @@ void RemoteCloudStore::Save(std::shared_ptr<CloudObject> object, SaveDone done) 
 }
 
 void RemoteCloudStore::Register(std::shared_ptr<CloudObject> object, SaveDone done) {
-  transport_->Send(
-      {"POST", basePath_ + "/v1/installs", {}, {}},
-      [this, object = std::move(object), done = std::move(done)](remote::Answer answer) mutable {
-        Post([this, answer = std::move(answer), object = std::move(object),
-              done = std::move(done)]() mutable {
-          nlohmann::json registered;
-          if (auto error = remote::ReadRegistration(answer, registered)) {
-            done(error);
-            return;
-          }
-          credentials_->Registered(registered);
-          if (!credentials_->Authorization()) {
-            done(CloudError{CloudError::Kind::Unavailable,
-                            "the ranking server's registration cannot be read"});
-            return;
-          }
-          SaveAs(std::move(object), std::move(done), true);
-        });
-      });
+  verified_->Register([this, object = std::move(object),
+                       done = std::move(done)](std::optional<CloudError> error) mutable {
+    if (error) return done(error);
+    SaveAs(std::move(object), std::move(done), true);
+  });
 }
 
 void RemoteCloudStore::SaveAs(std::shared_ptr<CloudObject> object, SaveDone done, bool verified) {
@@ -170,6 +160,15 @@ void RemoteCloudStore::SaveAs(std::shared_ptr<CloudObject> object, SaveDone done
   if (id && !IsObjectIdForm(*id)) {
     Post([done = std::move(done)] {
       done(CloudError{CloudError::Kind::UnknownObject, "unknown object"});
+    });
+    return;
+  }
+  if (verified && credentials_->LeadingPart()) {
+    // A journal too long for one body goes ahead in parts; the save follows.
+    verified_->SendLeadingParts([this, object = std::move(object), done = std::move(done)](
+                                    std::optional<remote::Answer> refused) mutable {
+      if (refused) return done(remote::ErrorOf(*refused));
+      SaveAs(std::move(object), std::move(done), true);
     });
     return;
   }

@@ -6,6 +6,7 @@
 #include "platform/cloud/CloudStore.h"
 #include "platform/cloud/RemoteTransport.h"
 #include "platform/cloud/SaveCredentials.h"
+#include "platform/cloud/VerifiedRequests.h"
 
 namespace platform {
 
@@ -51,6 +52,8 @@ class RemoteCloudStore final : public CloudStore {
   std::string basePath_;  // "" or "/base"
   std::string origin_;    // ServerOrigin of the address
   SaveCredentials* credentials_ = nullptr;
+  // With credentials: the registration and the journal's leading parts.
+  std::unique_ptr<remote::VerifiedRequests> verified_;
   // Last: it may still be answering while it closes, into the queue above.
   std::unique_ptr<remote::Transport> transport_;
 };

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/cloud/RemoteTransport.h"
+#include "platform/cloud/SaveCredentials.h"
 #include "platform/cloud/SaveTransfer.h"
+#include "platform/cloud/VerifiedRequests.h"
 
 namespace platform {
 
@@ -16,7 +18,10 @@ namespace platform {
 class RemoteSaveTransfer final : public SaveTransfer {
  public:
   // url as RemoteCloudStore takes it; throws std::invalid_argument otherwise.
-  RemoteSaveTransfer(const std::string& url, remote::Timeouts timeouts);
+  // With credentials, a server that verifies saves is sent the install's
+  // journal with a new code (and the install registers first if need be).
+  RemoteSaveTransfer(const std::string& url, remote::Timeouts timeouts,
+                     SaveCredentials* credentials = nullptr);
   ~RemoteSaveTransfer() override;
 
   void Make(const std::string& password, const nlohmann::json& save, MakeDone done) override;
@@ -24,7 +29,12 @@ class RemoteSaveTransfer final : public SaveTransfer {
   bool Working() const override;
 
  private:
+  void MakeAs(const std::string& password, const nlohmann::json& save, MakeDone done,
+              bool verified);
+
   std::string basePath_;
+  SaveCredentials* credentials_ = nullptr;
+  std::unique_ptr<remote::VerifiedRequests> verified_;
   // Last: it may still be answering while it closes, into the queue above.
   std::unique_ptr<remote::Transport> transport_;
 };

@@ -21,6 +21,10 @@ class SaveCredentials {
   virtual void Registered(const nlohmann::json& answer) = 0;
   // The keys added to a save's body.
   virtual nlohmann::json SaveExtras() = 0;
+  // A part of the journal to send on its own first (POST
+  // /v1/installs/journal) while what a save would carry is too long for one
+  // body; none once the rest goes with the save.
+  virtual std::optional<nlohmann::json> LeadingPart() = 0;
   // The JSON of a save's answer, taken or refused (what the server replayed).
   virtual void Answered(const nlohmann::json& answer) = 0;
 };

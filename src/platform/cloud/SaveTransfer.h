@@ -34,8 +34,17 @@ class SaveTransfer : public MainThreadAnswers {
     int expiresInDays = 0;
   };
   using MakeDone = std::function<void(const std::optional<TransferError>& error, Code code)>;
+  // What a restore gives back: the save's document, and from a server that
+  // verifies saves the install that takes the progress over (its id, key and
+  // seed secret, as a registration's answer), else null.
+  struct Restored {
+    Restored(nlohmann::json savedValues = {}, nlohmann::json handedInstall = nullptr)
+        : save(std::move(savedValues)), install(std::move(handedInstall)) {}
+    nlohmann::json save;
+    nlohmann::json install;
+  };
   using RestoreDone =
-      std::function<void(const std::optional<TransferError>& error, nlohmann::json save)>;
+      std::function<void(const std::optional<TransferError>& error, Restored restored)>;
 
   SaveTransfer() = default;
   virtual ~SaveTransfer() = default;

@@ -79,6 +79,7 @@ void SaveStore::WriteFlag(const std::string& key, bool value) {
 }
 
 bool SaveStore::Flush() {
+  if (first_) first_();
   // The key must be on disk before any save signed with it, or a crash in between
   // would leave a save that can never be checked.
   return file_.Flush([this](const ValueMap& values) { return Encode(values, *key_); },

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ class SaveStore final : public ValueStore {
   // Makes every write so far durable, all or nothing. Returns false (and logs why)
   // if the disk refused; the values stay in memory and on disk as they were.
   bool Flush() override;
+  // Runs first in every flush: another file that must be on disk no later
+  // than the save written after it (the writes go to the disk in order).
+  void FlushFirst(std::function<void()> first) { first_ = std::move(first); }
   // Lets a tool follow every flush that writes (the crash tests do).
   void WatchFlushes(FlushWatcher watcher) { file_.Watch(std::move(watcher)); }
   // Flushes from now on are written on the writer's thread (see ValueFile).
@@ -77,6 +81,7 @@ class SaveStore final : public ValueStore {
   // Held by pointer so the key's bytes never move or get copied with the store.
   std::unique_ptr<InstallKey> key_;
   ValueFile file_;
+  std::function<void()> first_;
 };
 
 }  // namespace platform
