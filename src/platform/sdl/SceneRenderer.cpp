@@ -56,8 +56,8 @@ SDL_Rect ToClip(const ScreenRect& r) {
 
 // Whether any overlay reaches past the game's box into a letterbox band.
 bool ReachesBeyondTheGame(std::span<const Overlay> overlays) {
-  const ScreenRect& box = ReferenceScreen;
-  return std::any_of(overlays.begin(), overlays.end(), [&box](const Overlay& overlay) {
+  return std::any_of(overlays.begin(), overlays.end(), [](const Overlay& overlay) {
+    const ScreenRect& box = ReferenceScreen;
     const ScreenRect& r = overlay.rect;
     return r.x < box.x || r.y < box.y || r.x + r.width > box.x + box.width ||
            r.y + r.height > box.y + box.height;
