@@ -46,7 +46,7 @@ set(solmea_web_test_sources "")
 foreach(test IN LISTS solmea_web_test_candidates)
   file(READ "${test}" text)
   if(test MATCHES "/tests/(platform/sdl|reliability)/" OR text MATCHES
-     "FakeRankingServer|FaultyServer|DriverSession|PlayGame|RankingTestSupport|SOLMEA_BINARY|fork\\(")
+     "FakeRankingServer|FaultyServer|DriverSession|PlayGame|RankingTestSupport|VerifiedPlay|SOLMEA_BINARY|fork\\(")
     continue()
   endif()
   list(APPEND solmea_web_test_sources "${test}")
